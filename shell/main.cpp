@@ -1,0 +1,7 @@
+// ORVA Author: program entry.
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    return 0;
+}
