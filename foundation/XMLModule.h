@@ -1,0 +1,44 @@
+// Markup building (escaping, attributes, elements) for the book file and the XML
+// exports, and two small tokenizers for HTML fragments.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace XMLModule {
+
+// "&" first, then the double quote, "<" and ">"; apostrophes and non-ASCII stay.
+QString XMLEncode(const QString& text);
+// "&quot;", "&lt;", "&gt;" first and "&amp;" last; entity names in lower case only.
+QString XMLDecode(const QString& text);
+// A blank, name, "=" and the encoded value in double quotes.
+QString XMLAttribute(const QString& name, const QString& value);
+// pairs holds name, value, name, value ...; a trailing name without value is left out.
+// Empty values are written too.
+QString XMLAttributes(const QStringList& pairs, bool upperNames);
+// attributes / moreAttributes: name, value pairs; std::nullopt means "no array given",
+// which differs from an array whose values are all "" (such an element is still written).
+// Pairs with an empty value are skipped; content is inserted unchanged.
+QString XMLElement(const QString& tag, const QString& content,
+                   const std::optional<QStringList>& attributes = std::nullopt,
+                   const std::optional<QStringList>& moreAttributes = std::nullopt,
+                   bool closeTag = true, bool newLine = true, bool selfCloseWhenEmpty = false);
+// "<NAME>value</NAME>" + CRLF per pair, names upper-cased, values NOT encoded: not for
+// well-formed XML output.
+QString XMLTagList(const QStringList& pairs);
+
+// Cuts the next tag or text run off the front of text; True when the token is a tag.
+bool NextHTMLToken(QString& text, QString& token, bool trimLeading);
+// Cuts the next name (and value, quoted or bare) off a tag's inner text. The first call
+// on a tag yields its name.
+void NextTagAttribute(QString& tagText, QString& name, QString& value);
+// Counts the tags of html by upper-cased name (closing tags count under the same name).
+// names/counts are parallel lists (row 1 is index 0); rows from a previous call keep
+// their names and restart at 0. At most 99 distinct names; names in ignoreList
+// (case-insensitive) are not counted.
+void CountTags(const QString& html, QStringList& names, QList<int>& counts,
+               const QStringList& ignoreList);
+
+} // namespace XMLModule

@@ -1,0 +1,508 @@
+// Markup writing and the one-level tag scanner that reads the book file's elements.
+#include "foundation/OADataClass.h"
+#include "foundation/OrvaError.h"
+#include "foundation/XMLModule.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// One visited element as "NAME|attr=value;attr=value|content".
+QString describeElement(const OADataClass& scanner, bool withContent) {
+    QStringList attributes;
+    for (int i = 1; i <= scanner.NumAttributes(); ++i)
+        attributes << scanner.AttrName(i) + QLatin1Char('=') + scanner.AttrVal(i);
+    QString text = scanner.TagName() + QLatin1Char('|') + attributes.join(QLatin1Char(';'));
+    if (withContent) text += QLatin1Char('|') + scanner.Content();
+    return text;
+}
+
+QString readFixture(const QString& name) {
+    QFile file(QStringLiteral(ORVA_FIXTURES "/markup/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QString text = QString::fromLatin1(file.readAll());
+    if (text.endsWith(kCrLf)) text.chop(2);
+    return text;
+}
+
+} // namespace
+
+class TestMarkup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scannerVisitsOneLevel_data();
+    void scannerVisitsOneLevel();
+    void attributesReadInOrderAndByName();
+    void damagedMarkupRaisesNumberedError_data();
+    void damagedMarkupRaisesNumberedError();
+    void dataResetClearAndAdd();
+
+    void writerThenScannerRoundTrip_data();
+    void writerThenScannerRoundTrip();
+    void bookPageLineReadWithNestedScanners();
+    void bookPageLineWrittenAsStored();
+
+    void encodeDecode_data();
+    void encodeDecode();
+    void attributeWriters();
+    void xmlElement_data();
+    void xmlElement();
+    void nextHTMLToken_data();
+    void nextHTMLToken();
+    void nextTagAttribute_data();
+    void nextTagAttribute();
+    void countTags();
+};
+
+void TestMarkup::scannerVisitsOneLevel_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("visits"); // elements for which MoreTags answers True
+    QTest::addColumn<QString>("afterFalse"); // name and attributes left readable at the end
+
+    QTest::newRow("text between elements is skipped")
+        << "x<A N=\"1\">hi</A><B>y</B>" << QStringList{"A|N=1|hi", "B||y"} << "B|";
+    QTest::newRow("element cannot hold its own name")
+        << "<A><A>in</A></A>" << QStringList{"A||<A>in"} << "/A|";
+    QTest::newRow("unclosed element ends the scan, attributes stay readable")
+        << "<IMG SRC=\"missing.gif\"><P>t</P>" << QStringList{} << "IMG|SRC=missing.gif";
+    QTest::newRow("closing tag must match case") << "<P>t</p>" << QStringList{} << "P|";
+    QTest::newRow("second blank stays in the name")
+        << "<A X=\"1\"  Y=\"2\">z</A>" << QStringList{"A|X=1; Y=2|z"} << "A|X=1; Y=2";
+    QTest::newRow("values decoded, content raw") << "<A T=\"&amp;&lt;&quot;\">&amp;&lt;</A>"
+                                                 << QStringList{"A|T=&<\"|&amp;&lt;"} << "A|T=&<\"";
+    QTest::newRow("blanks around the attribute text")
+        << "<A   K=\"v\"   >c</A>" << QStringList{"A|K=v|c"} << "A|K=v";
+    QTest::newRow("single quotes and bare values are not attributes")
+        << "<A X='1' Y=2>c</A>" << QStringList{"A||c"} << "A|";
+    QTest::newRow("unclosed quote stops the attributes")
+        << "<A X=\"1\" Y=\"2>c</A>" << QStringList{"A|X=1|c"} << "A|X=1";
+    QTest::newRow("raw > in a value ends the opening tag")
+        << "<A X=\"a>b\">c</A>" << QStringList{"A||b\">c"} << "A|";
+    QTest::newRow("empty content") << "<A></A><B/>" << QStringList{"A||"} << "B/|";
+    QTest::newRow("comment ends the scan")
+        << "<A>1</A><!-- note --><B>2</B>" << QStringList{"A||1"} << "!--|";
+    QTest::newRow("no element at all") << "just text" << QStringList{} << "|";
+    QTest::newRow("empty data") << "" << QStringList{} << "|";
+}
+
+void TestMarkup::scannerVisitsOneLevel() {
+    QFETCH(QString, data);
+    QFETCH(QStringList, visits);
+    QFETCH(QString, afterFalse);
+
+    OADataClass scanner(data);
+    QStringList seen;
+    while (scanner.MoreTags(false))
+        seen << describeElement(scanner, true);
+    QCOMPARE(seen, visits);
+    QCOMPARE(describeElement(scanner, false), afterFalse);
+    // At the end it stays at the end.
+    QVERIFY(!scanner.MoreTags(false));
+    QVERIFY(!scanner.MoreTags(false));
+}
+
+void TestMarkup::attributesReadInOrderAndByName() {
+    // More attributes than the table first holds, a duplicate name and mixed case.
+    QString tag = QStringLiteral("<ITEM");
+    for (int i = 1; i <= 12; ++i)
+        tag += QStringLiteral(" K%1=\"v%1\"").arg(i);
+    tag += QStringLiteral(" k3=\"again\">x</ITEM>");
+
+    OADataClass scanner(tag);
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.NumAttributes(), 13);
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(scanner.AttrName(i), QStringLiteral("K%1").arg(i));
+        QCOMPARE(scanner.AttrVal(i), QStringLiteral("v%1").arg(i));
+    }
+    QCOMPARE(scanner.AttrName(13), QStringLiteral("k3"));
+    QCOMPARE(scanner.Attr(QStringLiteral("k3")), QStringLiteral("v3")); // first match wins
+    QCOMPARE(scanner.Attr(QStringLiteral("K12")), QStringLiteral("v12"));
+    QCOMPARE(scanner.Attr(QStringLiteral("missing")), QString());
+
+    for (int outside : {0, 14}) {
+        try {
+            scanner.AttrName(outside);
+            QFAIL("attribute index outside the table was accepted");
+        } catch (const OrvaError& e) {
+            QCOMPARE(e.number(), 9);
+        }
+    }
+
+    // The next element starts a fresh table.
+    scanner.Data(QStringLiteral("<B ONE=\"1\">b</B>"));
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.NumAttributes(), 1);
+    QCOMPARE(scanner.Attr(QStringLiteral("k3")), QString());
+}
+
+void TestMarkup::damagedMarkupRaisesNumberedError_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("goodElements");
+
+    QTest::newRow("lone open tag") << "<A" << 0;
+    QTest::newRow("attributes without end") << "x<A N=\"1\" M=\"" << 0;
+    QTest::newRow("after a good element") << "<A>1</A><B" << 1;
+    QTest::newRow("text ending in <") << "<A>1</A> <" << 1;
+}
+
+void TestMarkup::damagedMarkupRaisesNumberedError() {
+    QFETCH(QString, data);
+    QFETCH(int, goodElements);
+
+    OADataClass scanner(data);
+    for (int i = 0; i < goodElements; ++i)
+        QVERIFY(scanner.MoreTags(false));
+    try {
+        scanner.MoreTags(false);
+        QFAIL("damaged markup was accepted");
+    } catch (const OrvaError& e) {
+        QCOMPARE(e.number(), 5);
+    }
+    // A caller that handles the error and goes on finds no more elements.
+    QVERIFY(!scanner.MoreTags(false));
+    QVERIFY(!scanner.MoreTags(false));
+}
+
+void TestMarkup::dataResetClearAndAdd() {
+    OADataClass scanner;
+    QVERIFY(!scanner.MoreTags(false));
+
+    scanner.Add(QStringLiteral("<A K=\"1\">a</A>"));
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagName(), QStringLiteral("A"));
+    QVERIFY(!scanner.MoreTags(false));
+
+    // Add does not move the position: what is appended after the end is still found.
+    scanner.Add(QStringLiteral("<B>b</B>"));
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagName(), QStringLiteral("B"));
+    QCOMPARE(scanner.Data(), QStringLiteral("<A K=\"1\">a</A><B>b</B>"));
+
+    scanner.Reset();
+    QCOMPARE(scanner.TagName(), QString());
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagName(), QStringLiteral("A"));
+    QCOMPARE(scanner.Attr(QStringLiteral("k")), QStringLiteral("1"));
+
+    scanner.Data(QStringLiteral("<C>c</C>"));
+    QCOMPARE(scanner.TagName(), QString());
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.Content(), QStringLiteral("c"));
+
+    scanner.Clear();
+    QCOMPARE(scanner.Data(), QString());
+    QVERIFY(!scanner.MoreTags(false));
+}
+
+void TestMarkup::writerThenScannerRoundTrip_data() {
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("markup characters") << QStringLiteral("& \" < > '");
+    QTest::newRow("e acute") << QStringLiteral("caf\u00e9");
+    QTest::newRow("tab") << QStringLiteral("a\tb");
+    QTest::newRow("already escaped text") << QStringLiteral("&amp; &lt;b&gt;");
+    QTest::newRow("blanks at both ends") << QStringLiteral("  two  ");
+    QTest::newRow("equals sign and slash") << QStringLiteral("a=b/");
+    QTest::newRow("everything") << QStringLiteral("\u00e9\t&\"<x>'=\"");
+}
+
+void TestMarkup::writerThenScannerRoundTrip() {
+    QFETCH(QString, value);
+    const QStringList pairs{"VALUE", value, "NEXT", "1"};
+
+    // The element writer, read back by the scanner (attributes decoded, content raw).
+    const QString element =
+        XMLModule::XMLElement(QStringLiteral("ITEM"), XMLModule::XMLEncode(value), pairs);
+    OADataClass scanner(element + QStringLiteral("<AFTER>z</AFTER>"));
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.Attr(QStringLiteral("VALUE")), value);
+    QCOMPARE(scanner.Attr(QStringLiteral("NEXT")), QStringLiteral("1"));
+    QCOMPARE(XMLModule::XMLDecode(scanner.Content()), value);
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagName(), QStringLiteral("AFTER"));
+
+    // The attribute list writer, read back by the HTML tag reader.
+    QString inner = QStringLiteral("ITEM") + XMLModule::XMLAttributes(pairs, true);
+    QString name;
+    QString read;
+    XMLModule::NextTagAttribute(inner, name, read);
+    QCOMPARE(name, QStringLiteral("ITEM"));
+    XMLModule::NextTagAttribute(inner, name, read);
+    QCOMPARE(name, QStringLiteral("VALUE"));
+    QCOMPARE(read, value);
+    XMLModule::NextTagAttribute(inner, name, read);
+    QCOMPARE(name, QStringLiteral("NEXT"));
+    QCOMPARE(read, QStringLiteral("1"));
+}
+
+void TestMarkup::bookPageLineReadWithNestedScanners() {
+    const QString line = readFixture(QStringLiteral("bookpage-line.txt"));
+    QVERIFY(!line.isEmpty());
+
+    OADataClass page(line);
+    QVERIFY(page.MoreTags(false));
+    QCOMPARE(page.TagName(), QStringLiteral("PAGE"));
+    QCOMPARE(page.Attr(QStringLiteral("id")), QStringLiteral("Salt & Pepper"));
+    QCOMPARE(page.Attr(QStringLiteral("type")), QStringLiteral("Book Page"));
+    QCOMPARE(page.Attr(QStringLiteral("nextpage")), QStringLiteral("Next \"one\""));
+    QCOMPARE(page.Attr(QStringLiteral("NEXTPAGEDISABLED")), QStringLiteral("False"));
+    QVERIFY(!page.MoreTags(false)); // the blank that ends the line is not an element
+
+    OADataClass body(page.Content());
+    QStringList names;
+    QString text;
+    QString transcript;
+    QStringList areas;
+    while (body.MoreTags(false)) {
+        names << body.TagName();
+        if (body.TagName() == QLatin1String("TEXT")) {
+            QCOMPARE(body.Attr(QStringLiteral("ALIGN")), QStringLiteral("center"));
+            text = body.Content();
+        } else if (body.TagName() == QLatin1String("SOUND")) {
+            QCOMPARE(body.Attr(QStringLiteral("SRC")), QStringLiteral("media/salt.mp3"));
+            transcript = XMLModule::XMLDecode(body.Content());
+        } else if (body.TagName() == QLatin1String("MAP")) {
+            OADataClass map(body.Content());
+            while (map.MoreTags(false))
+                areas << map.Attr(QStringLiteral("BOUNDS")) + QLatin1Char('|') +
+                             map.Attr(QStringLiteral("HREF")) + QLatin1Char('|') +
+                             XMLModule::XMLDecode(map.Content());
+        }
+    }
+    QCOMPARE(names, (QStringList{"TEXT", "SOUND", "PICTURE", "MAP", "NOTES"}));
+    // The rich text comes back exactly as stored: its tags are not elements of the page.
+    QCOMPARE(text,
+             QStringLiteral("<P ALIGN=\"center\">Salt <B>and</B> pepper &amp; <I>more</I><BR>"
+                            "<IMG SRC=\"pics/salt.gif\" ALT=\"a &gt; b\"></P> <TABLE BORDER=\"1\"> "
+                            "<TR><TD>1</TD></TR> </TABLE> <P>See <A HREF=\"popup://Why\">why?</A>"
+                            "</P>"));
+    QCOMPARE(transcript, QStringLiteral("Say \"salt\" <slowly>"));
+    QCOMPARE(areas,
+             (QStringList{"1,2,30,40|jump://Page 2|Spot & more", "5,6,7,8|popup://No|Other"}));
+}
+
+void TestMarkup::bookPageLineWrittenAsStored() {
+    using XMLModule::XMLElement;
+    using XMLModule::XMLEncode;
+
+    // Built the way page writers do: elements into a markup buffer, then one line.
+    OADataClass buffer;
+    buffer.Add(XMLElement(
+        QStringLiteral("TEXT"),
+        QStringLiteral(
+            "<P ALIGN=\"center\">Salt <B>and</B> pepper &amp; <I>more</I><BR>"
+            "<IMG SRC=\"pics/salt.gif\" ALT=\"a &gt; b\"></P>\r\n<TABLE BORDER=\"1\">\r\n"
+            "<TR><TD>1</TD></TR>\r\n</TABLE>\r\n<P>See <A HREF=\"popup://Why\">why?</A>"
+            "</P>"),
+        QStringList{"ALIGN", "center"}));
+    buffer.Add(XMLElement(QStringLiteral("SOUND"),
+                          XMLEncode(QStringLiteral("Say \"salt\" <slowly>")),
+                          QStringList{"SRC", "media/salt.mp3"}));
+    buffer.Add(XMLElement(QStringLiteral("VIDEO"), QString())); // no attributes, no content
+    buffer.Add(XMLElement(QStringLiteral("PICTURE"), XMLEncode(QStringLiteral("A & B")),
+                          QStringList{"SRC", "pics/salt.gif"}));
+    const QString areas =
+        XMLElement(QStringLiteral("AREA"), XMLEncode(QStringLiteral("Spot & more")),
+                   QStringList{"TYPE", "RECT", "BOUNDS", "1,2,30,40", "GRADE", "RIGHT", "HREF",
+                               "jump://Page 2"}) +
+        XMLElement(QStringLiteral("AREA"), QStringLiteral("Other"),
+                   QStringList{"TYPE", "RECT", "BOUNDS", "5,6,7,8", "GRADE", "WRONG", "HREF",
+                               "popup://No"});
+    buffer.Add(XMLElement(QStringLiteral("MAP"), areas));
+    buffer.Add(XMLElement(QStringLiteral("NOTES"), QStringLiteral("Line one\r\nLine two")));
+
+    QString line =
+        XMLElement(QStringLiteral("PAGE"), buffer.Data(),
+                   QStringList{"ID", "Salt & Pepper", "TYPE", "Book Page", "STYLE", "0", "NEXTPAGE",
+                               "Next \"one\"", "NEXTPAGEDISABLED", "False", "SCORING", ""});
+    line.replace(kCrLf, QStringLiteral(" "));
+    QCOMPARE(line, readFixture(QStringLiteral("bookpage-line.txt")));
+}
+
+void TestMarkup::encodeDecode_data() {
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("encoded");
+
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("markup characters") << "a<\"b\">&"
+                                       << "a&lt;&quot;b&quot;&gt;&amp;";
+    QTest::newRow("apostrophe and non-ASCII unchanged")
+        << QStringLiteral("it's caf\u00e9") << QStringLiteral("it's caf\u00e9");
+    QTest::newRow("entity text is escaped again") << "&lt;"
+                                                  << "&amp;lt;";
+}
+
+void TestMarkup::encodeDecode() {
+    QFETCH(QString, plain);
+    QFETCH(QString, encoded);
+
+    QCOMPARE(XMLModule::XMLEncode(plain), encoded);
+    QCOMPARE(XMLModule::XMLDecode(encoded), plain);
+    // Only lower-case entity names are known.
+    QCOMPARE(XMLModule::XMLDecode(QStringLiteral("&LT;&Amp;&quot")),
+             QStringLiteral("&LT;&Amp;&quot"));
+}
+
+void TestMarkup::attributeWriters() {
+    QCOMPARE(XMLModule::XMLAttribute(QStringLiteral("TITLE"), QStringLiteral("a&b")),
+             QStringLiteral(" TITLE=\"a&amp;b\""));
+    // Empty values are written; a name without a value is not.
+    QCOMPARE(XMLModule::XMLAttributes(QStringList{"src", "x.gif", "alt", "", "lonely"}, true),
+             QStringLiteral(" SRC=\"x.gif\" ALT=\"\""));
+    QCOMPARE(XMLModule::XMLAttributes(QStringList{"src", "x.gif"}, false),
+             QStringLiteral(" src=\"x.gif\""));
+    QCOMPARE(XMLModule::XMLAttributes(QStringList{}, true), QString());
+    QCOMPARE(XMLModule::XMLTagList(QStringList{"title", "A&B", "Notes", "n"}),
+             QStringLiteral("<TITLE>A&B</TITLE>\r\n<NOTES>n</NOTES>\r\n"));
+}
+
+void TestMarkup::xmlElement_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("hasAttributes");
+    QTest::addColumn<QStringList>("attributes");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<bool>("closeTag");
+    QTest::addColumn<bool>("newLine");
+    QTest::addColumn<bool>("selfClose");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList none;
+    const QStringList empties{"A", "", "B", ""};
+    QTest::newRow("nothing to write") << "" << false << none << none << true << true << false << "";
+    QTest::newRow("more attributes alone do not make an element")
+        << "" << false << none << QStringList{"K", "v"} << true << true << false << "";
+    QTest::newRow("all values empty, self-closing")
+        << "" << true << empties << none << true << false << true << "<TAG />";
+    QTest::newRow("all values empty, start and end tag")
+        << "" << true << empties << none << true << true << false << "<TAG></TAG>\r\n";
+    QTest::newRow("empty attribute array")
+        << "" << true << none << none << true << false << false << "<TAG></TAG>";
+    QTest::newRow("content with closing tag")
+        << "x" << false << none << none << true << false << false << "<TAG>x</TAG>";
+    QTest::newRow("content is not encoded, self-close ignored")
+        << "<b>&amp;</b>" << false << none << none << true << false << true
+        << "<TAG><b>&amp;</b></TAG>";
+    QTest::newRow("empty values skipped, more attributes follow, values encoded")
+        << "c" << true << QStringList{"N", "a&b", "E", "", "Odd"} << QStringList{"m", "\"2\""}
+        << true << true << false << "<TAG N=\"a&amp;b\" m=\"&quot;2&quot;\">c</TAG>\r\n";
+    QTest::newRow("without closing tag") << "x" << true << QStringList{"K", "1"} << none << false
+                                         << false << false << "<TAG K=\"1\">x";
+}
+
+void TestMarkup::xmlElement() {
+    QFETCH(QString, content);
+    QFETCH(bool, hasAttributes);
+    QFETCH(QStringList, attributes);
+    QFETCH(QStringList, more);
+    QFETCH(bool, closeTag);
+    QFETCH(bool, newLine);
+    QFETCH(bool, selfClose);
+    QFETCH(QString, expected);
+
+    const std::optional<QStringList> attributeArray =
+        hasAttributes ? std::optional<QStringList>(attributes) : std::nullopt;
+    const std::optional<QStringList> moreArray =
+        more.isEmpty() ? std::nullopt : std::optional<QStringList>(more);
+    QCOMPARE(XMLModule::XMLElement(QStringLiteral("TAG"), content, attributeArray, moreArray,
+                                   closeTag, newLine, selfClose),
+             expected);
+}
+
+void TestMarkup::nextHTMLToken_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trimLeading");
+    QTest::addColumn<QStringList>("tokens"); // "T:" tag, "F:" text
+
+    QTest::newRow("text, tag, text") << "ab<i>c" << false << QStringList{"F:ab", "T:<i>", "F:c"};
+    QTest::newRow("unclosed tag takes the rest")
+        << "a<b c" << false << QStringList{"F:a", "T:<b c"};
+    QTest::newRow("leading blank trims both ends")
+        << "  x <i> " << true << QStringList{"F:x ", "T:<i>"};
+    QTest::newRow("no trim without the flag")
+        << "  x <i> " << false << QStringList{"F:  x ", "T:<i>", "F: "};
+    QTest::newRow("tags only") << "<p></p>" << false << QStringList{"T:<p>", "T:</p>"};
+}
+
+void TestMarkup::nextHTMLToken() {
+    QFETCH(QString, text);
+    QFETCH(bool, trimLeading);
+    QFETCH(QStringList, tokens);
+
+    QStringList seen;
+    QString token;
+    for (int guard = 0; !text.isEmpty() && guard < 20; ++guard) {
+        const bool isTag = XMLModule::NextHTMLToken(text, token, trimLeading);
+        seen << (isTag ? QStringLiteral("T:") : QStringLiteral("F:")) + token;
+    }
+    QCOMPARE(seen, tokens);
+    QCOMPARE(text, QString());
+}
+
+void TestMarkup::nextTagAttribute_data() {
+    QTest::addColumn<QString>("tagText");
+    QTest::addColumn<QStringList>("pairs");
+
+    QTest::newRow("name, quoted and bare values")
+        << "IMG SRC=\"missing.gif\" ALT=x" << QStringList{"IMG=", "SRC=missing.gif", "ALT=x"};
+    QTest::newRow("inner text with trailing slash")
+        << "br clear=all /" << QStringList{"br=", "clear=all"};
+    QTest::newRow("self-closing without blank") << "<BR/" << QStringList{"BR="};
+    QTest::newRow("quoted value decoded, names keep case")
+        << "a Href=\"x&amp;y\" title=\"&quot;q&quot;\""
+        << QStringList{"a=", "Href=x&y", "title=\"q\""};
+    QTest::newRow("bare value ends at a tab or >")
+        << "td width=50\tnowrap>" << QStringList{"td=", "width=50", "nowrap="};
+    QTest::newRow("unclosed quote takes the rest") << "p x=\"a b" << QStringList{"p=", "x=a b"};
+    QTest::newRow("equals at the end") << "p x=" << QStringList{"p=", "x="};
+}
+
+void TestMarkup::nextTagAttribute() {
+    QFETCH(QString, tagText);
+    QFETCH(QStringList, pairs);
+
+    QStringList seen;
+    QString name;
+    QString value;
+    for (int guard = 0; !tagText.isEmpty() && guard < 20; ++guard) {
+        XMLModule::NextTagAttribute(tagText, name, value);
+        seen << name + QLatin1Char('=') + value;
+    }
+    QCOMPARE(seen, pairs);
+}
+
+void TestMarkup::countTags() {
+    QStringList names;
+    QList<int> counts;
+    XMLModule::CountTags(QStringLiteral("<P>a</P><br/><Br>x< /i>"), names, counts, {});
+    QCOMPARE(names, (QStringList{"P", "BR", "I"}));
+    QCOMPARE(counts, (QList<int>{2, 2, 1}));
+
+    // Rows of an earlier call keep their names and start again from 0.
+    XMLModule::CountTags(QStringLiteral("<i>x</i><TABLE><td>"), names, counts,
+                         QStringList{"td", "P"});
+    QCOMPARE(names, (QStringList{"P", "BR", "I", "TABLE"}));
+    QCOMPARE(counts, (QList<int>{0, 0, 2, 1}));
+
+    // An unclosed "<" ends the count; further distinct names beyond 99 are not counted.
+    QString many;
+    for (int i = 1; i <= 120; ++i)
+        many += QStringLiteral("<T%1>").arg(i);
+    many += QStringLiteral("<T1><T120><B");
+    names.clear();
+    counts.clear();
+    XMLModule::CountTags(many, names, counts, {});
+    QCOMPARE(names.size(), 99);
+    QCOMPARE(counts.size(), 99);
+    QCOMPARE(names.last(), QStringLiteral("T99"));
+    QCOMPARE(counts.first(), 2);
+    QVERIFY(!names.contains(QStringLiteral("B")));
+}
+
+QTEST_GUILESS_MAIN(TestMarkup)
+#include "tst_markup.moc"
