@@ -1,0 +1,149 @@
+// The program folder, the data folder beside it and the case-insensitive
+// resolver: books and data files are made on Windows, where case does not count.
+#include "foundation/FileNameModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace FileNameModule {
+
+namespace {
+
+const QString dataFolderName = QStringLiteral("OADATA");
+const QString prefsFileName = QStringLiteral("OAPREF.INI");
+
+QString& appPathSlot() {
+    static QString path;
+    return path;
+}
+
+QString withoutTrailingSlash(QString path) {
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+
+// The entry of folder whose name equals name ignoring case; the exact spelling
+// wins, then the first in name order.
+QString matchInFolder(const QString& folder, const QString& name) {
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    QStringList found;
+    for (const QString& entry : dir.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry == name) return entry;
+        if (QString::compare(entry, name, Qt::CaseInsensitive) == 0) found.append(entry);
+    }
+    return found.isEmpty() ? QString() : found.first();
+}
+
+bool folderIsWritable(const QString& folder) {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+}
+
+QString userConfigFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = base + QStringLiteral("/orva-author");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+QString ToSlashes(const QString& path) {
+    QString result = path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+QString ResolvePath(const QString& path) {
+    const QString slashed = ToSlashes(path);
+    if (slashed.isEmpty() || QFileInfo::exists(slashed)) return slashed;
+    const QStringList parts = slashed.split(QLatin1Char('/'));
+    QString resolved; // the folder reached so far, "" for the current folder
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        const bool first = i == 0;
+        if (part.isEmpty()) { // the root, a doubled or a final "/"
+            resolved += QLatin1Char('/');
+            continue;
+        }
+        const QString prefix =
+            first ? QString()
+                  : (resolved.endsWith(QLatin1Char('/')) ? resolved : resolved + QLatin1Char('/'));
+        if (part == QLatin1String(".") || part == QLatin1String("..") ||
+            QFileInfo::exists(prefix + part)) {
+            resolved = prefix + part;
+            continue;
+        }
+        const QString match = matchInFolder(prefix, part);
+        if (match.isEmpty()) return slashed;
+        resolved = prefix + match;
+    }
+    return resolved;
+}
+
+void SetAppPath(const QString& path) {
+    appPathSlot() = withoutTrailingSlash(ToSlashes(path));
+}
+
+QString AppPath() {
+    return appPathSlot();
+}
+
+bool HoldsDataFolder(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString candidate = withoutTrailingSlash(ToSlashes(folder));
+    return QFileInfo(ResolvePath(candidate + QLatin1Char('/') + dataFolderName)).isDir();
+}
+
+QString SettleAppPath(const QStringList& candidates, const QString& executableFolder) {
+    QString chosen = executableFolder;
+    for (const QString& candidate : candidates) {
+        if (HoldsDataFolder(candidate.trimmed())) {
+            chosen = candidate.trimmed();
+            break;
+        }
+    }
+    SetAppPath(chosen);
+    return AppPath();
+}
+
+QString DataFolder() {
+    return ResolvePath(AppPath() + QLatin1Char('/') + dataFolderName) + QLatin1Char('/');
+}
+
+QString IconFolder() {
+    return DataFolder();
+}
+
+QString HelpFolder() {
+    return ResolvePath(DataFolder() + QStringLiteral("HELP")) + QLatin1Char('/');
+}
+
+QString DataFile(const QString& relative) {
+    return ResolvePath(DataFolder() + relative);
+}
+
+QString SettingsFolder() {
+    const QString folder = AppPath();
+    const QFileInfo ini(folder + QLatin1Char('/') + prefsFileName);
+    if (folderIsWritable(folder) && (!ini.exists() || ini.isWritable())) return folder;
+    // An installed program folder cannot be written: the settings move to the
+    // user's own folder, starting from the copy installed beside the program.
+    const QString userFolder = userConfigFolder();
+    const QString userIni = userFolder + QLatin1Char('/') + prefsFileName;
+    if (ini.exists() && !QFileInfo::exists(userIni)) QFile::copy(ini.filePath(), userIni);
+    return userFolder;
+}
+
+QString PrefsIniPath() {
+    return SettingsFolder() + QLatin1Char('/') + prefsFileName;
+}
+
+QString IniFilePath() {
+    return PrefsIniPath();
+}
+
+} // namespace FileNameModule

@@ -1,0 +1,40 @@
+// Where the program lives: the program folder, the data folder OADATA beside
+// it, the preferences file, and the one resolver that finds files ignoring case.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace FileNameModule {
+
+// Stores the program folder with "/" separators and without a trailing separator.
+void SetAppPath(const QString& path);
+QString AppPath();
+// The first candidate folder that holds the data folder (found ignoring case),
+// else the executable's folder. Candidates come from "-apppath".
+QString SettleAppPath(const QStringList& candidates, const QString& executableFolder);
+bool HoldsDataFolder(const QString& folder);
+
+// The data folder, ending in "/": its real spelling on disk when one exists.
+QString DataFolder();
+QString IconFolder();
+QString HelpFolder();
+// A file or folder inside the data folder, found ignoring case
+// ("templates/page.htm"); the path as given when nothing matches.
+QString DataFile(const QString& relative);
+
+// The folder that holds the preferences file and the lists kept beside it: the
+// program folder, or the per-user configuration folder when the program folder
+// cannot be written.
+QString SettingsFolder();
+QString PrefsIniPath();
+QString IniFilePath();
+
+// Turns "\" into "/". A stored reference is otherwise kept as written.
+QString ToSlashes(const QString& path);
+// The path on disk that matches path ignoring case, component by component,
+// when the exact one does not exist (books are made on Windows). The exact
+// spelling wins; the path (with "/") is returned unchanged when nothing matches.
+QString ResolvePath(const QString& path);
+
+} // namespace FileNameModule

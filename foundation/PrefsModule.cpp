@@ -1,0 +1,502 @@
+// The preferences file: loading and saving the preferences record key by key, the
+// recent-book list, window positions, and the two passwords kept in the keyring.
+#include "foundation/PrefsModule.h"
+
+#include "foundation/CryptModule.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QTimer>
+#include <QWidget>
+#include <qt6keychain/keychain.h>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+PrefsRecord gPrefs;
+int DisplayMode = 3;
+bool gQuickHelpAuto = false;
+
+namespace {
+
+// ------------------------------------------------------------ text conversions
+
+// The text-to-boolean conversion of the file: "True"/"False" in any case, or a number
+// (0 is False, any other number True). Anything else does not convert.
+std::optional<bool> toBool(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return n != 0;
+}
+
+// Fractions are written with "." and read with either separator, so a file written
+// under a comma locale reads back the same.
+std::optional<double> toNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok || !std::isfinite(n)) return std::nullopt;
+    return n;
+}
+
+// A whole number of the 16-bit range, rounded half to even.
+std::optional<int> toInteger(const QString& text) {
+    const std::optional<double> n = toNumber(text);
+    if (!n) return std::nullopt;
+    const double r = std::nearbyint(*n);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<int>(r);
+}
+
+std::optional<float> toSingle(const QString& text) {
+    const std::optional<double> n = toNumber(text);
+    if (!n || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*n);
+}
+
+QString boolText(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+QString singleText(float f) {
+    return QString::number(static_cast<double>(f), 'g', 7);
+}
+
+// --------------------------------------------------------------- the key table
+
+using Field = std::variant<QString PrefsRecord::*, int PrefsRecord::*, bool PrefsRecord::*,
+                           float PrefsRecord::*, QString*>;
+
+enum class Kind { Plain, Secret, FontSize };
+
+struct PrefKey {
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    Field field;
+    Kind kind = Kind::Plain;
+};
+
+// In the order PrefsLoad reads them.
+const PrefKey kKeys[] = {
+    {"Prefs", "Language", "", &LanguageName},
+    {"UserFont", "NAME", "Arial", &PrefsRecord::UserFontName},
+    {"UserFont", "SIZE", "10", &PrefsRecord::UserFontSize, Kind::FontSize},
+    {"Prefs", "ShowQuickHelp", "True", &PrefsRecord::ShowQuickHelp},
+    {"Prefs", "ResumePage", "False", &PrefsRecord::ResumePage},
+    {"Prefs", "AutoReopenBook", "False", &PrefsRecord::AutoReopenBook},
+    {"Prefs", "BookToOpen", "False", &PrefsRecord::BookToOpen},
+    {"Prefs", "Show Tips at Startup", "True", &PrefsRecord::ShowTipsAtStartup},
+    {"Prefs", "SaveReminder", "True", &PrefsRecord::SaveReminder},
+    {"Prefs", "SaveReminderTime", "15", &PrefsRecord::SaveReminderTime},
+    {"Prefs", "BackupFolder", "", &PrefsRecord::BackupFolder},
+    {"Prefs", "BackupFolderUnique", "False", &PrefsRecord::BackupFolderUnique},
+    {"Prefs", "Password", "", &PrefsRecord::Password, Kind::Secret},
+    {"Prefs", "TreeFraction", "0.33", &PrefsRecord::TreeFraction},
+    {"Prefs", "ChartFraction", "0.33", &PrefsRecord::ChartFraction},
+    {"Prefs", "MapperBuildDeepestBranch", "1", &PrefsRecord::MapperBuildDeepestBranch},
+    {"Prefs", "MapperConslidateLinks", "0", &PrefsRecord::MapperConslidateLinks},
+    {"Prefs", "MapperShortLinkNames", "1", &PrefsRecord::MapperShortLinkNames},
+    {"OVX2HTML", "DIRECTORY", "~/webshare/weblessons", &PrefsRecord::HTMLDirectory},
+    {"OVX2HTML", "DEFAULT PAGE", "index.htm", &PrefsRecord::HTMLDefaultPage},
+    {"OVX2HTML", "REPORT PAGE", "LessonText.html", &PrefsRecord::HTMLReportPage},
+    {"Prefs", "DEBUGMENU", "False", &PrefsRecord::DebugMenu},
+    {"Prefs", "MemHelperActive", "False", &PrefsRecord::MemHelperActive},
+    {"Prefs", "MemHelperMinMB", "5", &PrefsRecord::MemHelperMinMB},
+    {"Prefs", "MemHelperFreeMB", "10", &PrefsRecord::MemHelperFreeMB},
+    {"Prefs", "MyORVAEmail", "", &PrefsRecord::MyORVAEmail},
+    {"Prefs", "MyORVAPassword", "", &PrefsRecord::MyORVAPassword, Kind::Secret},
+};
+
+// The order PrefsSave writes them; "FlashPlayerMode" comes between the memory helper and
+// the account.
+const char* const kSaveOrder[] = {
+    "Language",
+    "NAME",
+    "SIZE",
+    "ShowQuickHelp",
+    "ResumePage",
+    "AutoReopenBook",
+    "BookToOpen",
+    "Show Tips at Startup",
+    "SaveReminder",
+    "SaveReminderTime",
+    "DIRECTORY",
+    "DEFAULT PAGE",
+    "REPORT PAGE",
+    "TreeFraction",
+    "ChartFraction",
+    "MapperBuildDeepestBranch",
+    "MapperConslidateLinks",
+    "MapperShortLinkNames",
+    "BackupFolder",
+    "BackupFolderUnique",
+    "Password",
+    "DEBUGMENU",
+    "MemHelperActive",
+    "MemHelperMinMB",
+    "MemHelperFreeMB",
+    "FlashPlayerMode",
+    "MyORVAEmail",
+    "MyORVAPassword",
+};
+
+const PrefKey* findKey(const char* key) {
+    for (const PrefKey& k : kKeys) {
+        if (qstrcmp(k.key, key) == 0) return &k;
+    }
+    return nullptr;
+}
+
+QString section(const PrefKey& k) {
+    return QString::fromLatin1(k.section);
+}
+QString keyName(const PrefKey& k) {
+    return QString::fromLatin1(k.key);
+}
+
+// A default on the Windows drive (c:\webshare\weblessons) is kept in the home
+// folder here.
+QString defaultText(const PrefKey& k) {
+    const QString d = QString::fromLatin1(k.defaultValue);
+    if (d.startsWith(QLatin1String("~/"))) return QDir::homePath() + d.mid(1);
+    return d;
+}
+
+// -------------------------------------------------------------- the passwords
+
+const QString kKeyringService = QStringLiteral("ORVA Author");
+constexpr int kKeyringTimeoutMs = 10000;
+
+// Passwords of this run, so that a save and a later read agree when no keyring answers.
+QHash<QString, QString>& runStore() {
+    static QHash<QString, QString> store;
+    return store;
+}
+
+std::optional<bool>& keyringSwitch() {
+    static std::optional<bool> enabled;
+    return enabled;
+}
+
+bool keyringEnabled() {
+    if (!keyringSwitch()) keyringSwitch() = qEnvironmentVariableIntValue("ORVA_NO_KEYRING") == 0;
+    return *keyringSwitch() && QCoreApplication::instance();
+}
+
+// Runs a keyring job and waits for it a bounded time; false on any failure.
+bool runKeyringJob(QKeychain::Job* job, QString* readText = nullptr) {
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    QEventLoop loop;
+    bool finished = false;
+    bool ok = false;
+    // The loop is the connection's context: a job that answers after the time limit
+    // finds nobody listening.
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* j) {
+        finished = true;
+        ok = j->error() == QKeychain::NoError;
+        if (ok && readText) {
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j))
+                *readText = read->textData();
+        }
+        loop.quit();
+    });
+    QTimer::singleShot(kKeyringTimeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return finished && ok;
+}
+
+// A password the keyring already holds (or that it was already handed in this run) is
+// not written again, so that a save does not wait on the keyring for nothing.
+void storeSecret(const QString& key, const QString& secret) {
+    const auto known = runStore().constFind(key);
+    if (known != runStore().cend() && *known == secret) return;
+    runStore().insert(key, secret);
+    if (!keyringEnabled()) return;
+    auto* job = new QKeychain::WritePasswordJob(kKeyringService);
+    job->setKey(key);
+    job->setTextData(secret);
+    runKeyringJob(job);
+}
+
+void removeSecret(const QString& key) {
+    const auto known = runStore().constFind(key);
+    if (known != runStore().cend() && known->isEmpty()) return;
+    runStore().insert(key, QString());
+    if (!keyringEnabled()) return;
+    auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
+    job->setKey(key);
+    runKeyringJob(job);
+}
+
+QString readSecret(const QString& key) {
+    if (runStore().contains(key)) return runStore().value(key);
+    if (!keyringEnabled()) return QString();
+    auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
+    job->setKey(key);
+    QString secret;
+    if (!runKeyringJob(job, &secret)) return QString();
+    runStore().insert(key, secret);
+    return secret;
+}
+
+// The file holds "" or the keyring marker; anything else is the scrambled form of an
+// older file, which the next save replaces.
+QString loadSecret(const QString& key, const QString& stored) {
+    if (stored.isEmpty()) return QString();
+    if (stored == QLatin1String(PrefsModule::kKeyringMarker)) return readSecret(key);
+    return CryptModule::DecodeText(stored);
+}
+
+QString saveSecret(const QString& key, const QString& secret) {
+    if (secret.isEmpty()) {
+        removeSecret(key);
+        return QString();
+    }
+    storeSecret(key, secret);
+    return QString::fromLatin1(PrefsModule::kKeyringMarker);
+}
+
+// -------------------------------------------------------------- load and save
+
+void loadKey(const PrefKey& k) {
+    const QString fallback = defaultText(k);
+    const QString stored = PrefsModule::GetPref(section(k), keyName(k), fallback);
+    std::visit(
+        [&](auto field) {
+            using F = decltype(field);
+            if constexpr (std::is_same_v<F, QString*>) {
+                *field = stored;
+            } else if constexpr (std::is_same_v<F, QString PrefsRecord::*>) {
+                gPrefs.*field = k.kind == Kind::Secret ? loadSecret(keyName(k), stored) : stored;
+            } else if constexpr (std::is_same_v<F, bool PrefsRecord::*>) {
+                gPrefs.*field = toBool(stored).value_or(*toBool(fallback));
+            } else if constexpr (std::is_same_v<F, int PrefsRecord::*>) {
+                int n = toInteger(stored).value_or(*toInteger(fallback));
+                if (k.kind == Kind::FontSize) n = std::max(8, n);
+                gPrefs.*field = n;
+            } else {
+                gPrefs.*field = toSingle(stored).value_or(*toSingle(fallback));
+            }
+        },
+        k.field);
+}
+
+QString keyText(const PrefKey& k) {
+    return std::visit(
+        [&](auto field) -> QString {
+            using F = decltype(field);
+            if constexpr (std::is_same_v<F, QString*>) {
+                return *field;
+            } else if constexpr (std::is_same_v<F, QString PrefsRecord::*>) {
+                return k.kind == Kind::Secret ? saveSecret(keyName(k), gPrefs.*field)
+                                              : gPrefs.*field;
+            } else if constexpr (std::is_same_v<F, bool PrefsRecord::*>) {
+                return boolText(gPrefs.*field);
+            } else if constexpr (std::is_same_v<F, int PrefsRecord::*>) {
+                return QString::number(gPrefs.*field);
+            } else {
+                return singleText(gPrefs.*field);
+            }
+        },
+        k.field);
+}
+
+// ------------------------------------------------------------------- hooks
+
+std::function<void()>& recentMenuHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& tipsHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+const QString kRecentSection = QStringLiteral("RECENT FILES");
+
+QString recentKey(int slot) {
+    return QStringLiteral("FILE") + QString::number(slot);
+}
+
+// path | title | page; a title may itself hold "|", so the page is the last field.
+RecentFileRecord parseRecent(const QString& value) {
+    const QStringList fields = value.split(QLatin1Char('|'));
+    RecentFileRecord r;
+    r.Path = fields.value(0);
+    if (fields.size() >= 3) {
+        r.Title = fields.mid(1, fields.size() - 2).join(QLatin1Char('|'));
+        r.PageName = fields.last();
+    } else {
+        r.Title = fields.value(1);
+    }
+    return r;
+}
+
+QString formKey(const QWidget* form) {
+    const QString name = form->objectName();
+    return name.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : name;
+}
+
+} // namespace
+
+namespace PrefsModule {
+
+QString GetPref(const QString& section, const QString& key, const QString& defaultValue) {
+    return WinAPI::ReadIni(FileNameModule::PrefsIniPath(), section, key, defaultValue);
+}
+
+void SetPref(const QString& section, const QString& key, const QString& value) {
+    WinAPI::WriteIni(FileNameModule::PrefsIniPath(), section, key, value);
+}
+
+void PrefsLoad() {
+    const QString info = QStringLiteral("INFO");
+    const QString version = QStringLiteral("VERSION");
+    if (GetPref(info, version, QString()).isEmpty())
+        SetPref(info, version, QDateTime::currentDateTime().toString(Qt::ISODate));
+
+    for (const PrefKey& k : kKeys)
+        loadKey(k);
+    gQuickHelpAuto = gPrefs.ShowQuickHelp;
+
+    // Every start is in "HTML (beta)", whatever mode the last run ended in.
+    GetPref(QStringLiteral("Prefs"), QStringLiteral("FlashPlayerMode"), QStringLiteral("2"));
+    DisplayMode = 3;
+
+    gPrefs.AutoPublishMode =
+        GetPref(QStringLiteral("Prefs"), QStringLiteral("AutoPublishMode"), QString());
+    gPrefs.AutoPublishViewer =
+        GetPref(QStringLiteral("Prefs"), QStringLiteral("AutoPublishViewer"), QString());
+}
+
+void PrefsSave() {
+    for (const char* key : kSaveOrder) {
+        if (qstrcmp(key, "FlashPlayerMode") == 0) {
+            SetPref(QStringLiteral("Prefs"), QString::fromLatin1(key),
+                    QString::number(DisplayMode));
+            continue;
+        }
+        const PrefKey* k = findKey(key);
+        if (k) SetPref(section(*k), keyName(*k), keyText(*k));
+    }
+}
+
+void LoadRecentFiles() {
+    gPrefs.RecentFiles.fill(RecentFileRecord());
+    int next = 0;
+    for (int slot = 1; slot <= kRecentFileSlots; ++slot) {
+        const RecentFileRecord r = parseRecent(GetPref(kRecentSection, recentKey(slot), QString()));
+        if (r.Path.isEmpty() || !QFileInfo(r.Path).isFile()) continue;
+        const bool repeated =
+            std::any_of(gPrefs.RecentFiles.cbegin(), gPrefs.RecentFiles.cbegin() + next,
+                        [&](const RecentFileRecord& taken) { return taken.Path == r.Path; });
+        if (repeated) continue;
+        gPrefs.RecentFiles[next++] = r;
+    }
+    UpdateRecentFilesMenu();
+}
+
+void AddRecentFile(const QString& path, const QString& title, const QString& page) {
+    if (path.isEmpty()) return;
+    auto& recent = gPrefs.RecentFiles;
+    for (int i = 0; i < kRecentFileSlots; ++i) {
+        if (recent[i].Path != path) continue;
+        for (int j = i; j < kRecentFileSlots - 1; ++j)
+            recent[j] = recent[j + 1];
+        recent[kRecentFileSlots - 1] = RecentFileRecord();
+        break;
+    }
+    for (int j = kRecentFileSlots - 1; j > 0; --j)
+        recent[j] = recent[j - 1];
+    recent[0] = RecentFileRecord{path, title, page.isEmpty() ? QStringLiteral("Contents") : page};
+    SaveRecentFiles();
+    UpdateRecentFilesMenu();
+}
+
+void SaveRecentFiles() {
+    for (int slot = 1; slot <= kRecentFileSlots; ++slot) {
+        const RecentFileRecord& r = gPrefs.RecentFiles[slot - 1];
+        SetPref(kRecentSection, recentKey(slot),
+                r.Path + QLatin1Char('|') + r.Title + QLatin1Char('|') + r.PageName);
+    }
+}
+
+QVector<RecentMenuItem> RecentFilesMenuItems(const QString& openBookPath) {
+    QVector<RecentMenuItem> items;
+    for (const RecentFileRecord& r : gPrefs.RecentFiles) {
+        if (r.Path.isEmpty()) break;
+        items.append(
+            {Strings::EscapeAmpersands(r.Title + QStringLiteral(" (") + r.Path + QLatin1Char(')')),
+             r.Path, r.Path == openBookPath});
+    }
+    return items;
+}
+
+void SetRecentFilesMenuHook(std::function<void()> rebuild) {
+    recentMenuHook() = std::move(rebuild);
+}
+
+void UpdateRecentFilesMenu() {
+    if (recentMenuHook()) recentMenuHook()();
+}
+
+void SaveFormPosition(QWidget* form) {
+    if (!form) return;
+    const QString key = formKey(form);
+    int state = 0;
+    if (form->isMinimized())
+        state = 1;
+    else if (form->isMaximized())
+        state = 2;
+    // A minimized or maximized window keeps its last normal placement.
+    if (state == 0) SetPref(QStringLiteral("Form Position"), key, WinAPI::FormPlacement(form));
+    SetPref(QStringLiteral("Form Window State"), key, QString::number(state));
+}
+
+void RestoreFormPosition(QWidget* form, const QString& defaultPlacement) {
+    if (!form) return;
+    const QString key = formKey(form);
+    const QString fallback =
+        defaultPlacement.isEmpty() ? WinAPI::FormPlacement(form) : defaultPlacement;
+    WinAPI::RestoreFormPlacement(form, GetPref(QStringLiteral("Form Position"), key, fallback));
+    const int state =
+        toInteger(GetPref(QStringLiteral("Form Window State"), key, QStringLiteral("0")))
+            .value_or(0);
+    Qt::WindowStates states = form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 1)
+        states |= Qt::WindowMinimized;
+    else if (state == 2)
+        states |= Qt::WindowMaximized;
+    form->setWindowState(states);
+}
+
+void MaybeShowTips(bool atStartup, bool force) {
+    const bool due = force || (atStartup && gPrefs.ShowTipsAtStartup && !gPrefs.TipsShown);
+    if (due && tipsHook()) tipsHook()();
+}
+
+void SetTipsWindowHook(std::function<void()> showTipsModal) {
+    tipsHook() = std::move(showTipsModal);
+}
+
+void SetKeyringEnabled(bool enabled) {
+    keyringSwitch() = enabled;
+}
+
+} // namespace PrefsModule
