@@ -1,0 +1,208 @@
+// Times the book file against a plain read of its bytes: loading, parsing every page,
+// serializing every page and writing the book, with the memory a loaded book holds.
+//   bench_book [--pages N | --book FILE] [--write OUT] [--reparse] [--repeat R]
+#include "bench/BookGenerator.cpp"
+
+#include "book/BookManager.h"
+#include "foundation/WinAPI.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Options {
+    int pages = 5000;
+    QString book;
+    QString write;
+    bool reparse = false;
+    int repeat = 3;
+};
+
+[[noreturn]] void usage(const char* why) {
+    std::fprintf(stderr,
+                 "%s\nusage: bench_book [--pages N | --book FILE] [--write OUT] [--reparse] "
+                 "[--repeat R]\n",
+                 why);
+    std::exit(2);
+}
+
+Options parseArguments(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) usage("missing value");
+            return args[++i];
+        };
+        if (a == QLatin1String("--pages")) {
+            bool ok = false;
+            o.pages = value().toInt(&ok);
+            if (!ok || o.pages < 1) usage("--pages needs a whole number above 0");
+        } else if (a == QLatin1String("--book")) {
+            o.book = value();
+        } else if (a == QLatin1String("--write")) {
+            o.write = value();
+        } else if (a == QLatin1String("--reparse")) {
+            o.reparse = true;
+        } else if (a == QLatin1String("--repeat")) {
+            o.repeat = std::max(1, value().toInt());
+        } else {
+            usage("unknown argument");
+        }
+    }
+    return o;
+}
+
+// Resident memory of the process in bytes, after freed memory went back to the system.
+qint64 residentBytes() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The best of `repeat` runs, in seconds; prepare runs untimed before each.
+double best(int repeat, const std::function<void()>& run,
+            const std::function<void()>& prepare = {}) {
+    double fastest = 1e30;
+    for (int i = 0; i < repeat; ++i) {
+        if (prepare) prepare();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
+    }
+    return fastest;
+}
+
+qint64 heldBytes(const BookRecord& book) {
+    qint64 bytes = 0;
+    for (const PageEntry& p : book.Pages)
+        bytes += 2 * (p.Text.capacity() + p.Name.capacity() + p.Type.capacity() +
+                      p.Style.capacity() + p.NextPage.capacity() + p.Scoring.capacity()) +
+                 qint64(sizeof(PageEntry));
+    return bytes;
+}
+
+void loadInto(BookRecord& book, const QString& path) {
+    TypeDefsModule::ClearBookRecord(book);
+    book.Path = path;
+    BookManagerFormat2::LoadBook(book, true);
+    if (!book.Loaded) {
+        std::fprintf(stderr, "the book %s could not be loaded\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+void row(const char* stage, double seconds, int pages, qint64 bytes, double readSeconds) {
+    std::printf("%-18s %10.1f %12.0f %10.1f %8.2fx\n", stage, seconds * 1000, pages / seconds,
+                bytes / 1e6 / seconds, seconds / readSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Options options = parseArguments(app.arguments());
+
+    // A box would wait for a click: print it and answer Cancel.
+    WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return WinAPI::BoxAnswer::Cancel;
+    });
+
+    QTemporaryDir temp;
+    QString path = options.book;
+    if (path.isEmpty()) {
+        BookRecord generated;
+        QElapsedTimer timer;
+        timer.start();
+        BookGenerator::Generate(generated, options.pages);
+        generated.Path = temp.filePath(QStringLiteral("generated.ovx"));
+        if (!BookManagerFormat2::WriteBook(generated)) return 1;
+        path = generated.Path;
+        std::printf("generated %d pages (%d kinds) in %.0f ms\n", options.pages,
+                    int(BookGenerator::Kinds().size()), timer.elapsed() * 1.0);
+    }
+    const qint64 fileBytes = QFileInfo(path).size();
+
+    // The plain read: the file's bytes and a scan for its line ends.
+    qint64 lineCount = 0;
+    const double readSeconds = best(options.repeat, [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) std::exit(1);
+        const QByteArray bytes = file.readAll();
+        lineCount = 0;
+        for (qsizetype at = bytes.indexOf("\r\n"); at >= 0; at = bytes.indexOf("\r\n", at + 2))
+            ++lineCount;
+    });
+
+    BookRecord book;
+    const double loadSeconds = best(options.repeat, [&] { loadInto(book, path); });
+    // Memory: a fresh load measured on its own.
+    TypeDefsModule::ClearBookRecord(book);
+    const qint64 before = residentBytes();
+    loadInto(book, path);
+    const qint64 grown = residentBytes() - before;
+    const int pages = book.PageCount();
+
+    QVector<PageRecord> records(pages);
+    const double parseSeconds = best(options.repeat, [&] {
+        for (int r = 1; r <= pages; ++r)
+            records[r - 1] = BookManager::ParsePage(book.Page(r).Name, book.Page(r).Text);
+    });
+    QVector<QString> texts(pages);
+    const double serializeSeconds = best(options.repeat, [&] {
+        for (int r = 0; r < pages; ++r)
+            texts[r] = BookManager::PageToText(records[r]);
+    });
+    records.clear();
+    records.squeeze();
+
+    if (options.reparse)
+        for (int r = 1; r <= pages; ++r)
+            book.Page(r).Text = texts[r - 1];
+    book.Path =
+        options.write.isEmpty() ? temp.filePath(QStringLiteral("written.ovx")) : options.write;
+    bool written = true;
+    const double writeSeconds =
+        best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
+
+    std::printf("book %s: %d pages, %lld lines, %.2f MB\n", qPrintable(path), pages,
+                static_cast<long long>(lineCount), fileBytes / 1e6);
+    std::printf("%-18s %10s %12s %10s %9s\n", "stage", "ms", "pages/s", "MB/s", "vs read");
+    row("read and scan", readSeconds, pages, fileBytes, readSeconds);
+    row("LoadBook", loadSeconds, pages, fileBytes, readSeconds);
+    row("parse pages", parseSeconds, pages, fileBytes, readSeconds);
+    row("serialize pages", serializeSeconds, pages, fileBytes, readSeconds);
+    row("WriteBook", writeSeconds, pages, fileBytes, readSeconds);
+
+    const double loadParse = (loadSeconds + parseSeconds) / readSeconds;
+    const double write = writeSeconds / readSeconds;
+    const double memory = double(grown) / double(std::max<qint64>(1, fileBytes));
+    std::printf("load + parse: %.2fx the plain read (target 5x) %s\n", loadParse,
+                loadParse <= 5 ? "met" : "NOT MET");
+    std::printf("write: %.2fx the plain read (target 5x) %s\n", write,
+                write <= 5 ? "met" : "NOT MET");
+    std::printf("memory after loading: %.2f MB resident growth = %.2fx the file, %.2f MB held "
+                "in the page table (target under 3x) %s\n",
+                grown / 1e6, memory, heldBytes(book) / 1e6, memory < 3 ? "met" : "NOT MET");
+    if (!written) {
+        std::fprintf(stderr, "the book could not be written to %s\n", qPrintable(book.Path));
+        return 1;
+    }
+    if (!options.write.isEmpty()) std::printf("written to %s\n", qPrintable(options.write));
+    return 0;
+}

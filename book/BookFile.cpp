@@ -1,0 +1,660 @@
+// The book file: header lines, page list, navigator outline, the INFO line and one PAGE
+// line per page, read whole at every open and written whole, atomically, at every save.
+#include "book/BookManager.h"
+
+#include "book/TreeNodeUtils.h"
+
+#include "foundation/CryptModule.h"
+#include "foundation/OADataClass.h"
+#include "foundation/OrvaError.h"
+#include "foundation/ProgressModule.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
+#include "uitext/LanguageOA.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kTab = QLatin1Char('\t');
+const QLatin1String kPageListHeader("Page list");
+const QLatin1String kOutlineHeader("Navigator outline");
+const QLatin1String kCryptHeader("Crypt");
+
+// Run-time error numbers shown with the file messages.
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrDeviceIO = 57;
+constexpr int kErrPathFileAccess = 75;
+
+BookManager::OutlineRebuilder& outlineRebuilder() {
+    static BookManager::OutlineRebuilder hook;
+    return hook;
+}
+
+QString text(TextKey key) {
+    return LanguageOA::Text(key);
+}
+
+// ---------------------------------------------------------------------------------------
+// Windows-1252 by table
+// ---------------------------------------------------------------------------------------
+// A book is megabytes of text read and written whole: the code page is Latin-1 but for
+// 0x80..0x9F, so one small table converts it many times faster than a general converter.
+// The five codes Windows-1252 leaves undefined stand for themselves, as Windows reads them.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeAnsi(QByteArrayView bytes) {
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0) c = QChar(kCp1252High[c.unicode() - 0x80]);
+    return text;
+}
+
+// The byte of a character, or 0 when Windows-1252 has none for it.
+char ansiByte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+    const auto* at = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+    return at == std::end(kCp1252High) ? 0 : char(0x80 + (at - std::begin(kCp1252High)));
+}
+
+bool isAnsi(char16_t c) {
+    return c < 0x80 || ansiByte(c) != 0;
+}
+
+// What Windows-1252 lacks is written as "?", as Windows writes it.
+QByteArray encodeAnsi(QStringView text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char b = u < 0x80 ? char(u) : ansiByte(u);
+        *out++ = b != 0 || u == 0 ? b : '?';
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading lines
+// ---------------------------------------------------------------------------------------
+
+bool isCommentLine(QByteArrayView line) {
+    return line.startsWith('*') || line.startsWith("<?") || line.startsWith("<!");
+}
+
+bool isCommentLine(QStringView line) {
+    return line.startsWith(QLatin1Char('*')) || line.startsWith(QLatin1String("<?")) ||
+           line.startsWith(QLatin1String("<!"));
+}
+
+// The lines of a book file as bytes, each decoded when it is taken, so the file is held
+// once as bytes and once as the pages' text, never twice as text. Lines end at CR LF
+// only: a lone CR or LF is part of its line, so a stray line break inside a page never
+// splits it.
+class BookLines {
+public:
+    explicit BookLines(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    qsizetype position() const { return m_pos; }
+    qsizetype size() const { return m_bytes.size(); }
+
+    // The next line as it stands in the file, without its CR LF.
+    QByteArrayView nextRaw() {
+        const QByteArrayView all(m_bytes);
+        const qsizetype end = all.indexOf(QByteArrayView("\r\n"), m_pos);
+        const qsizetype stop = end < 0 ? all.size() : end;
+        const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
+        m_pos = end < 0 ? all.size() : end + 2;
+        return line;
+    }
+
+    // The next line that is not a comment line, or "" at the end of the file. A row of
+    // the page list may hold a page name that begins like a comment: with keepRows such a
+    // line still counts when it has the TAB of a row.
+    QString readDataLine(bool keepRows = false) {
+        while (!atEnd()) {
+            const QByteArrayView line = nextRaw();
+            if (isCommentLine(line) && !(keepRows && line.contains('\t'))) continue;
+            return decodeAnsi(line);
+        }
+        return {};
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// A field read as a whole number, else nothing.
+std::optional<int> wholeNumber(const QString& field) {
+    bool ok = false;
+    const int n = field.trimmed().toInt(&ok);
+    if (ok) return n;
+    return std::nullopt;
+}
+
+QString fieldAt(const QStringList& fields, int i) {
+    return i < fields.size() ? fields[i] : QString();
+}
+
+// Ends the load; the message the author sees names the file and adds this reason.
+[[noreturn]] void failLoad(const QString& what, int errNumber = 0) {
+    throw OrvaError(errNumber, what);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading the sections
+// ---------------------------------------------------------------------------------------
+
+struct LoadState {
+    bool hasPageList = false;
+    bool outlineUnusable = false;
+    bool rowsAdded = false;
+    std::optional<QString> pendingLine; // a line read ahead that belongs to a later section
+};
+
+void checkSignature(const QString& firstLine) {
+    const QStringList fields = firstLine.split(kTab);
+    const QString signature = fieldAt(fields, 0);
+    if (signature.compare(BookManagerFormat2::kSignature, Qt::CaseInsensitive) != 0 &&
+        signature.compare(BookManagerFormat2::kSignature4, Qt::CaseInsensitive) != 0)
+        failLoad(text(TextKey::BookInvalid));
+    // The format number 1 marks the pre-release layout, which this reader cannot take.
+    bool numeric = false;
+    const double format = fieldAt(fields, 2).trimmed().toDouble(&numeric);
+    if (numeric && format == 1) failLoad(text(TextKey::BookBetaFormat));
+}
+
+void readPageRows(BookRecord& book, BookLines& lines, int count) {
+    book.Pages.resize(count);
+    for (int row = 1; row <= count; ++row) {
+        const QStringList fields = lines.readDataLine(true).split(kTab);
+        PageEntry& page = book.Page(row);
+        page.Name = fieldAt(fields, 0);
+        page.Type = fieldAt(fields, 1);
+        page.Style = fieldAt(fields, 2);
+        page.NextPage = fieldAt(fields, 3);
+        page.Scoring = fieldAt(fields, 4);
+        // Rows of older files have five fields.
+        page.NextPageDisabled = fields.size() > 5 && BookManager::ParseBool(fields[5]);
+    }
+}
+
+// The outline as stored. A row that names no page of the table makes the whole stored
+// outline unusable: it is dropped and built again from the pages once they are read.
+void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
+    const QString headerLine = lines.readDataLine();
+    if (headerLine.startsWith(QLatin1Char('<'))) {
+        // No outline section: the line is the INFO line.
+        state.pendingLine = headerLine;
+        return;
+    }
+    const QStringList header = headerLine.split(kTab);
+    const int announced = std::max(0, wholeNumber(fieldAt(header, 1)).value_or(0));
+    const int count = std::min(announced, BookManagerFormat2::kMaxOutlineRows);
+    book.Outline.clear();
+    book.Outline.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QStringList fields = lines.readDataLine().split(kTab);
+        OutlineEntry entry;
+        entry.Level = wholeNumber(fieldAt(fields, 0)).value_or(0);
+        entry.Caption = fieldAt(fields, 1);
+        entry.PageIndex = wholeNumber(fieldAt(fields, 2)).value_or(0);
+        if (entry.PageIndex < 0 || entry.PageIndex > book.PageCount()) state.outlineUnusable = true;
+        book.Outline.append(entry);
+    }
+    // Rows beyond the ones taken are passed over up to the first line of markup.
+    for (int i = count; i < announced && !lines.atEnd(); ++i) {
+        const QString line = lines.readDataLine();
+        if (line.startsWith(QLatin1Char('<'))) {
+            state.pendingLine = line;
+            break;
+        }
+    }
+    if (state.outlineUnusable) {
+        book.Outline.clear();
+        return;
+    }
+    for (const OutlineEntry& entry : std::as_const(book.Outline))
+        if (book.HasPage(entry.PageIndex)) book.Page(entry.PageIndex).InOutline = true;
+}
+
+void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
+    const QString header = lines.readDataLine();
+    const QStringList fields = header.split(kTab);
+    const std::optional<int> count = wholeNumber(fieldAt(fields, 1));
+    if (fieldAt(fields, 0).compare(kPageListHeader, Qt::CaseInsensitive) != 0 || !count) {
+        // Without a page list the line belongs to what follows: the INFO line or a page.
+        state.pendingLine = header;
+        return;
+    }
+    if (*count < 0 || *count > 32767) failLoad(WinAPI::RunTimeErrorText(6), 6);
+    state.hasPageList = true;
+    readPageRows(book, lines, *count);
+    readOutline(book, lines, state);
+}
+
+QString nextLine(BookLines& lines, LoadState& state) {
+    if (state.pendingLine) {
+        QString line = *state.pendingLine;
+        state.pendingLine.reset();
+        return line;
+    }
+    return lines.readDataLine();
+}
+
+// Whether the line's first element is INFO; nothing before its name is read, so a damaged
+// page line is never scanned here.
+bool isInfoLine(const QString& line) {
+    const qsizetype open = line.indexOf(QLatin1Char('<'));
+    if (open < 0) return false;
+    const QStringView name = QStringView(line).sliced(open + 1);
+    return name.startsWith(QLatin1String("INFO"), Qt::CaseInsensitive) &&
+           (name.size() == 4 || name[4] == QLatin1Char(' ') || name[4] == QLatin1Char('>'));
+}
+
+// The INFO line is taken only when it is one: a file that lacks it keeps its first page
+// line as a page instead of losing it into the book information.
+void readInfo(BookRecord& book, BookLines& lines, LoadState& state) {
+    if (!state.pendingLine && lines.atEnd()) return;
+    const QString line = nextLine(lines, state);
+    if (!isInfoLine(line)) {
+        if (!line.isEmpty()) state.pendingLine = line;
+        return;
+    }
+    OADataClass scanner(line);
+    if (scanner.MoreTags(false)) BookManagerFormat2::ParseBookInfo(book.Info, scanner.Content());
+}
+
+void storePageLine(BookRecord& book, QString line, int index, LoadState& state) {
+    CryptModule::Decrypt(line, book.Info.PageEncoding);
+    if (state.hasPageList && index <= book.PageCount()) {
+        // The row keeps its name, type and links from the page list.
+        book.Page(index).Text = std::move(line);
+    } else {
+        BookManager::AddPageFromText(book, line);
+        state.rowsAdded = true;
+    }
+}
+
+void readPages(BookRecord& book, BookLines& lines, LoadState& state) {
+    int index = 0;
+    if (state.pendingLine) {
+        QString line = nextLine(lines, state);
+        if (!line.isEmpty()) storePageLine(book, std::move(line), ++index, state);
+    }
+    // The bar moves by whole percents of the bytes read, however the pages differ in size.
+    int shown = -1;
+    while (!lines.atEnd()) {
+        const QByteArrayView raw = lines.nextRaw();
+        if (!raw.isEmpty() && !isCommentLine(raw))
+            storePageLine(book, decodeAnsi(raw), ++index, state);
+        const int percent = int(100 * lines.position() / std::max<qsizetype>(1, lines.size()));
+        if (percent != shown) {
+            ProgressModule::ProgressUpdate(double(lines.position()), double(lines.size()));
+            shown = percent;
+        }
+    }
+}
+
+void readBook(BookRecord& book, BookLines& lines, bool fullLoad, LoadState& state) {
+    if (lines.size() > 0) checkSignature(lines.readDataLine());
+    if (!lines.atEnd()) book.Info.PageEncoding = fieldAt(lines.readDataLine().split(kTab), 1);
+    readPageList(book, lines, state);
+    readInfo(book, lines, state);
+    if (fullLoad) {
+        ProgressModule::ProgressStart(
+            Strings::PrintF(text(TextKey::WaitLoadBook), book.Info.Title));
+        readPages(book, lines, state);
+    }
+    book.Loaded = true;
+}
+
+QString loadFailMessage(const QString& path, const QString& what) {
+    QString message = Strings::PrintF(text(TextKey::BookLoadFail), path);
+    if (!what.isEmpty()) message += kCrLf + what;
+    return message;
+}
+
+// The author hears about it when the stored outline had to be dropped and is built again
+// from the pages; the book itself is whole.
+void tellOutlineRebuilt(const QString& path) {
+    WinAPI::InfoBox(path + kCrLf + text(TextKey::WaitOutline));
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------
+
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// A markup line as written: every line break left inside the element becomes a blank,
+// lone CR and LF included, so an element is always exactly one line; what Windows-1252
+// lacks becomes a numeric character reference rather than a lost "?".
+void appendMarkup(QString& out, QStringView element) {
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < element.size(); ++i) {
+        const QChar c = element[i];
+        if (!isLineBreak(c) && isAnsi(c.unicode())) continue;
+        out.append(element.sliced(runStart, i - runStart));
+        if (isLineBreak(c)) {
+            out.append(QLatin1Char(' '));
+            // CR LF is one break and gives one blank.
+            if (c == QLatin1Char('\r') && i + 1 < element.size() &&
+                element[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c.isHighSurrogate() && i + 1 < element.size() &&
+                   element[i + 1].isLowSurrogate()) {
+            out.append(Strings::NumericCharRef(QChar::surrogateToUcs4(c, element[i + 1])));
+            ++i;
+        } else {
+            out.append(Strings::NumericCharRef(c.unicode()));
+        }
+        runStart = i + 1;
+    }
+    out.append(element.sliced(runStart));
+    out.append(kCrLf);
+}
+
+// A field of a header, page-list or outline line: a TAB or line break inside it would
+// shift every line after it.
+void appendHeaderLine(QString& out, const QStringList& fields) {
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        if (f > 0) out.append(kTab);
+        for (QChar c : fields[f])
+            out.append(c == kTab || isLineBreak(c) ? QChar(u' ') : c);
+    }
+    out.append(kCrLf);
+}
+
+void writePageList(const BookRecord& book, QString& out) {
+    appendHeaderLine(out, {kPageListHeader, QString::number(book.PageCount())});
+    for (const PageEntry& page : book.Pages)
+        appendHeaderLine(out, {page.Name, page.Type, page.Style, page.NextPage, page.Scoring,
+                               BookManager::BoolText(page.NextPageDisabled)});
+    appendHeaderLine(out, {kOutlineHeader, QString::number(book.Outline.size())});
+    for (const OutlineEntry& entry : book.Outline)
+        appendHeaderLine(
+            out, {QString::number(entry.Level), entry.Caption, QString::number(entry.PageIndex)});
+}
+
+// The line of one page. A page without text (a row read without its page, or a page of
+// no known type) is written as an empty element of its row, and a line that would read as
+// a comment is shifted by a blank: the reader skips both kinds of line, which would move
+// every later page onto the wrong row.
+void appendPage(QString& out, const PageEntry& page, const QString& encoding) {
+    QString scrambled;
+    QStringView line(page.Text);
+    if (line.isEmpty()) {
+        scrambled = XMLModule::XMLElement(
+            QStringLiteral("PAGE"), QString(),
+            QStringList{QStringLiteral("ID"), page.Name, QStringLiteral("TYPE"), page.Type,
+                        QStringLiteral("STYLE"), page.Style, QStringLiteral("NEXTPAGE"),
+                        page.NextPage, QStringLiteral("NEXTPAGEDISABLED"),
+                        BookManager::BoolText(page.NextPageDisabled), QStringLiteral("SCORING"),
+                        page.Scoring});
+        line = scrambled;
+    }
+    if (encoding == QLatin1String(CryptModule::kEncode13)) {
+        scrambled = line.toString();
+        CryptModule::Encrypt(scrambled, encoding);
+        line = scrambled;
+    }
+    if (isCommentLine(line)) out.append(QLatin1Char(' '));
+    appendMarkup(out, line);
+}
+
+QByteArray bookBytes(const BookRecord& book) {
+    qsizetype estimate = 4096;
+    for (const PageEntry& page : book.Pages)
+        estimate += page.Text.size() + 2 * page.Name.size() + page.NextPage.size() + 64;
+    QString out;
+    out.reserve(estimate);
+
+    const bool version4 = BookManagerFormat2::NeedsVersion4(book);
+    appendHeaderLine(out,
+                     {version4 ? BookManagerFormat2::kSignature4 : BookManagerFormat2::kSignature,
+                      WinAPI::VersionString(), BookManagerFormat2::kFormatNumber});
+    appendHeaderLine(out, {kCryptHeader, book.Info.PageEncoding});
+    writePageList(book, out);
+    appendMarkup(out, BookManagerFormat2::SerializeBookInfo(book.Info));
+    for (const PageEntry& page : book.Pages)
+        appendPage(out, page, book.Info.PageEncoding);
+    // Header fields keep no character Windows-1252 lacks: those are written as "?".
+    return encodeAnsi(out);
+}
+
+// Writes the whole file through a temporary file that replaces the old one only once
+// every byte is on disk. Returns "" or the reason of the failure.
+QString saveBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+// Whether a page text holds a MACROS start tag and how many DETAIL start tags (any case):
+// a cheap bound that keeps the version check from parsing pages that cannot need the
+// later signature.
+struct TagBound {
+    bool macros = false;
+    int details = 0;
+};
+
+TagBound tagBound(const QString& pageText) {
+    TagBound bound;
+    const QStringView text(pageText);
+    for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        const QStringView name = text.sliced(at + 1);
+        if (name.startsWith(QLatin1String("MACROS"), Qt::CaseInsensitive))
+            bound.macros = true;
+        else if (name.startsWith(QLatin1String("DETAIL"), Qt::CaseInsensitive))
+            ++bound.details;
+    }
+    return bound;
+}
+
+} // namespace
+
+namespace BookManagerFormat2 {
+
+void LoadBook(BookRecord& book, bool fullLoad) {
+    const QString path = book.Path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int err = QFileInfo::exists(path) ? kErrPathFileAccess : kErrFileNotFound;
+        WinAPI::ErrorBox(Strings::PrintF(text(TextKey::BookLoadFail), path), err);
+        return;
+    }
+    if (fullLoad)
+        ProgressModule::ProgressStart(
+            Strings::PrintF(text(TextKey::WaitLoadBook), Strings::FileNameOf(path)));
+    QByteArray bytes = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+
+    LoadState state;
+    try {
+        if (readFailed) failLoad(WinAPI::RunTimeErrorText(kErrDeviceIO), kErrDeviceIO);
+        BookLines lines(std::exchange(bytes, QByteArray()));
+        readBook(book, lines, fullLoad, state);
+    } catch (const OrvaError& e) {
+        book.Loaded = false;
+        if (fullLoad) ProgressModule::ProgressEnd();
+        WinAPI::ErrorBox(loadFailMessage(path, e.description()));
+        return;
+    } catch (const std::exception& e) {
+        book.Loaded = false;
+        if (fullLoad) ProgressModule::ProgressEnd();
+        WinAPI::ErrorBox(loadFailMessage(path, QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    if (!fullLoad) return; // the tools that read book information only show no outline
+    ProgressModule::ProgressEnd();
+    if ((state.rowsAdded || state.outlineUnusable) && outlineRebuilder()) outlineRebuilder()(book);
+    if (state.outlineUnusable) tellOutlineRebuilt(path);
+}
+
+bool WriteBook(BookRecord& book) {
+    ProgressModule::ProgressStart(text(TextKey::WaitSaving));
+    const QByteArray bytes = bookBytes(book);
+    for (;;) {
+        const QString why = saveBytes(book.Path, bytes);
+        if (why.isEmpty()) break;
+        const QString message =
+            Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf + why;
+        if (!WinAPI::ErrorRetryCancel(message)) {
+            ProgressModule::ProgressEnd();
+            return false;
+        }
+    }
+    ProgressModule::ProgressUpdate(1, 1);
+    book.Dirty = false;
+    // The navigator shows the open book only.
+    if (&book == &gBook) TreeNodeUtils::ClearHighlights();
+    ProgressModule::ProgressEnd();
+    return true;
+}
+
+bool NeedsVersion4(const BookRecord& book) {
+    for (const PageEntry& page : book.Pages) {
+        const TagBound bound = tagBound(page.Text);
+        if (!bound.macros && bound.details <= 6) continue;
+        const PageRecord record = BookManager::ParsePage(page.Name, page.Text);
+        if (!record.Script.isEmpty() || record.DetailCount > 6) return true;
+    }
+    return false;
+}
+
+QString SerializeBookInfo(const BookInfoRecord& info) {
+    using XMLModule::XMLElement;
+    QString content;
+    const std::pair<const char*, const QString*> fields[] = {
+        {"TITLE", &info.Title},
+        {"VERSION", &info.Version},
+        {"OAVERSIONREQUIRED", &info.RequiredVersion},
+        {"CATEGORY", &info.Category},
+        {"DISTRIBUTION", &info.Distribution},
+        {"CREATEDATE", &info.CreateDate},
+        {"MODIFYDATE", &info.ModifyDate},
+        {"COPYRIGHTS", &info.Copyrights},
+        {"CREDITS", &info.Credits},
+        {"ORVADESCRIPTION", &info.Description},
+        {"NOTES", &info.Notes},
+        {"COMPLETIONTIME", &info.CompletionTime},
+    };
+    for (const auto& [tag, value] : fields)
+        content += XMLElement(QLatin1String(tag), *value);
+    if (!info.Password.isEmpty())
+        content += XMLElement(QStringLiteral("PASSWORD"), CryptModule::EncodeText(info.Password));
+    for (const ExtraTagRecord& extra : info.ExtraTags)
+        content += XMLElement(extra.Name, extra.Content);
+    for (const AuthorRecord& a : info.Authors)
+        content += XMLElement(QStringLiteral("AUTHOR"), QString(),
+                              QStringList{QStringLiteral("NAME"), a.Name, QStringLiteral("TITLE"),
+                                          a.Title, QStringLiteral("SCHOOL"), a.School,
+                                          QStringLiteral("EMAIL"), a.Email, QStringLiteral("PHONE"),
+                                          a.Phone, QStringLiteral("WEBADDRESS"), a.WebAddress});
+    if (!info.Variables.isEmpty()) {
+        QString variables;
+        for (const VariableRecord& v : info.Variables)
+            variables += XMLElement(
+                QStringLiteral("VARIABLE"), XMLElement(QStringLiteral("COMMENT"), v.Comment),
+                QStringList{QStringLiteral("NAME"), v.Name, QStringLiteral("DEFAULT"), v.Default});
+        content += XMLElement(QStringLiteral("VARIABLES"), variables);
+    }
+    QString element = XMLElement(QStringLiteral("INFO"), content);
+    element.replace(kCrLf, QStringLiteral(" "));
+    return element;
+}
+
+void ParseBookInfo(BookInfoRecord& info, const QString& content) {
+    const std::pair<const char*, QString BookInfoRecord::*> fields[] = {
+        {"TITLE", &BookInfoRecord::Title},
+        {"VERSION", &BookInfoRecord::Version},
+        {"OAVERSIONREQUIRED", &BookInfoRecord::RequiredVersion},
+        {"CATEGORY", &BookInfoRecord::Category},
+        {"DISTRIBUTION", &BookInfoRecord::Distribution},
+        {"CREATEDATE", &BookInfoRecord::CreateDate},
+        {"MODIFYDATE", &BookInfoRecord::ModifyDate},
+        {"COPYRIGHTS", &BookInfoRecord::Copyrights},
+        {"CREDITS", &BookInfoRecord::Credits},
+        {"ORVADESCRIPTION", &BookInfoRecord::Description},
+        {"NOTES", &BookInfoRecord::Notes},
+        {"COMPLETIONTIME", &BookInfoRecord::CompletionTime},
+    };
+    OADataClass scanner(content);
+    while (scanner.MoreTags(false)) {
+        const QString& tag = scanner.TagName();
+        const auto is = [&tag](const char* name) {
+            return tag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
+        if (is("AUTHOR")) {
+            info.Authors.append(
+                {scanner.Attr(QStringLiteral("NAME")), scanner.Attr(QStringLiteral("TITLE")),
+                 scanner.Attr(QStringLiteral("SCHOOL")), scanner.Attr(QStringLiteral("EMAIL")),
+                 scanner.Attr(QStringLiteral("PHONE")),
+                 scanner.Attr(QStringLiteral("WEBADDRESS"))});
+            continue;
+        }
+        if (is("VARIABLES")) {
+            ParseVariables(info, scanner.Content());
+            continue;
+        }
+        if (is("PASSWORD")) {
+            info.Password = CryptModule::DecodeText(scanner.Content());
+            continue;
+        }
+        const auto known = std::find_if(std::begin(fields), std::end(fields),
+                                        [&is](const auto& field) { return is(field.first); });
+        if (known != std::end(fields))
+            info.*(known->second) = scanner.Content();
+        else
+            info.ExtraTags.append({tag, scanner.Content()});
+    }
+}
+
+void ParseVariables(BookInfoRecord& info, const QString& content) {
+    OADataClass scanner(content);
+    while (scanner.MoreTags(false)) {
+        if (scanner.TagName().compare(QLatin1String("VARIABLE"), Qt::CaseInsensitive) != 0)
+            continue;
+        VariableRecord variable{scanner.Attr(QStringLiteral("NAME")),
+                                scanner.Attr(QStringLiteral("DEFAULT")), QString()};
+        OADataClass inner(scanner.Content());
+        while (inner.MoreTags(false))
+            if (inner.TagName().compare(QLatin1String("COMMENT"), Qt::CaseInsensitive) == 0)
+                variable.Comment = inner.Content();
+        info.Variables.append(variable);
+    }
+}
+
+} // namespace BookManagerFormat2
+
+namespace BookManager {
+
+void SetOutlineRebuilder(OutlineRebuilder rebuilder) {
+    outlineRebuilder() = std::move(rebuilder);
+}
+
+} // namespace BookManager

@@ -1,0 +1,75 @@
+// The book module: the book file reader and writer, the page table every part of the
+// program finds, stores and lists pages through, and the page elements (BookManagerPage.h).
+#pragma once
+
+#include "book/BookManagerPage.h"
+#include "book/TypeDefsModule.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace BookManagerFormat2 {
+
+// The signatures of the first line, the format number, and the name of the one page
+// scrambling method.
+inline constexpr QLatin1String kSignature("ORVA Author");
+inline constexpr QLatin1String kSignature4("ORVA Author4");
+inline constexpr QLatin1String kFormatNumber("2");
+inline constexpr int kMaxOutlineRows = 9000;
+
+// Reads the file named by book.Path into the book, which the caller has cleared. With
+// fullLoad false only the header, page list, outline and INFO line are read (the rows
+// keep empty page texts). Success shows as book.Loaded; every failure has told the
+// author which file and what is wrong.
+void LoadBook(BookRecord& book, bool fullLoad);
+
+// Writes the whole book to book.Path at once: a failed write leaves the previous file as
+// it was and offers Retry or Cancel. True when the file was written; Dirty is then clear.
+bool WriteBook(BookRecord& book);
+
+// True when any page, read from its stored text, has a script or more than six details:
+// such a book needs the later signature.
+bool NeedsVersion4(const BookRecord& book);
+
+// The INFO element as one line (ending in the blank left by its line break), and its
+// content read back into the book information. The password is scrambled in the file only.
+QString SerializeBookInfo(const BookInfoRecord& info);
+void ParseBookInfo(BookInfoRecord& info, const QString& content);
+void ParseVariables(BookInfoRecord& info, const QString& content);
+
+} // namespace BookManagerFormat2
+
+namespace BookManager {
+
+// The first row 1..PageCount whose name equals name ignoring case; 0 when none.
+int FindPage(const BookRecord& book, const QString& name);
+
+// Stores a page in row (row 0 or less appends). A row past the end lengthens the table.
+// Only the stored fields are set; the others keep what they held. The book becomes
+// Dirty when its editing is allowed.
+void PageAddToBook(BookRecord& book, int row, const QString& name, const QString& type,
+                   const QString& style, const QString& nextPage, bool nextPageDisabled,
+                   const QString& scoring, const QString& text);
+
+// Appends a row named, typed and linked from the first PAGE start tag of the text.
+void AddPageFromText(BookRecord& book, const QString& pageText);
+
+// Every page row, ordered by the natural sort key of its name (ignoring case).
+QVector<int> PagesSortedByName(const BookRecord& book);
+
+// Trims blanks at both ends and turns double quotes into apostrophes; true when a name
+// is left.
+bool CleanPageName(QString& name);
+
+// The name in double quotes for messages, or the "page not specified" text for "".
+QString QuotedPageName(const QString& name);
+
+// Installed by the outline layer: builds the book's outline again from its pages (and,
+// for the open book, refills the navigator). The reader calls it when the file's outline
+// cannot be used or pages were added from their own lines. Until it is installed such a
+// book keeps an empty outline, which the navigator builds anew when it shows the book.
+using OutlineRebuilder = std::function<void(BookRecord& book)>;
+void SetOutlineRebuilder(OutlineRebuilder rebuilder);
+
+} // namespace BookManager

@@ -1,0 +1,117 @@
+// Resolving media references against the book's folder and the data folder, and measuring
+// pictures. References are kept in the book as written; only what is handed to the file
+// system is resolved.
+#include "book/MediaPaths.h"
+
+#include "book/BookManagerPage.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
+#include "foundation/Strings.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// The folder of the book file with a trailing "/", or the program folder for a book that
+// was never saved.
+QString bookFolder(const BookRecord& book) {
+    if (book.Path.isEmpty()) return FileNameModule::AppPath() + QLatin1Char('/');
+    return FileNameModule::ToSlashes(Strings::FolderOf(book.Path));
+}
+
+QString onDisk(const QString& path) {
+    return FileNameModule::ResolvePath(FileNameModule::ToSlashes(path));
+}
+
+// The name of the file in folder that matches name ignoring case; "" when none.
+QString nameInFolder(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return QString();
+    const QString found = onDisk(folder + name);
+    return QFileInfo(found).isFile() ? Strings::FileNameOf(found) : QString();
+}
+
+} // namespace
+
+namespace BookManager {
+
+QString ResolveMediaPath(const BookRecord& book, const QString& reference) {
+    if (reference.isEmpty()) return QString();
+    // A drive, a network share or an address with a scheme: nothing on this system
+    // answers to it, so it is handed on as written and the file counts as missing.
+    if (reference.contains(QLatin1Char(':')) || reference.startsWith(QLatin1String("\\\\")) ||
+        reference.contains(QLatin1String("//")))
+        return reference;
+    if (reference.startsWith(QLatin1Char('/'))) return onDisk(reference);
+    if (reference.startsWith(QLatin1String("OADATA"), Qt::CaseInsensitive))
+        return onDisk(FileNameModule::AppPath() + QLatin1Char('/') + reference);
+    return onDisk(bookFolder(book) + reference);
+}
+
+QString RelativeToBookFolder(const BookRecord& book, const QString& path) {
+    const QString folder = FileNameModule::ToSlashes(Strings::FolderOf(book.Path));
+    if (folder.isEmpty()) return path;
+    if (!FileNameModule::ToSlashes(path).startsWith(folder, Qt::CaseInsensitive)) return path;
+    return path.mid(folder.size());
+}
+
+} // namespace BookManager
+
+namespace PictureCache {
+
+QImage LoadBookPicture(const QString& reference) {
+    const QString path = BookManager::ResolveMediaPath(gBook, reference);
+    if (!QFileInfo(path).isFile())
+        throw OrvaError(53, QStringLiteral("File not found: ") + reference);
+    QImageReader reader(path);
+    QImage picture = reader.read();
+    if (picture.isNull()) throw OrvaError(481, QStringLiteral("Invalid picture: ") + reference);
+    return picture;
+}
+
+} // namespace PictureCache
+
+namespace BookManagerExportHTML {
+
+QString MediaFileName(const QString& reference, bool encodeSpaces) {
+    if (reference.isEmpty()) return QString();
+    QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference));
+    // The reference itself first (it may lie in a sub-folder), then the book's folder.
+    const QString resolved = BookManager::ResolveMediaPath(gBook, reference);
+    if (QFileInfo(resolved).isFile() &&
+        Strings::FileNameOf(resolved).compare(name, Qt::CaseInsensitive) == 0)
+        name = Strings::FileNameOf(resolved);
+    else if (const QString found = nameInFolder(bookFolder(gBook), name); !found.isEmpty())
+        name = found;
+    if (encodeSpaces) name.replace(QLatin1Char(' '), QLatin1String("%20"));
+    return name;
+}
+
+void GetImageSize(const QString& reference, int& width, int& height, QString& substitute) {
+    width = 0;
+    height = 0;
+    substitute = reference;
+    if (reference.isEmpty()) return;
+    QString measured = reference;
+    if (Strings::ExtensionOf(reference).compare(QLatin1String(".swf"), Qt::CaseInsensitive) == 0) {
+        const QString folder = bookFolder(gBook);
+        const QString base = Strings::BaseNameOf(FileNameModule::ToSlashes(reference));
+        QString still = nameInFolder(folder, base + QStringLiteral(".jpg"));
+        if (const QString gif = nameInFolder(folder, base + QStringLiteral(".gif")); !gif.isEmpty())
+            still = gif;
+        if (!still.isEmpty()) {
+            substitute = still;
+            measured = still;
+        }
+    }
+    const QSize size = QImageReader(BookManager::ResolveMediaPath(gBook, measured)).size();
+    if (!size.isValid()) return;
+    width = size.width();
+    height = size.height();
+}
+
+void InstallImageSizeHook() {
+    BookManagerFormat2::SetImageSizeHook(&GetImageSize);
+}
+
+} // namespace BookManagerExportHTML

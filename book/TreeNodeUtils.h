@@ -1,0 +1,52 @@
+// The navigator's page tree: adding nodes by outline level, the page icons, and the marks
+// for changed, visited and selected pages. Nodes carry their page row as their tag.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <Qt>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The roots of the alphabetical and the pop-up page lists in the page tree, set each time
+// the tree is filled; null while the tree is empty.
+extern QTreeWidgetItem* gNavAllPagesNode;
+extern QTreeWidgetItem* gNavPopupsNode;
+
+namespace TreeNodeUtils {
+
+inline constexpr int TagRole = Qt::UserRole;      // the page row; 0 for headings and roots
+inline constexpr int IconRole = Qt::UserRole + 1; // the picture number of the page icon
+inline constexpr int MaxLevels = 10;              // levels 0..9 make nodes
+
+// The navigator's page tree, installed by the navigator; null until then.
+QTreeWidget* PagesTree();
+void SetPagesTree(QTreeWidget* tree);
+
+// The navigator's page-icon list: the icon of a picture number. Until it is installed the
+// nodes carry their picture number only.
+using IconProvider = std::function<QIcon(int picture)>;
+void SetIconProvider(IconProvider provider);
+
+// Adds a node at an outline level (0 = a new root) and returns it. A level that rises by
+// more than one, or whose parent level has no node, hangs under the nearest node above it.
+// Called without a tree it forgets the nodes it remembered; levels of 10 or more add nothing.
+QTreeWidgetItem* AddNode(QTreeWidget* tree, int level, const QString& caption, int tag);
+// Empties the tree and the remembered nodes together, so that none can dangle.
+void ClearTree(QTreeWidget* tree);
+
+int NodeTag(const QTreeWidgetItem* node);
+
+// The picture number of a page of this type and style (compared with case).
+int PageIcon(const QString& type, const QString& style);
+
+// These act on PagesTree() and do nothing without one.
+void SetIcons();
+void HighlightPage(int row);
+void ClearHighlights();
+void MarkVisitedPath(QTreeWidgetItem* node);
+void SelectPageInTree(int row);
+
+} // namespace TreeNodeUtils

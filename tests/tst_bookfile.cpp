@@ -1,0 +1,680 @@
+// The book file read and written back: the sample book byte for byte, scrambled pages,
+// damaged and unusual files, failed saves, and the page table.
+#include "bench/BookGenerator.cpp"
+
+#include "book/BookManager.h"
+#include "foundation/CryptModule.h"
+#include "foundation/OADataClass.h"
+#include "foundation/WinAPI.h"
+#include "uitext/LanguageOA.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kSample = QStringLiteral(ORVA_FIXTURES "/books/sample.ovx");
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fileOf(const QStringList& lines) {
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// The sample book's lines, for variations on it.
+QStringList sampleLines() {
+    QString text = QString::fromLatin1(readBytes(kSample));
+    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+BookRecord loaded(const QString& path, bool fullLoad = true) {
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    book.Path = path;
+    BookManagerFormat2::LoadBook(book, fullLoad);
+    return book;
+}
+
+QStringList pageNames(const BookRecord& book) {
+    QStringList names;
+    for (const PageEntry& p : book.Pages)
+        names << p.Name;
+    return names;
+}
+
+QStringList pageTexts(const BookRecord& book) {
+    QStringList texts;
+    for (const PageEntry& p : book.Pages)
+        texts << p.Text;
+    return texts;
+}
+
+QString pageLine(const QString& id, const QString& body = QStringLiteral("<TEXT>x</TEXT> ")) {
+    return QStringLiteral(
+               "<PAGE ID=\"%1\" TYPE=\"Book Page\" NEXTPAGEDISABLED=\"False\">%2</PAGE> ")
+        .arg(id, body);
+}
+
+} // namespace
+
+class TestBookFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void sampleBookOpensAndSavesByteIdentical();
+    void scrambledPagesRoundTripWithInfoInClear();
+    void bookPasswordIsScrambledInTheFileOnly();
+    void bookInformationRoundTrips();
+    void firstLineDecidesWhetherTheFileIsABook_data();
+    void firstLineDecidesWhetherTheFileIsABook();
+    void brokenFileGetsAMessageNamingIt_data();
+    void brokenFileGetsAMessageNamingIt();
+    void pageListRowsReadTheirFlag_data();
+    void pageListRowsReadTheirFlag();
+    void outlineRowPastPageListKeepsTheBook();
+    void outlineIsCappedAndLaterRowsPassedOver();
+    void extraPageLinesAreKeptAndTheOutlineRebuilt();
+    void commentLinesBetweenPagesDoNotShiftThem();
+    void loneLineBreaksStayInsideTheirPage();
+    void namesThatWouldBreakTheLayoutRoundTrip();
+    void charactersOutsideTheCodePageSurvive();
+    void partialLoadReadsRowsAndInfoOnly();
+    void writingARowWithoutTextKeepsLaterPagesInPlace();
+    void signatureFollowsScriptsAndDetails_data();
+    void signatureFollowsScriptsAndDetails();
+    void failedWriteTakesCancelAndKeepsDirty();
+    void failedWriteCanBeRetried();
+    void generatedBookOfEveryKindRoundTrips();
+
+    void findPageIgnoresCase_data();
+    void findPageIgnoresCase();
+    void pageAddToBookStoresRows();
+    void addPageFromTextReadsTheStartTag();
+    void pagesSortedByNameSortNaturally();
+    void cleanPageName_data();
+    void cleanPageName();
+    void quotedPageName();
+
+private:
+    QString tempPath(const QString& name) const { return m_temp->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<WinAPI::ScriptedBoxes> m_boxes;
+};
+
+void TestBookFile::initTestCase() {
+    // Fixed texts, so the checks do not hang on the wording of a language file.
+    LanguageOA::SetLanguageVariable(QStringLiteral("BookLoadFail"),
+                                    QStringLiteral("Cannot open {1}."));
+    LanguageOA::SetLanguageVariable(QStringLiteral("BookInvalid"), QStringLiteral("Not a book."));
+    LanguageOA::SetLanguageVariable(QStringLiteral("BookBetaFormat"),
+                                    QStringLiteral("Beta format."));
+    LanguageOA::SetLanguageVariable(QStringLiteral("BookSaveFail"),
+                                    QStringLiteral("Cannot save {1}."));
+    LanguageOA::SetLanguageVariable(QStringLiteral("WaitOutline"),
+                                    QStringLiteral("Outline rebuilt."));
+    LanguageOA::SetLanguageVariable(QStringLiteral("MsgPageNotSpecified"),
+                                    QStringLiteral("(none)"));
+    LanguageOA::SetLanguageVariable(QStringLiteral("Page"), QStringLiteral("Page"));
+}
+
+void TestBookFile::init() {
+    m_boxes.reset();
+    m_boxes = std::make_unique<WinAPI::ScriptedBoxes>();
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    BookManager::SetOutlineRebuilder({});
+}
+
+void TestBookFile::sampleBookOpensAndSavesByteIdentical() {
+    BookRecord book = loaded(kSample);
+    QVERIFY(book.Loaded);
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
+    QCOMPARE(pageNames(book), QStringList({"Contents", "Intro", "Quiz"}));
+    QCOMPARE(book.Page(2).Type, QStringLiteral("Book Page"));
+    QCOMPARE(book.Page(2).NextPage, QStringLiteral("Quiz"));
+    QCOMPARE(book.Page(2).Scoring, QStringLiteral("Totals"));
+    QVERIFY(book.Page(1).NextPageDisabled);
+    QVERIFY(!book.Page(2).NextPageDisabled);
+    QVERIFY(book.Page(3).Text.startsWith(QLatin1String("<PAGE ID=\"Quiz\"")));
+    QCOMPARE(book.Info.Title, QStringLiteral("Sample & Test"));
+    QCOMPARE(book.Info.Authors.size(), 1);
+    QCOMPARE(book.Info.Authors[0].Name, QStringLiteral("Ann \"A\" Author"));
+    QCOMPARE(book.Outline.size(), 4);
+    QCOMPARE(book.Outline[3], (OutlineEntry{2, QStringLiteral("Quiz"), 3}));
+    QVERIFY(book.Page(1).InOutline && book.Page(3).InOutline);
+
+    book.Dirty = true;
+    book.Path = tempPath(QStringLiteral("saved.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(!book.Dirty);
+
+    // The first line carries this program's version; every other byte is the sample's.
+    QByteArray expected = readBytes(kSample);
+    expected.replace(QByteArray("\t4.2.1\t"), "\t" + WinAPI::VersionString().toLatin1() + "\t");
+    QCOMPARE(readBytes(book.Path), expected);
+}
+
+void TestBookFile::scrambledPagesRoundTripWithInfoInClear() {
+    BookRecord book = loaded(kSample);
+    const QStringList texts = pageTexts(book);
+    book.Info.PageEncoding = QStringLiteral("ENCODE13");
+    book.Path = tempPath(QStringLiteral("scrambled.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const QStringList lines =
+        QString::fromLatin1(readBytes(book.Path)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines[1], QStringLiteral("Crypt\tENCODE13"));
+    QVERIFY(lines[11].startsWith(QLatin1String("<INFO><TITLE>Sample & Test</TITLE>")));
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(lines[12 + i], CryptModule::EncodeText(texts[i]));
+
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    QCOMPARE(reread.Info.PageEncoding, QStringLiteral("ENCODE13"));
+    QCOMPARE(pageTexts(reread), texts);
+}
+
+void TestBookFile::bookPasswordIsScrambledInTheFileOnly() {
+    BookRecord book = loaded(kSample);
+    const QString password = QStringLiteral("Op3n&<Sesame>");
+    book.Info.Password = password;
+    book.Path = tempPath(QStringLiteral("locked.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const QByteArray bytes = readBytes(book.Path);
+    QVERIFY(!bytes.contains(password.toLatin1()));
+    QVERIFY(bytes.contains("<PASSWORD>" + CryptModule::EncodeText(password).toLatin1() +
+                           "</PASSWORD>"));
+    QCOMPARE(loaded(book.Path).Info.Password, password);
+}
+
+void TestBookFile::bookInformationRoundTrips() {
+    BookInfoRecord info;
+    info.Title = QStringLiteral("Fish & Chips");
+    info.Version = QStringLiteral("3");
+    info.RequiredVersion = QStringLiteral("4.2.1");
+    info.Category = QStringLiteral("Cooking");
+    info.Distribution = QStringLiteral("Personal");
+    info.CreateDate = QStringLiteral("2024-01-01");
+    info.ModifyDate = QStringLiteral("2024-02-01 10:00");
+    info.Copyrights = QStringLiteral("(c) 2024");
+    info.Credits = QStringLiteral("Bob");
+    info.Description = QStringLiteral("<P>About <B>fish</B></P>");
+    info.Notes = QStringLiteral("<P>v1</P>");
+    info.CompletionTime = QStringLiteral("1.5 hours");
+    info.Password = QStringLiteral("pw");
+    info.ExtraTags = {{QStringLiteral("ZETA"), QStringLiteral("last known")},
+                      {QStringLiteral("ALPHA"), QStringLiteral("<B>kept</B>")}};
+    info.Authors = {{QStringLiteral("Ann & \"Co\""), QStringLiteral("Dr"), QStringLiteral("S<1>"),
+                     QStringLiteral("a@b.c"), QStringLiteral("1"), QStringLiteral("https://x.y")},
+                    {QStringLiteral("Bob"), {}, {}, {}, {}, {}}};
+    info.Variables = {{QStringLiteral("score"), QStringLiteral("0"), QStringLiteral("points")},
+                      {QStringLiteral("flag"), QString(), QString()}};
+
+    const QString line = BookManagerFormat2::SerializeBookInfo(info);
+    QVERIFY(!line.contains(QLatin1Char('\n')));
+    QVERIFY(line.endsWith(QLatin1String("</INFO> ")));
+    // Unknown elements are written back in the order they were read.
+    QVERIFY(line.indexOf(QLatin1String("<ZETA>")) < line.indexOf(QLatin1String("<ALPHA>")));
+
+    OADataClass scanner(line);
+    QVERIFY(scanner.MoreTags(false));
+    BookInfoRecord reread;
+    BookManagerFormat2::ParseBookInfo(reread, scanner.Content());
+    QCOMPARE(reread, info);
+}
+
+void TestBookFile::firstLineDecidesWhetherTheFileIsABook_data() {
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("any case, any format but 1") << "orva author\tanything\tV3" << true << "";
+    QTest::newRow("later signature") << "ORVA Author4\t4.2.1\t2" << true << "";
+    QTest::newRow("pre-release format") << "ORVA Author\t4.2.1\t1" << false << "Beta format.";
+    QTest::newRow("unknown signature") << "ORVA Author5\t4.2.1\t2" << false << "Not a book.";
+    QTest::newRow("not a book at all") << "PK\x03\x04 binary" << false << "Not a book.";
+}
+
+void TestBookFile::firstLineDecidesWhetherTheFileIsABook() {
+    QFETCH(QString, firstLine);
+    QFETCH(bool, opens);
+    QFETCH(QString, reason);
+    QStringList lines = sampleLines();
+    lines[0] = firstLine;
+    const QString path = tempPath(QStringLiteral("first line.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QCOMPARE(book.Loaded, opens);
+    if (opens) {
+        QCOMPARE(book.PageCount(), 3);
+        QVERIFY(WinAPI::ShownBoxes().isEmpty());
+    } else {
+        QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+        QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+        QVERIFY(WinAPI::ShownBoxes()[0].text.contains(path));
+        QVERIFY(WinAPI::ShownBoxes()[0].text.contains(reason));
+    }
+}
+
+void TestBookFile::brokenFileGetsAMessageNamingIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QStringList lines = sampleLines();
+    QTest::newRow("missing file") << QByteArray() << false;
+    lines = sampleLines();
+    lines[2] = QStringLiteral("Page list\t99999");
+    QTest::newRow("page count out of range") << fileOf(lines) << true;
+    lines = sampleLines();
+    lines[11] = QStringLiteral("<INFO><TITLE>x</TITLE> <AUTHOR NAME=\"a\" </INFO>");
+    QTest::newRow("tag without its end in the INFO line") << fileOf(lines) << true;
+    QTest::newRow("file cut inside the first line") << QByteArray("ORVA Au") << true;
+}
+
+void TestBookFile::brokenFileGetsAMessageNamingIt() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    const QString path = tempPath(QStringLiteral("broken.ovx"));
+    if (exists) writeBytes(path, bytes);
+
+    const BookRecord book = loaded(path);
+    QVERIFY(!book.Loaded);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(QStringLiteral("Cannot open ") + path),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
+    // Something beyond the file name says what is wrong.
+    QVERIFY(WinAPI::ShownBoxes()[0].text.size() >
+            QStringLiteral("Cannot open .").size() + path.size());
+}
+
+void TestBookFile::pageListRowsReadTheirFlag_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("five fields of an older file") << "Intro\tBook Page\t\tQuiz\tTotals" << false;
+    QTest::newRow("True") << "Intro\tBook Page\t\tQuiz\tTotals\tTrue" << true;
+    QTest::newRow("yes in lower case") << "Intro\tBook Page\t\tQuiz\tTotals\tyes" << true;
+    QTest::newRow("empty sixth field") << "Intro\tBook Page\t\tQuiz\tTotals\t" << false;
+}
+
+void TestBookFile::pageListRowsReadTheirFlag() {
+    QFETCH(QString, row);
+    QFETCH(bool, disabled);
+    QStringList lines = sampleLines();
+    lines[4] = row;
+    const QString path = tempPath(QStringLiteral("rows.ovx"));
+    writeBytes(path, fileOf(lines));
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(book.Page(2).Name, QStringLiteral("Intro"));
+    QCOMPARE(book.Page(2).Scoring, QStringLiteral("Totals"));
+    QCOMPARE(book.Page(2).NextPageDisabled, disabled);
+}
+
+void TestBookFile::outlineRowPastPageListKeepsTheBook() {
+    QStringList lines = sampleLines();
+    lines[10] = QStringLiteral("2\tQuiz\t7"); // the book has three pages
+    const QString path = tempPath(QStringLiteral("outline.ovx"));
+    writeBytes(path, fileOf(lines));
+    int rebuilt = 0;
+    BookManager::SetOutlineRebuilder([&](BookRecord& book) {
+        ++rebuilt;
+        QCOMPARE(book.PageCount(), 3); // called with every page in place
+        book.Outline = {{0, QStringLiteral("Contents"), 1}};
+    });
+
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageTexts(book), pageTexts(loaded(kSample)));
+    QCOMPARE(book.Info.Title, QStringLiteral("Sample & Test"));
+    QCOMPARE(rebuilt, 1);
+    QCOMPARE(book.Outline, QVector<OutlineEntry>({{0, QStringLiteral("Contents"), 1}}));
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Info);
+    QVERIFY(WinAPI::ShownBoxes()[0].text.contains(path));
+
+    // Reading the book information only drops the outline without a word.
+    WinAPI::ClearShownBoxes();
+    const BookRecord info = loaded(path, false);
+    QVERIFY(info.Loaded);
+    QVERIFY(info.Outline.isEmpty());
+    QCOMPARE(rebuilt, 1);
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
+}
+
+void TestBookFile::outlineIsCappedAndLaterRowsPassedOver() {
+    QStringList lines = sampleLines();
+    QStringList outline{QStringLiteral("Navigator outline\t9005")};
+    for (int i = 0; i < 9005; ++i)
+        outline << QStringLiteral("1\tRow %1\t2").arg(i);
+    lines = lines.mid(0, 6) + outline + lines.mid(11);
+    const QString path = tempPath(QStringLiteral("long outline.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(book.Outline.size(), 9000);
+    QCOMPARE(book.Info.Title, QStringLiteral("Sample & Test"));
+    QCOMPARE(pageTexts(book), pageTexts(loaded(kSample)));
+}
+
+void TestBookFile::extraPageLinesAreKeptAndTheOutlineRebuilt() {
+    QStringList lines = sampleLines();
+    lines << QStringLiteral(
+        "<PAGE ID=\"Extra\" TYPE=\"Pop-up page\" STYLE=\"INFO\" NEXTPAGE=\"Intro\" "
+        "NEXTPAGEDISABLED=\"True\" SCORING=\"Totals\"><TEXT>more</TEXT> </PAGE> ");
+    const QString path = tempPath(QStringLiteral("extra.ovx"));
+    writeBytes(path, fileOf(lines));
+    int rebuilt = 0;
+    BookManager::SetOutlineRebuilder([&](BookRecord&) { ++rebuilt; });
+
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(book.PageCount(), 4);
+    const PageEntry& extra = book.Page(4);
+    QCOMPARE(extra.Name, QStringLiteral("Extra"));
+    QCOMPARE(extra.Type, QStringLiteral("Pop-up page"));
+    QCOMPARE(extra.Style, QStringLiteral("INFO"));
+    QCOMPARE(extra.NextPage, QStringLiteral("Intro"));
+    QVERIFY(!extra.NextPageDisabled);
+    QCOMPARE(rebuilt, 1);
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
+}
+
+void TestBookFile::commentLinesBetweenPagesDoNotShiftThem() {
+    QStringList lines = sampleLines();
+    lines.insert(13, QStringLiteral("* a note between pages"));
+    lines.insert(13, QStringLiteral("<!-- generated -->"));
+    lines.insert(13, QString());
+    lines.insert(3, QStringLiteral("<?xml version=\"1.0\"?>"));
+    const QString path = tempPath(QStringLiteral("comments.ovx"));
+    writeBytes(path, fileOf(lines));
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageTexts(book), pageTexts(loaded(kSample)));
+    QCOMPARE(pageNames(book), QStringList({"Contents", "Intro", "Quiz"}));
+}
+
+void TestBookFile::loneLineBreaksStayInsideTheirPage() {
+    QStringList lines = sampleLines();
+    lines[13] =
+        pageLine(QStringLiteral("Intro"), QStringLiteral("<TEXT><P>one\ntwo\rthree</P></TEXT> "));
+    const QString path = tempPath(QStringLiteral("breaks.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(book.PageCount(), 3);
+    QVERIFY(book.Page(2).Text.contains(QLatin1String("one\ntwo\rthree")));
+    QVERIFY(book.Page(3).Text.startsWith(QLatin1String("<PAGE ID=\"Quiz\"")));
+
+    book.Path = tempPath(QStringLiteral("breaks saved.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    const QByteArray bytes = readBytes(book.Path);
+    QVERIFY(!bytes.contains("one\n") && !bytes.contains("two\r"));
+    QCOMPARE(bytes.count("\r\n"), qsizetype(lines.size()));
+    const BookRecord reread = loaded(book.Path);
+    QCOMPARE(reread.PageCount(), 3);
+    QVERIFY(reread.Page(2).Text.contains(QLatin1String("one two three")));
+    QCOMPARE(reread.Page(3).Text, book.Page(3).Text);
+}
+
+void TestBookFile::namesThatWouldBreakTheLayoutRoundTrip() {
+    BookRecord book = loaded(kSample);
+    book.Page(2).Name = QStringLiteral("*Starred");
+    book.Page(3).Name = QStringLiteral("Tab\there\nand break");
+    book.Outline[2].Caption = QStringLiteral("caption\twith tab");
+    book.Path = tempPath(QStringLiteral("names.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    QCOMPARE(pageNames(reread), QStringList({"Contents", "*Starred", "Tab here and break"}));
+    QCOMPARE(reread.Outline[2].Caption, QStringLiteral("caption with tab"));
+    QCOMPARE(reread.Outline[3].PageIndex, 3);
+    QCOMPARE(pageTexts(reread), pageTexts(book));
+}
+
+void TestBookFile::charactersOutsideTheCodePageSurvive() {
+    BookRecord book = loaded(kSample);
+    book.Page(2).Text =
+        pageLine(QStringLiteral("Intro"),
+                 QStringLiteral("<TEXT>caf\u00e9 \u20ac5 \u03a9 \U0001F600</TEXT> "));
+    book.Info.Title = QStringLiteral("R\u00e9sum\u00e9 \u2013 \u4e2d");
+    book.Path = tempPath(QStringLiteral("code page.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const QByteArray bytes = readBytes(book.Path);
+    QVERIFY(bytes.contains("caf\xe9 \x80"
+                           "5 &#937; &#128512;"));
+    QVERIFY(bytes.contains("R\xe9sum\xe9 \x96 &#20013;"));
+    const BookRecord reread = loaded(book.Path);
+    QCOMPARE(reread.Page(2).Text,
+             pageLine(QStringLiteral("Intro"),
+                      QStringLiteral("<TEXT>caf\u00e9 \u20ac5 &#937; &#128512;</TEXT> ")));
+}
+
+void TestBookFile::partialLoadReadsRowsAndInfoOnly() {
+    const BookRecord book = loaded(kSample, false);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageNames(book), QStringList({"Contents", "Intro", "Quiz"}));
+    QCOMPARE(book.Page(3).Style, QStringLiteral("Choose Buttons"));
+    QCOMPARE(book.Info.Title, QStringLiteral("Sample & Test"));
+    QCOMPARE(book.Outline.size(), 4);
+    for (const PageEntry& page : book.Pages)
+        QVERIFY(page.Text.isEmpty());
+}
+
+void TestBookFile::writingARowWithoutTextKeepsLaterPagesInPlace() {
+    BookRecord book = loaded(kSample);
+    book.Page(2).Text.clear();
+    book.Path = tempPath(QStringLiteral("empty row.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const BookRecord reread = loaded(book.Path);
+    QCOMPARE(pageNames(reread), QStringList({"Contents", "Intro", "Quiz"}));
+    QVERIFY(reread.Page(2).Text.startsWith(QLatin1String("<PAGE ID=\"Intro\" TYPE=\"Book Page\"")));
+    QCOMPARE(reread.Page(3).Text, book.Page(3).Text);
+}
+
+void TestBookFile::signatureFollowsScriptsAndDetails_data() {
+    QTest::addColumn<QString>("quizBody");
+    QTest::addColumn<QString>("signature");
+    const QString detail = QStringLiteral("<DETAIL>d</DETAIL> ");
+    QTest::newRow("six details") << detail.repeated(6) << "ORVA Author";
+    QTest::newRow("seven details") << detail.repeated(7) << "ORVA Author4";
+    QTest::newRow("a script") << "<MACROS><CODEBLOCK>x = 1</CODEBLOCK> </MACROS> "
+                              << "ORVA Author4";
+    QTest::newRow("an empty script") << "<MACROS></MACROS> "
+                                     << "ORVA Author";
+}
+
+void TestBookFile::signatureFollowsScriptsAndDetails() {
+    QFETCH(QString, quizBody);
+    QFETCH(QString, signature);
+    BookRecord book = loaded(kSample);
+    book.Page(3).Text =
+        QStringLiteral("<PAGE ID=\"Quiz\" TYPE=\"Multiple Choice\" STYLE=\"Choose List\">"
+                       "<QUESTION>q</QUESTION> %1</PAGE> ")
+            .arg(quizBody);
+    book.Path = tempPath(QStringLiteral("signature.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    const QByteArray bytes = readBytes(book.Path);
+    QCOMPARE(QString::fromLatin1(bytes.left(bytes.indexOf('\t'))), signature);
+}
+
+void TestBookFile::failedWriteTakesCancelAndKeepsDirty() {
+    // A path below a regular file cannot be written, whoever runs the test.
+    const QString blocker = tempPath(QStringLiteral("not a folder"));
+    writeBytes(blocker, "x");
+    BookRecord book = loaded(kSample);
+    book.Dirty = true;
+    book.Path = blocker + QStringLiteral("/book.ovx");
+    m_boxes->queue(WinAPI::BoxAnswer::Cancel);
+
+    QVERIFY(!BookManagerFormat2::WriteBook(book));
+    QVERIFY(book.Dirty);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::RetryCancel);
+    QVERIFY(WinAPI::ShownBoxes()[0].text.contains(QStringLiteral("Cannot save ") + book.Path));
+    QCOMPARE(readBytes(blocker), QByteArray("x"));
+}
+
+void TestBookFile::failedWriteCanBeRetried() {
+    const QString folder = tempPath(QStringLiteral("later"));
+    writeBytes(folder, "in the way");
+    BookRecord book = loaded(kSample);
+    book.Dirty = true;
+    book.Path = folder + QStringLiteral("/book.ovx");
+    // The author clears the way and presses Retry.
+    WinAPI::ScriptedBoxes retry([&](const WinAPI::BoxRequest&) {
+        QFile::remove(folder);
+        QDir().mkpath(folder);
+        return WinAPI::BoxAnswer::Retry;
+    });
+
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(!book.Dirty);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(pageTexts(loaded(book.Path)), pageTexts(book));
+}
+
+void TestBookFile::generatedBookOfEveryKindRoundTrips() {
+    BookRecord book;
+    BookGenerator::Generate(book, 2 * int(BookGenerator::Kinds().size()) + 1);
+    book.Path = tempPath(QStringLiteral("generated.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
+    QCOMPARE(pageTexts(reread), pageTexts(book));
+    QCOMPARE(pageNames(reread), pageNames(book));
+    QCOMPARE(reread.Info, book.Info);
+    QCOMPARE(reread.Outline, book.Outline);
+    reread.Path = tempPath(QStringLiteral("generated again.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(reread));
+    QCOMPARE(readBytes(reread.Path), readBytes(book.Path));
+}
+
+void TestBookFile::findPageIgnoresCase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("row");
+    QTest::newRow("other case") << "contents" << 1;
+    QTest::newRow("exact") << "Quiz" << 3;
+    QTest::newRow("first of two equal names") << "INTRO" << 2;
+    QTest::newRow("missing") << "Outro" << 0;
+    QTest::newRow("prefix only") << "Qui" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestBookFile::findPageIgnoresCase() {
+    QFETCH(QString, name);
+    QFETCH(int, row);
+    BookRecord book = loaded(kSample);
+    BookManager::PageAddToBook(book, 0, QStringLiteral("intro"), QStringLiteral("Book Page"), {},
+                               {}, false, {}, {});
+    QCOMPARE(BookManager::FindPage(book, name), row);
+}
+
+void TestBookFile::pageAddToBookStoresRows() {
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    BookManager::PageAddToBook(book, 0, "A", "Book Page", "", "B", true, "Totals",
+                               "<PAGE ID=\"A\"></PAGE>");
+    QCOMPARE(book.PageCount(), 1);
+    QVERIFY(!book.Dirty); // editing not allowed: the book does not count as changed
+
+    book.EditAllowed = true;
+    book.Page(1).Visited = true;
+    BookManager::PageAddToBook(book, 1, "A2", "Pop-up page", "INFO", "", false, "", "t");
+    const PageEntry& a = book.Page(1);
+    QCOMPARE(a.Name, QStringLiteral("A2"));
+    QCOMPARE(a.Style, QStringLiteral("INFO"));
+    QVERIFY(!a.NextPageDisabled);
+    QCOMPARE(a.Text, QStringLiteral("t"));
+    QVERIFY(a.Visited); // what the program notes about a row stays
+    QVERIFY(book.Dirty);
+
+    BookManager::PageAddToBook(book, 4, "D", "Book Page", "", "", false, "", "d");
+    QCOMPARE(book.PageCount(), 4);
+    QCOMPARE(book.Page(4).Name, QStringLiteral("D"));
+    QVERIFY(book.Page(3).Name.isEmpty());
+    BookManager::PageAddToBook(book, -1, "E", "Book Page", "", "", false, "", "e");
+    QCOMPARE(book.PageCount(), 5);
+    QCOMPARE(book.Page(5).Name, QStringLiteral("E"));
+}
+
+void TestBookFile::addPageFromTextReadsTheStartTag() {
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    const QString text = QStringLiteral(
+        "<NOTE>x</NOTE><PAGE ID=\"A &amp; B\" TYPE=\"Slider\" STYLE=\"Text\" NEXTPAGE=\"C\" "
+        "NEXTPAGEDISABLED=\"True\" SCORING=\"Totals\"><QUESTION>q</QUESTION> </PAGE> ");
+    BookManager::AddPageFromText(book, text);
+    QCOMPARE(book.PageCount(), 1);
+    const PageEntry& page = book.Page(1);
+    QCOMPARE(page.Name, QStringLiteral("A & B"));
+    QCOMPARE(page.Type, QStringLiteral("Slider"));
+    QCOMPARE(page.Style, QStringLiteral("Text"));
+    QCOMPARE(page.NextPage, QStringLiteral("C"));
+    QCOMPARE(page.Scoring, QStringLiteral("Totals"));
+    QVERIFY(!page.NextPageDisabled);
+    QCOMPARE(page.Text, text);
+}
+
+void TestBookFile::pagesSortedByNameSortNaturally() {
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    for (const char* name : {"Page 10", "page 9", "Intro", "Page 2", "intro"})
+        BookManager::PageAddToBook(book, 0, QLatin1String(name), "Book Page", "", "", false, "",
+                                   "");
+    QCOMPARE(BookManager::PagesSortedByName(book), QVector<int>({3, 5, 4, 2, 1}));
+}
+
+void TestBookFile::cleanPageName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cleaned");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("blanks at both ends") << "  Intro page  "
+                                         << "Intro page" << true;
+    QTest::newRow("only blanks") << "    "
+                                 << "" << false;
+    QTest::newRow("double quotes") << "He said \"yes\""
+                                   << "He said 'yes'" << true;
+    QTest::newRow("tabs are not blanks") << "\tIntro "
+                                         << "\tIntro" << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+}
+
+void TestBookFile::cleanPageName() {
+    QFETCH(QString, name);
+    QFETCH(QString, cleaned);
+    QFETCH(bool, kept);
+    QCOMPARE(BookManager::CleanPageName(name), kept);
+    QCOMPARE(name, cleaned);
+}
+
+void TestBookFile::quotedPageName() {
+    QCOMPARE(BookManager::QuotedPageName(QStringLiteral("Intro")), QStringLiteral("\"Intro\""));
+    QCOMPARE(BookManager::QuotedPageName(QString()), QStringLiteral("(none)"));
+}
+
+QTEST_MAIN(TestBookFile)
+#include "tst_bookfile.moc"
