@@ -566,7 +566,10 @@ QString SerializeBookInfo(const BookInfoRecord& info) {
     for (const auto& [tag, value] : fields)
         content += XMLElement(QLatin1String(tag), *value);
     if (!info.Password.isEmpty())
-        content += XMLElement(QStringLiteral("PASSWORD"), CryptModule::EncodeText(info.Password));
+        // The scrambled text can hold "<", ">", "&" and quotes: escape it so the INFO line
+        // stays well formed.
+        content += XMLElement(QStringLiteral("PASSWORD"),
+                              XMLModule::XMLEncode(CryptModule::EncodeText(info.Password)));
     for (const ExtraTagRecord& extra : info.ExtraTags)
         content += XMLElement(extra.Name, extra.Content);
     for (const AuthorRecord& a : info.Authors)
@@ -622,7 +625,7 @@ void ParseBookInfo(BookInfoRecord& info, const QString& content) {
             continue;
         }
         if (is("PASSWORD")) {
-            info.Password = CryptModule::DecodeText(scanner.Content());
+            info.Password = CryptModule::DecodeText(XMLModule::XMLDecode(scanner.Content()));
             continue;
         }
         const auto known = std::find_if(std::begin(fields), std::end(fields),

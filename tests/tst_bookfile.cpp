@@ -3,6 +3,7 @@
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
+#include "foundation/XMLModule.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
 #include "foundation/WinAPI.h"
@@ -191,16 +192,20 @@ void TestBookFile::scrambledPagesRoundTripWithInfoInClear() {
 
 void TestBookFile::bookPasswordIsScrambledInTheFileOnly() {
     BookRecord book = loaded(kSample);
-    const QString password = QStringLiteral("Op3n&<Sesame>");
+    // "k", "m", "U" and "Q" scramble to "<", ">", "&" and a double quote.
+    const QString password = QStringLiteral("Op3n&<Sesame>kmUQ");
     book.Info.Password = password;
     book.Path = tempPath(QStringLiteral("locked.ovx"));
     QVERIFY(BookManagerFormat2::WriteBook(book));
 
     const QByteArray bytes = readBytes(book.Path);
     QVERIFY(!bytes.contains(password.toLatin1()));
-    QVERIFY(bytes.contains("<PASSWORD>" + CryptModule::EncodeText(password).toLatin1() +
+    QVERIFY(bytes.contains("<PASSWORD>" +
+                           XMLModule::XMLEncode(CryptModule::EncodeText(password)).toLatin1() +
                            "</PASSWORD>"));
-    QCOMPARE(loaded(book.Path).Info.Password, password);
+    const BookRecord reopened = loaded(book.Path);
+    QCOMPARE(reopened.Info.Password, password);
+    QCOMPARE(reopened.Info.Title, book.Info.Title);
 }
 
 void TestBookFile::bookInformationRoundTrips() {
