@@ -2,6 +2,7 @@
 // program finds, stores and lists pages through, and the page elements (BookManagerPage.h).
 #pragma once
 
+#include "book/BookManagerOps.h"
 #include "book/BookManagerPage.h"
 #include "book/TypeDefsModule.h"
 

@@ -1,7 +1,9 @@
 // ORVA Author: program entry.
-#include <QApplication>
+#include "foundation/ExceptionHandlerModule.h"
+#include "shell/MainModule.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
+    OrvaApplication app(argc, argv);
+    if (!MainModule::Main(app.arguments().mid(1))) return 1;
+    return app.exec();
 }

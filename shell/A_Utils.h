@@ -1,0 +1,6 @@
+// The command module: the services of the shell that every part of the program calls,
+// one header per area.
+#pragma once
+
+#include "shell/A_UtilsMain.h"
+#include "shell/A_UtilsPages.h"

@@ -1,0 +1,129 @@
+// The command line, the status text and busy pointer, child-window placement and the
+// queued link of the idle timer.
+#include "shell/A_UtilsMain.h"
+
+#include "foundation/WinAPI.h"
+#include "shell/A_GlobalVars.h"
+#include "shell/ORVAAuthorForm.h"
+#include "shell/ShellHooks.h"
+#include "uitext/TranslateSelf.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+
+namespace A_Utils {
+
+namespace {
+
+constexpr int kEditorMarginTwips = 150;
+constexpr int kMinAreaWidthPixels = 200;
+
+QString nameOf(const QWidget* window) {
+    const QString name = window->objectName();
+    return name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QStringList kept;
+    for (const QString& argument : arguments) {
+        if (kept.size() == MaxCommandLineArguments) break;
+        const QString trimmed = argument.trimmed();
+        if (!trimmed.isEmpty()) kept.append(trimmed);
+    }
+    CommandLine result;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i].compare(QLatin1String("-apppath"), Qt::CaseInsensitive) == 0) {
+            if (i + 1 < kept.size()) {
+                ++i;
+                for (const QString& folder : kept[i].split(QLatin1Char(';'))) {
+                    const QString candidate = folder.trimmed();
+                    if (!candidate.isEmpty()) result.AppPathCandidates.append(candidate);
+                }
+            }
+        } else {
+            result.FileArgument = kept[i];
+        }
+    }
+    return result;
+}
+
+void SetStatusText(const QString& text) {
+    QLabel* panel = A_GlobalVars::StatusPanel();
+    if (!panel || panel->text().compare(text, Qt::CaseInsensitive) == 0) return;
+    panel->setText(text);
+}
+
+void BeginBusy(const QString& text) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetStatusText(text);
+    QCoreApplication::processEvents();
+}
+
+void EndBusy(const QString& text) {
+    // Every override set by BeginBusy is taken back, so the pointer never stays busy.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    SetStatusText(text);
+}
+
+ChildFormKind ChildFormKindOf(const QWidget* window) {
+    const QString name = nameOf(window);
+    if (name == QLatin1String("PropertyManagerForm")) return ChildFormKind::PropertyStrip;
+    if (name.startsWith(QLatin1String("w_")) || name == QLatin1String("PageReporter"))
+        return ChildFormKind::PageEditor;
+    return ChildFormKind::Other;
+}
+
+QRect ChildFormRect(ChildFormKind kind, int innerWidth, int innerHeight, int stripTwips) {
+    const int width = WinAPI::PixelsToTwips(std::max(innerWidth, kMinAreaWidthPixels));
+    const int height = WinAPI::PixelsToTwips(innerHeight);
+    auto pixels = [](int left, int top, int w, int h) {
+        return QRect(WinAPI::TwipsToPixels(left), WinAPI::TwipsToPixels(top),
+                     WinAPI::TwipsToPixels(w), WinAPI::TwipsToPixels(h));
+    };
+    switch (kind) {
+    case ChildFormKind::PropertyStrip:
+        return pixels(0, 0, width, stripTwips);
+    case ChildFormKind::PageEditor:
+        return pixels(kEditorMarginTwips, stripTwips + kEditorMarginTwips,
+                      width - 2 * kEditorMarginTwips, height - stripTwips - 2 * kEditorMarginTwips);
+    case ChildFormKind::Other:
+        break;
+    }
+    return pixels(0, stripTwips, width, height - stripTwips);
+}
+
+void LayoutChildForm(QWidget* window) {
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    if (!main || !window || window == main) return;
+    QWidget* area = main->EditArea();
+    if (area->height() == 0) return;
+    if (window->parentWidget() != area) return;
+    const ChildFormKind kind = ChildFormKindOf(window);
+    const int strip = ShellHooks::PropertyStripHeight ? ShellHooks::PropertyStripHeight() : 0;
+    window->setGeometry(ChildFormRect(kind, area->width(), area->height(), strip));
+}
+
+void LayoutAllForms() {
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    if (!main) return;
+    for (QWidget* window : LoadedForms::All())
+        LayoutChildForm(window);
+    // The editing area's own windows, whether they registered or not.
+    for (QWidget* child :
+         main->EditArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        LayoutChildForm(child);
+}
+
+void QueueIdleAction(const QString& link) {
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    if (!main) return;
+    main->Idle().QueueLink(link);
+    main->Idler->start();
+}
+
+} // namespace A_Utils

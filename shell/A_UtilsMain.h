@@ -1,0 +1,53 @@
+// The main window's services of the command module: the command line, the status text
+// and busy pointer, child-window placement and the idle timer's queued link.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace A_Utils {
+
+// At most this many arguments of the command line count; later ones are ignored.
+constexpr int MaxCommandLineArguments = 20;
+
+struct CommandLine {
+    // The folders listed after "-apppath", in order; the first that holds the data
+    // folder becomes the program folder. They choose nothing else.
+    QStringList AppPathCandidates;
+    // The file to open: a book, or an HTML page to follow; "" when none.
+    QString FileArgument;
+};
+
+// Reads the program's arguments (without the program itself) as the system delivered
+// them, already split: each is trimmed, empty ones are dropped and only the first 20
+// count. "-apppath" (any letter case) takes the next argument as a ";" list of folders;
+// any other argument names the file, the last one winning.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Writes the text into the status panel unless it already shows it, ignoring case.
+void SetStatusText(const QString& text);
+// Hourglass pointer and the status text, then lets pending events run.
+void BeginBusy(const QString& text);
+// Default pointer and the status text.
+void EndBusy(const QString& text);
+
+// How a window is placed in the editing area: the property-tab strip at the top, a
+// page editor (a window named "w_...", or the page report) with a margin, any other
+// child window filling the area below the strip.
+enum class ChildFormKind { PropertyStrip, PageEditor, Other };
+ChildFormKind ChildFormKindOf(const QWidget* window);
+// The window's rectangle in pixels, for an editing area of that inner size in pixels and
+// a strip of that height in twips. The width is at least 200 pixels.
+QRect ChildFormRect(ChildFormKind kind, int innerWidth, int innerHeight, int stripTwips);
+// Places one window, or every loaded window, in the main window's editing area. Windows
+// that are neither the property-tab strip nor inside the editing area are left alone.
+void LayoutChildForm(QWidget* window);
+void LayoutAllForms();
+
+// The link the idle timer follows on its next tick (switching the timer on).
+void QueueIdleAction(const QString& link);
+
+} // namespace A_Utils

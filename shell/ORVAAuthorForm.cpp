@@ -1,0 +1,449 @@
+// The main window: its layout in twips, the splitter, the status panels, the idle timer
+// and the orderly exit.
+#include "shell/ORVAAuthorForm.h"
+
+#include "book/BookManagerOps.h"
+#include "book/TypeDefsModule.h"
+#include "foundation/PrefsModule.h"
+#include "foundation/WinAPI.h"
+#include "shell/A_GlobalVars.h"
+#include "shell/A_Utils.h"
+#include "shell/HelpModule.h"
+#include "shell/HiddenHelperImageBank.h"
+#include "shell/MainModule.h"
+#include "shell/ShellHooks.h"
+#include "uitext/LanguageModule.h"
+#include "uitext/LanguageOA.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointer<ORVAAuthorForm> s_mainWindow;
+
+constexpr int kDesignWidthTwips = 11880;
+constexpr int kDesignHeightTwips = 7365;
+constexpr int kSplitterWidthTwips = 90;
+constexpr int kMinWidthPixels = 400;
+constexpr int kMinHeightPixels = 300;
+constexpr int kNavigatorMinPixels = 200;
+constexpr int kLogoGapTwips = 300;
+constexpr int kCustomButtonGapTwips = 150;
+
+struct NavButtonDef {
+    const char* key;
+    const char* icon;
+};
+// The navigation toolbar's buttons in their order, with the pictures of the image list.
+const NavButtonDef kNavButtons[] = {
+    {"ContentsButton", "contentsIcon"}, {"PriorButton", "backIcon"},
+    {"NextButton", "nextIcon"},         {"GradeButton", "gradeIcon"},
+    {"RevealButton", "answerIcon"},     {"ScoreButton", "scoreIcon"},
+    {"HelpButton", "helpIcon"},         {"NoteButton", "noteIcon"},
+};
+
+struct PanelDef {
+    const char* key;
+    const char* text;
+    const char* tip;
+};
+const PanelDef kPanels[] = {
+    {"STATUSPanel", "Welcome", ""},
+    {"memoryPanel", "Memory", "System memory: memory used since app started"},
+    {"SCOREPanel", "Score:", "This shows your current score in the lesson."},
+};
+
+int px(int twips) {
+    return WinAPI::TwipsToPixels(twips);
+}
+
+} // namespace
+
+ORVAAuthorForm::ORVAAuthorForm(QWidget* parent)
+    : QMainWindow(parent),
+      m_idle(IdleTick::Environment{{},
+                                   [this]() -> QWidget* { return this; },
+                                   {},
+                                   [this](const QString& text) {
+                                       if (QLabel* panel = Panel(QStringLiteral("memoryPanel")))
+                                           panel->setText(text);
+                                   },
+                                   {}}) {
+    setObjectName(QStringLiteral("ORVAAuthorForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+    s_mainWindow = this;
+    HiddenHelperImageBank::LoadResources();
+    buildUi();
+    Form_Load();
+    LanguageModule::TranslateForm(this);
+}
+
+ORVAAuthorForm::~ORVAAuthorForm() = default;
+
+ORVAAuthorForm* ORVAAuthorForm::Loaded() {
+    return s_mainWindow.data();
+}
+
+void ORVAAuthorForm::buildUi() {
+    setWindowTitle(WinAPI::ProgramTitle());
+    resize(px(kDesignWidthTwips), px(kDesignHeightTwips));
+    setMinimumSize(kMinWidthPixels, kMinHeightPixels);
+    buildToolBar();
+
+    m_central = new QWidget(this);
+    m_central->installEventFilter(this);
+    Navigator = new QWidget(m_central);
+    Navigator->setObjectName(QStringLiteral("Navigator"));
+    Navigator->hide();
+    QWidget* handle = new QWidget(m_central);
+    handle->setObjectName(QStringLiteral("Splitter"));
+    handle->setCursor(Qt::SplitHCursor);
+    handle->installEventFilter(this);
+    handle->hide();
+    Splitter = {handle};
+    m_editArea = new QWidget(m_central);
+    m_editArea->setObjectName(QStringLiteral("EditArea"));
+    m_editArea->setAutoFillBackground(true);
+    m_editArea->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(m_central);
+
+    buildStatusBar();
+    Idler = new QTimer(this);
+    Idler->setInterval(IdleTick::IntervalMs);
+    connect(Idler, &QTimer::timeout, this, &ORVAAuthorForm::Idler_Timer);
+}
+
+void ORVAAuthorForm::buildToolBar() {
+    NavToolBar = new QToolBar(this);
+    NavToolBar->setObjectName(QStringLiteral("NavToolBar"));
+    NavToolBar->setMovable(false);
+    NavToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const NavButtonDef& def : kNavButtons) {
+        QAction* button = NavToolBar->addAction(
+            QIcon(QStringLiteral(":/icons/toolbar/%1.png").arg(QLatin1String(def.icon))),
+            QString());
+        button->setObjectName(QLatin1String(def.key));
+        m_toolbarButtons.append(button);
+    }
+    m_toolbarTail = new QWidget(NavToolBar);
+    m_toolbarTail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbarTail->setMinimumHeight(px(600));
+    m_toolbarTail->installEventFilter(this);
+    NavToolBar->addWidget(m_toolbarTail);
+
+    cmdORVALogo = new QLabel(m_toolbarTail);
+    cmdORVALogo->setObjectName(QStringLiteral("cmdORVALogo"));
+    cmdORVALogo->setPixmap(QPixmap(QStringLiteral(":/icons/logo-small.png")));
+    cmdORVALogo->adjustSize();
+    QPushButton* designed = new QPushButton(QStringLiteral("Facts and Rules"), m_toolbarTail);
+    designed->setObjectName(QStringLiteral("CustomButton"));
+    designed->hide();
+    CustomButton = {nullptr, designed};
+    addToolBar(Qt::TopToolBarArea, NavToolBar);
+}
+
+void ORVAAuthorForm::buildStatusBar() {
+    sbStatusBar = new QStatusBar(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->setSizeGripEnabled(true);
+    for (const PanelDef& def : kPanels) {
+        QLabel* panel = new QLabel(QLatin1String(def.text), sbStatusBar);
+        panel->setObjectName(QLatin1String(def.key));
+        panel->setToolTip(QLatin1String(def.tip));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->installEventFilter(this);
+        if (def.key == QLatin1String("STATUSPanel"))
+            sbStatusBar->addWidget(panel, 1);
+        else
+            sbStatusBar->addPermanentWidget(panel);
+    }
+    m_datePanel = new QLabel(sbStatusBar);
+    m_datePanel->setToolTip(QStringLiteral("Current date"));
+    m_timePanel = new QLabel(sbStatusBar);
+    m_timePanel->setToolTip(QStringLiteral("Current time"));
+    for (QLabel* panel : {m_datePanel, m_timePanel}) {
+        panel->setFrameShape(QFrame::StyledPanel);
+        sbStatusBar->addPermanentWidget(panel);
+    }
+    setStatusBar(sbStatusBar);
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &ORVAAuthorForm::updateClock);
+    m_clock->start();
+    updateClock();
+}
+
+void ORVAAuthorForm::updateClock() {
+    const QLocale locale;
+    m_datePanel->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_timePanel->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void ORVAAuthorForm::Form_Load() {
+    SetNavigatorWidth(static_cast<int>(
+        std::lrint(WinAPI::PixelsToTwips(width()) * static_cast<double>(gPrefs.TreeFraction))));
+    NavToolBar->setVisible(DisplayMode == 0);
+    ShowMemoryPanel();
+    resize(640, 480);
+    WinAPI::CenterForm(this);
+    PrefsModule::RestoreFormPosition(this);
+    HiddenHelperImageBank::Load();
+    HelpModule::SetMainWindowHook([]() -> QWidget* { return ORVAAuthorForm::Loaded(); });
+    Idler->start();
+}
+
+void ORVAAuthorForm::TranslateSelf() {
+    for (QAction* button : m_toolbarButtons) {
+        const QString key = button->objectName();
+        if (auto caption = LanguageOA::KeyFromName(QStringLiteral("Button") + key))
+            LanguageModule::SetCaption(button, LanguageOA::Text(*caption));
+        if (auto tip = LanguageOA::KeyFromName(key + QStringLiteral("Tip")))
+            LanguageModule::SetToolTipText(button, LanguageOA::Text(*tip));
+    }
+    LanguageModule::SetToolTipText(cmdORVALogo, LanguageOA::Text(TextKey::ORVALogoTip));
+}
+
+QLabel* ORVAAuthorForm::Panel(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    return sbStatusBar->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
+
+QAction* ORVAAuthorForm::ToolbarButton(const QString& key) const {
+    for (QAction* button : m_toolbarButtons)
+        if (button->objectName() == key) return button;
+    return nullptr;
+}
+
+void ORVAAuthorForm::ShowMemoryPanel() {
+    if (QLabel* panel = Panel(QStringLiteral("memoryPanel"))) panel->setVisible(gPrefs.DebugMenu);
+}
+
+void ORVAAuthorForm::SetWindowSizePixels(int width, int height) {
+    setWindowState(Qt::WindowNoState);
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    resize(width - (frame.width() - inner.width()), height - (frame.height() - inner.height()));
+}
+
+int ORVAAuthorForm::ClampedNavigatorWidth(int rememberedTwips, int dxPixels, int windowWidthTwips) {
+    const int wanted = rememberedTwips + dxPixels * WinAPI::TwipsPerPixel;
+    const int most = windowWidthTwips * 2 / 3;
+    return std::max(WinAPI::PixelsToTwips(kNavigatorMinPixels), std::min(wanted, most));
+}
+
+void ORVAAuthorForm::SetNavigatorWidth(int twips) {
+    m_navigatorWidth = std::max(0, twips);
+    layoutPanes();
+}
+
+// The navigator and the splitter stand at the left like aligned controls; the editing
+// area takes the rest.
+void ORVAAuthorForm::layoutPanes() {
+    if (!m_central) return;
+    const int height = m_central->height();
+    int x = 0;
+    if (Navigator->isVisibleTo(m_central)) {
+        Navigator->setGeometry(0, 0, px(m_navigatorWidth), height);
+        x += px(m_navigatorWidth);
+    }
+    if (Splitter[0]->isVisibleTo(m_central)) {
+        Splitter[0]->setGeometry(x, 0, px(kSplitterWidthTwips), height);
+        x += px(kSplitterWidthTwips);
+    }
+    m_editArea->setGeometry(x, 0, std::max(0, m_central->width() - x), height);
+}
+
+void ORVAAuthorForm::placeLogo() {
+    const int logoWidthTwips = WinAPI::PixelsToTwips(cmdORVALogo->width());
+    const int tailWidthTwips = WinAPI::PixelsToTwips(m_toolbarTail->width());
+    cmdORVALogo->move(px(tailWidthTwips - logoWidthTwips - kLogoGapTwips),
+                      (m_toolbarTail->height() - cmdORVALogo->height()) / 2);
+}
+
+void ORVAAuthorForm::CustomButtonResize() {
+    const int n = static_cast<int>(gCustomButtons.size());
+    if (n == 0) return;
+    const QFontMetrics metrics(QApplication::font());
+    int x = WinAPI::PixelsToTwips(cmdORVALogo->x()) - kCustomButtonGapTwips;
+    int width = 0;
+    for (int k = n; k >= 1; --k) {
+        if (k >= CustomButton.size() || !CustomButton[k]) continue;
+        QPushButton* button = CustomButton[k];
+        const int measured = metrics.horizontalAdvance(button->text());
+        if (measured > 0 || width == 0) width = WinAPI::PixelsToTwips(measured + 20);
+        x -= width + kCustomButtonGapTwips;
+        button->setGeometry(px(x), CustomButton[1]->y(), px(width), button->height());
+        button->setVisible(true);
+        button->setToolTip(gCustomButtons[k - 1].Href);
+    }
+}
+
+void ORVAAuthorForm::RelayoutNow() {
+    if (isMinimized()) return;
+    if (width() < kMinWidthPixels || height() < kMinHeightPixels) {
+        resize(std::max(width(), kMinWidthPixels), std::max(height(), kMinHeightPixels));
+        return;
+    }
+    placeLogo();
+    A_Utils::LayoutAllForms();
+    CustomButtonResize();
+}
+
+void ORVAAuthorForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RelayoutNow();
+}
+
+void ORVAAuthorForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Leaving the window commits the page being edited.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        try {
+            ShellHooks::CommitCurrentPage();
+        } catch (...) {
+        }
+    }
+}
+
+bool ORVAAuthorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_central && event->type() == QEvent::Resize) {
+        layoutPanes();
+        A_Utils::LayoutAllForms();
+    } else if (watched == m_toolbarTail && event->type() == QEvent::Resize) {
+        placeLogo();
+        CustomButtonResize();
+    } else if (!Splitter.isEmpty() && watched == Splitter[0]) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Splitter_MouseDown();
+            return true;
+        case QEvent::MouseMove:
+            Splitter_MouseMove();
+            return true;
+        case QEvent::MouseButtonRelease:
+            Splitter_MouseUp();
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched->parent() == sbStatusBar) {
+        sbStatusBar_PanelClick(watched->objectName());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ORVAAuthorForm::Splitter_MouseDown() {
+    int y = 0;
+    m_dragStartWidth = m_navigatorWidth;
+    WinAPI::CursorPos(m_dragStartX, y);
+    m_dragging = true;
+}
+
+void ORVAAuthorForm::Splitter_MouseMove() {
+    if (!m_dragging) return;
+    int x = 0;
+    int y = 0;
+    WinAPI::CursorPos(x, y);
+    SetNavigatorWidth(
+        ClampedNavigatorWidth(m_dragStartWidth, x - m_dragStartX, WinAPI::PixelsToTwips(width())));
+}
+
+void ORVAAuthorForm::Splitter_MouseUp() {
+    if (!m_dragging) return;
+    m_dragging = false;
+    if (width() > 0)
+        gPrefs.TreeFraction = static_cast<float>(static_cast<double>(m_navigatorWidth) /
+                                                 WinAPI::PixelsToTwips(width()));
+    A_Utils::LayoutAllForms();
+}
+
+void ORVAAuthorForm::sbStatusBar_PanelClick(const QString& key) {
+    // No task manager to start here: the memory panel's click does nothing.
+    if (key.compare(QLatin1String("ScorePanel"), Qt::CaseInsensitive) != 0) return;
+    try {
+        ShellHooks::ShowScore();
+    } catch (...) {
+    }
+}
+
+void ORVAAuthorForm::Idler_Timer() {
+    if (isMinimized()) return;
+    Idler->stop();
+    m_idle.Run();
+    // The tick may have unloaded the window's timer owner (a reminder that exits).
+    if (!m_unloaded) Idler->start();
+}
+
+void ORVAAuthorForm::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+bool ORVAAuthorForm::Form_QueryUnload() {
+    Idler->stop();
+    gPrefs.BookToOpen = gBook.Loaded;
+    PrefsModule::PrefsSave();
+    if (gBook.Loaded) {
+        bool closed = false;
+        try {
+            closed = BookManager::CloseBook();
+        } catch (...) {
+            closed = false;
+        }
+        if (!closed) {
+            Idler->start();
+            return false;
+        }
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void ORVAAuthorForm::Form_Unload() {
+    m_unloaded = true;
+    Idler->stop();
+    PrefsModule::SaveFormPosition(this);
+    for (const auto& cleanUp :
+         {ShellHooks::ResetFind, ShellHooks::ResetSpell, ShellHooks::PropertyManagerShutdown,
+          ShellHooks::NoEditorFocused, ShellHooks::ResetTreeBuilder, ShellHooks::MapperTerminate}) {
+        try {
+            if (cleanUp) cleanUp();
+        } catch (...) {
+        }
+    }
+    const QDir temp(WinAPI::TempFolder());
+    for (const QString& name : temp.entryList({QStringLiteral("ORVAAuthorTemp*")}, QDir::Files))
+        QFile::remove(temp.filePath(name));
+    for (QWidget* window : LoadedForms::All()) {
+        if (window == this) continue;
+        window->hide();
+        window->deleteLater();
+    }
+    HiddenHelperImageBank::Unload();
+    emit unloaded();
+}

@@ -1,0 +1,105 @@
+// The main window: the navigation toolbar with the logo and the custom buttons, the
+// navigator behind a splitter, the editing area that holds the property-tab strip and
+// the page editors, the status bar with its five panels, and the idle timer.
+#pragma once
+
+#include "shell/IdleTick.h"
+#include "uitext/TranslateSelf.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QVector>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+class ORVAAuthorForm : public QMainWindow, public ITranslatable {
+    Q_OBJECT
+
+public:
+    explicit ORVAAuthorForm(QWidget* parent = nullptr);
+    ~ORVAAuthorForm() override;
+
+    // The one main window while it is loaded, else null.
+    static ORVAAuthorForm* Loaded();
+
+    void TranslateSelf() override;
+
+    // The status-bar panel of that key ("STATUSPanel", "memoryPanel", "SCOREPanel");
+    // null for another key.
+    QLabel* Panel(const QString& key) const;
+    // The navigation toolbar's button of that key ("ContentsButton" ... "NoteButton").
+    QAction* ToolbarButton(const QString& key) const;
+
+    void CustomButtonResize();
+    void RelayoutNow();
+    void SetWindowSizePixels(int width, int height);
+    void ShowMemoryPanel();
+
+    // The window in which the property-tab strip, the editors and the viewers are placed.
+    QWidget* EditArea() const { return m_editArea; }
+    IdleTick& Idle() { return m_idle; }
+
+    // Navigator width in twips; set it through here so that the panes follow.
+    int NavigatorWidth() const { return m_navigatorWidth; }
+    void SetNavigatorWidth(int twips);
+    // The navigator width the splitter allows for a drag from rememberedTwips by dx pixels
+    // in a window of that width in twips: at least 200 pixels, at most two thirds.
+    static int ClampedNavigatorWidth(int rememberedTwips, int dxPixels, int windowWidthTwips);
+
+    QToolBar* NavToolBar = nullptr;
+    QLabel* cmdORVALogo = nullptr;
+    // Element 1 is the designed button; element 0 is unused.
+    QVector<QPushButton*> CustomButton;
+    QWidget* Navigator = nullptr;
+    // Element 0: the drag handle between the navigator and the editing area.
+    QVector<QWidget*> Splitter;
+    QStatusBar* sbStatusBar = nullptr;
+    QTimer* Idler = nullptr;
+
+signals:
+    // The main window's close was accepted (the preferences are saved and the book closed).
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void Idler_Timer();
+    void sbStatusBar_PanelClick(const QString& key);
+    void updateClock();
+
+private:
+    void buildUi();
+    void buildToolBar();
+    void buildStatusBar();
+    void Form_Load();
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void layoutPanes();
+    void placeLogo();
+    void Splitter_MouseDown();
+    void Splitter_MouseMove();
+    void Splitter_MouseUp();
+
+    QWidget* m_central = nullptr;
+    QWidget* m_editArea = nullptr;
+    QWidget* m_toolbarTail = nullptr; // holds the custom buttons and the logo
+    QVector<QAction*> m_toolbarButtons;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QTimer* m_clock = nullptr;
+    IdleTick m_idle;
+    int m_navigatorWidth = 0;
+    bool m_dragging = false;
+    int m_dragStartWidth = 0;
+    int m_dragStartX = 0;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,65 @@
+// The routines of the shell and its neighbours that start-up, the main window and its
+// idle timer call before their own modules exist. Each hook is named after the routine it
+// stands for; the module that builds the routine installs it at start-up. Until then a
+// hook does nothing, or answers as an empty book and a closed map would.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ShellHooks {
+
+// A_Utils.OpenFile (file argument of the command line): opens a book or follows a page.
+extern std::function<void(const QString& path)> OpenFile;
+// A_Utils.OpenBook (path, page): the welcome dialog's recent book.
+extern std::function<void(const QString& path, const QString& page)> OpenBook;
+// A_Utils.ResetBook: empties the book and every book view. Until installed it clears
+// gBook and the map countdowns.
+extern std::function<void()> ResetBook;
+// A_Utils.ShowAuthoringTools (visible).
+extern std::function<void(bool visible)> ShowAuthoringTools;
+// ORVAAuthorForm.mnuFileMRU.Click (index): reopens a recent book.
+extern std::function<void(int index)> MRUClick;
+// A_Utils.FollowLink (link text): the idle timer's queued link.
+extern std::function<void(const QString& link)> FollowLink;
+// A_Utils.ShowScore: the score window, from the score panel.
+extern std::function<void()> ShowScore;
+
+// FlashMX_Export.SetPlayerVersion (code).
+extern std::function<void(int code)> SetPlayerVersion;
+
+// PropertyManagerForm: loading it, its strip height VHEIGHT in twips (0 in the student
+// view), its window (placed at the top of the editing area), and the commit of the page
+// being edited (PropertyManager.CommitCurrentPage) and the unloading of the editors
+// (PropertyManager.Shutdown).
+extern std::function<void()> LoadPropertyManagerForm;
+extern std::function<int()> PropertyStripHeight;
+extern std::function<void()> CommitCurrentPage;
+extern std::function<void()> PropertyManagerShutdown;
+
+// The lesson map: UC_Mapper.UpdateMapperPage, UC_Mapper.Built, UC_Mapper.BuildChart,
+// UC_Mapper.Terminate and UC_Navigator.GetMapper.
+extern std::function<void()> UpdateMapperPage;
+extern std::function<bool()> MapperBuilt;
+extern std::function<void()> BuildChart;
+extern std::function<void()> MapperTerminate;
+extern std::function<QWidget*()> GetMapper;
+
+// SaveReminderForm shown modally (it resets the save time).
+extern std::function<void()> ShowSaveReminder;
+// gSpellCheckRunning: a book-wide spell check is running.
+extern std::function<bool()> SpellCheckRunning;
+
+// Clean-up at exit: SearchAndSpellModule.ResetFind and ResetSpell,
+// HTMLEditModule.NoEditorFocused, TreeNodeUtils.AddNode with no tree.
+extern std::function<void()> ResetFind;
+extern std::function<void()> ResetSpell;
+extern std::function<void()> NoEditorFocused;
+extern std::function<void()> ResetTreeBuilder;
+
+// Puts every hook back to its stand-in (tests).
+void ResetAll();
+
+} // namespace ShellHooks
