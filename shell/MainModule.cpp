@@ -1,6 +1,8 @@
 // The start-up in its fixed order and the message of a failed start.
 #include "shell/MainModule.h"
 
+#include "book/BookManagerOutlineVersion1.h"
+#include "book/MediaPaths.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -164,6 +166,9 @@ bool Main(const QStringList& arguments) {
                 FileNameModule::SettleAppPath(commandLine.AppPathCandidates, programFolder));
         PrefsModule::PrefsLoad();
         InitGlobals();
+        BookManagerOutlineVersion1::InstallOutlineRebuilder();
+        BookManagerExportHTML::InstallImageSizeHook();
+        HelpModule::InstallTipsWindow();
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);
         installSplashHook();
