@@ -2,5 +2,7 @@
 // one header per area.
 #pragma once
 
+#include "shell/A_UtilsBook.h"
 #include "shell/A_UtilsMain.h"
+#include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"

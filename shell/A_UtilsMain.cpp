@@ -60,7 +60,9 @@ void SetStatusText(const QString& text) {
 void BeginBusy(const QString& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatusText(text);
-    QCoreApplication::processEvents();
+    // Pending painting and timers run; clicks and keys wait, so that no second command
+    // starts inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void EndBusy(const QString& text) {

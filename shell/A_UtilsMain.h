@@ -29,7 +29,8 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 
 // Writes the text into the status panel unless it already shows it, ignoring case.
 void SetStatusText(const QString& text);
-// Hourglass pointer and the status text, then lets pending events run.
+// Hourglass pointer and the status text, then lets pending events other than user input
+// run.
 void BeginBusy(const QString& text);
 // Default pointer and the status text.
 void EndBusy(const QString& text);

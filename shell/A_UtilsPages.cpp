@@ -7,6 +7,8 @@
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "foundation/XMLModule.h"
+#include "shell/A_UtilsBook.h"
+#include "shell/A_UtilsNav.h"
 #include "uitext/LanguageOA.h"
 
 namespace A_Utils {
@@ -78,35 +80,24 @@ void setCurrentNextPage(const QString& nextPage) {
 }
 
 void storeCurrentPage() {
-    if (hooks().StoreCurrentPage) {
+    if (hooks().StoreCurrentPage)
         hooks().StoreCurrentPage();
-        return;
-    }
-    if (!gBook.HasPage(gCurrentPageIndex)) return;
-    const QString text = BookManager::PageToText(gCurrentPage);
-    PageEntry& row = gBook.Page(gCurrentPageIndex);
-    if (text == row.Text) return;
-    row.Text = text;
-    row.Modified = true;
-    row.Name = gCurrentPage.Name;
-    row.Type = gCurrentPage.Type;
-    row.Style = gCurrentPage.Style;
-    row.NextPage = gCurrentPage.NextPage;
-    row.NextPageDisabled = gCurrentPage.NextPageDisabled;
-    row.Scoring = gCurrentPage.Scoring;
-    gBook.Dirty = true;
+    else
+        StoreCurrentPage();
 }
 
 void refreshPageLists() {
-    if (hooks().RefreshPageLists) {
+    if (hooks().RefreshPageLists)
         hooks().RefreshPageLists();
-        return;
-    }
-    gBook.LinkCount = 0;
+    else
+        RefreshPageLists();
 }
 
 void gotoPage(const QString& name, bool addToHistory) {
-    if (hooks().GotoPage) hooks().GotoPage(name, addToHistory);
+    if (hooks().GotoPage)
+        hooks().GotoPage(name, addToHistory);
+    else
+        GotoPage(name, addToHistory);
 }
 
 void call(const std::function<void()>& hook) {
@@ -390,7 +381,10 @@ void DeletePage(int row, bool refresh) {
         const QString name = gBook.Page(row).Name;
         gBook.Pages.remove(row - 1);
         shiftRowsAfterDelete(row);
-        if (hooks().DropPageFromHistory) hooks().DropPageFromHistory(name, row);
+        if (hooks().DropPageFromHistory)
+            hooks().DropPageFromHistory(name, row);
+        else
+            DropFromHistory(name, row);
     }
     gBook.Dirty = true;
     if (!refresh) return;
@@ -413,7 +407,10 @@ void RenamePageReferences(const QString& oldName, const QString& newName, bool u
         }
         renameInStoredText(row.Text, oldName, newName);
     }
-    if (hooks().RenamePageInHistory) hooks().RenamePageInHistory(oldName, newName);
+    if (hooks().RenamePageInHistory)
+        hooks().RenamePageInHistory(oldName, newName);
+    else
+        RenameInHistory(oldName, newName);
     if (updateViews) renameInViews(oldName, newName);
 }
 

@@ -57,15 +57,13 @@ struct PageCommandHooks {
     // Info tab when it is open). Stand-in: set in gCurrentPage, raising gPageChanged only
     // when it differs.
     std::function<void(const QString& nextPage)> SetCurrentNextPage;
-    // A_Utils.StoreCurrentPage. Stand-in: writes gCurrentPage into its row when its text
-    // changed, with the row's stored fields, and marks the book changed.
+    // A_Utils.StoreCurrentPage and A_Utils.RefreshPageLists. Stand-in: those routines.
     std::function<void()> StoreCurrentPage;
-    // A_Utils.RefreshPageLists. Stand-in: the link table is marked for rebuilding.
     std::function<void()> RefreshPageLists;
     // QCoreApplication::processEvents between appending and showing a new page. Stand-in:
     // nothing.
     std::function<void()> DoEvents;
-    // A_Utils.GotoPage (page name, add to history). Stand-in: nothing.
+    // A_Utils.GotoPage (page name, add to history). Stand-in: A_Utils::GotoPage.
     std::function<void(const QString& pageName, bool addToHistory)> GotoPage;
     // UC_Navigator.ClearReviewTree. Stand-in: nothing.
     std::function<void()> ClearReviewTree;
@@ -75,8 +73,8 @@ struct PageCommandHooks {
     std::function<void(const QString& oldName, const QString& newName)> NavigatorRenamePage;
     std::function<void(const QString& oldName, const QString& newName)> MapperRenamePage;
     // The Back history: a renamed page's entries take the new name; a deleted page's entries
-    // are dropped, and navigation's row numbers past the deleted row move up by one. The
-    // navigation module installs both. Stand-in: nothing.
+    // are dropped, and navigation's row numbers past the deleted row move up by one.
+    // Stand-in: A_Utils::RenameInHistory and A_Utils::DropFromHistory.
     std::function<void(const QString& oldName, const QString& newName)> RenamePageInHistory;
     std::function<void(const QString& deletedName, int deletedRow)> DropPageFromHistory;
 };

@@ -160,7 +160,9 @@ bool Main(const QStringList& arguments) {
     try {
         const QString programFolder = QCoreApplication::applicationDirPath();
         FileNameModule::SetAppPath(programFolder);
-        const A_Utils::CommandLine commandLine = A_Utils::ParseCommandLine(arguments);
+        A_Utils::CommandLine commandLine = A_Utils::ParseCommandLine(arguments);
+        // A file named relative to the folder the program was started in.
+        commandLine.FileArgument = A_Utils::CommandLineFilePath(commandLine.FileArgument);
         if (!commandLine.AppPathCandidates.isEmpty())
             FileNameModule::SetAppPath(
                 FileNameModule::SettleAppPath(commandLine.AppPathCandidates, programFolder));
@@ -172,7 +174,8 @@ bool Main(const QStringList& arguments) {
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);
         installSplashHook();
-        HelpModule::SetStudentModeHook([] { return StudentMode; });
+        A_Utils::InstallBookHooks();
+        A_Utils::InstallNavigationHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
         auto* main = new ORVAAuthorForm();

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -105,6 +107,7 @@ void ORVAAuthorForm::buildUi() {
     setWindowTitle(WinAPI::ProgramTitle());
     resize(px(kDesignWidthTwips), px(kDesignHeightTwips));
     setMinimumSize(kMinWidthPixels, kMinHeightPixels);
+    buildMenus();
     buildToolBar();
 
     m_central = new QWidget(this);
@@ -128,6 +131,87 @@ void ORVAAuthorForm::buildUi() {
     Idler = new QTimer(this);
     Idler->setInterval(IdleTick::IntervalMs);
     connect(Idler, &QTimer::timeout, this, &ORVAAuthorForm::Idler_Timer);
+}
+
+void ORVAAuthorForm::buildMenus() {
+    auto item = [this](QMenu* menu, const char* name) {
+        QAction* action = menu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    mnuFile = menuBar()->addMenu(QString());
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileOpen = item(mnuFile, "mnuFileOpen");
+    mnuFileClose = item(mnuFile, "mnuFileClose");
+    mnuFile->addSeparator();
+    mnuFileSave = item(mnuFile, "mnuFileSave");
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs");
+    mnuFileSaveCopy = item(mnuFile, "mnuFileSaveCopy");
+    mnuFile->addSeparator();
+    mnuFileExit = item(mnuFile, "mnuFileExit");
+    connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
+    connect(mnuFileOpen, &QAction::triggered, this, [] { BookManager::ShowOpenDialog(); });
+    connect(mnuFileClose, &QAction::triggered, this, [] { BookManager::CloseBook(); });
+    connect(mnuFileSave, &QAction::triggered, this, [] { A_Utils::SaveBook(); });
+    connect(mnuFileSaveAs, &QAction::triggered, this, [] { A_Utils::SaveBookAs(QString()); });
+    connect(mnuFileSaveCopy, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveCopy_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+
+    mnuView = menuBar()->addMenu(QString());
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewMode = item(mnuView, "mnuViewMode");
+    mnuViewMode->setCheckable(true);
+    mnuViewMode->setShortcut(QKeySequence(Qt::Key_F3));
+    mnuViewTree = item(mnuView, "mnuViewTree");
+    mnuViewTree->setCheckable(true);
+    connect(mnuView, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuView_Open);
+    connect(mnuViewMode, &QAction::triggered, this, &ORVAAuthorForm::mnuViewMode_Click);
+    connect(mnuViewTree, &QAction::triggered, this, &ORVAAuthorForm::mnuViewTree_Click);
+}
+
+// Items act only when their rule allows, also when reached by a shortcut with the menu
+// closed.
+void ORVAAuthorForm::mnuFile_Open() {
+    const bool author = gBook.Loaded && gBook.EditAllowed;
+    mnuFileClose->setEnabled(gBook.Loaded);
+    mnuFileSave->setEnabled(author);
+    mnuFileSaveAs->setEnabled(author);
+    mnuFileSaveCopy->setEnabled(author);
+}
+
+void ORVAAuthorForm::mnuView_Open() {
+    mnuViewMode->setEnabled(gBook.Loaded);
+    mnuViewMode->setChecked(!StudentMode);
+    mnuViewTree->setEnabled(gBook.Loaded && gBook.EditAllowed);
+    mnuViewTree->setChecked(A_Utils::IsTreeVisible());
+}
+
+void ORVAAuthorForm::mnuFileSaveCopy_Click() {
+    A_Utils::SaveBookCopy();
+}
+
+void ORVAAuthorForm::mnuViewMode_Click() {
+    // The check mark follows the view, not the click: access may be refused.
+    mnuViewMode->setChecked(!StudentMode);
+    if (!gBook.Loaded) return;
+    A_Utils::SetStudentMode(!StudentMode);
+}
+
+void ORVAAuthorForm::mnuViewTree_Click() {
+    mnuViewTree->setChecked(A_Utils::IsTreeVisible());
+    if (!gBook.Loaded || !gBook.EditAllowed) return;
+    A_Utils::ShowTree(!A_Utils::IsTreeVisible());
+}
+
+void ORVAAuthorForm::NavToolBar_ButtonClick(QAction* button) {
+    const QString key = button->objectName();
+    if (key == QLatin1String("ContentsButton"))
+        A_Utils::GoContents();
+    else if (key == QLatin1String("PriorButton"))
+        A_Utils::GoBack();
+    else if (key == QLatin1String("NextButton"))
+        A_Utils::GoNext();
 }
 
 void ORVAAuthorForm::buildToolBar() {
@@ -157,6 +241,7 @@ void ORVAAuthorForm::buildToolBar() {
     designed->hide();
     CustomButton = {nullptr, designed};
     addToolBar(Qt::TopToolBarArea, NavToolBar);
+    connect(NavToolBar, &QToolBar::actionTriggered, this, &ORVAAuthorForm::NavToolBar_ButtonClick);
 }
 
 void ORVAAuthorForm::buildStatusBar() {
@@ -218,6 +303,24 @@ void ORVAAuthorForm::TranslateSelf() {
             LanguageModule::SetToolTipText(button, LanguageOA::Text(*tip));
     }
     LanguageModule::SetToolTipText(cmdORVALogo, LanguageOA::Text(TextKey::ORVALogoTip));
+    const std::pair<QObject*, TextKey> menuTexts[] = {
+        {mnuFile, TextKey::MenuFile},
+        {mnuFileOpen, TextKey::MenuFileOpen},
+        {mnuFileClose, TextKey::MenuFileClose},
+        {mnuFileSave, TextKey::MenuFileSave},
+        {mnuFileSaveAs, TextKey::MenuFileSaveAs},
+        {mnuFileSaveCopy, TextKey::MenuFileSaveCopy},
+        {mnuFileExit, TextKey::MenuFileExit},
+        {mnuView, TextKey::MenuView},
+        {mnuViewMode, TextKey::MenuViewMode},
+        {mnuViewTree, TextKey::MenuViewTree},
+    };
+    for (const auto& [control, key] : menuTexts) {
+        if (auto* menu = qobject_cast<QMenu*>(control))
+            menu->setTitle(LanguageOA::Text(key));
+        else if (auto* action = qobject_cast<QAction*>(control))
+            action->setText(LanguageOA::Text(key));
+    }
 }
 
 QLabel* ORVAAuthorForm::Panel(const QString& key) const {

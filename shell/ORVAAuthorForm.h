@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -61,6 +62,18 @@ public:
     QStatusBar* sbStatusBar = nullptr;
     QTimer* Idler = nullptr;
 
+    // The book and view commands of the menu bar.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileClose = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFileSaveCopy = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
+    QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
+
 signals:
     // The main window's close was accepted (the preferences are saved and the book closed).
     void unloaded();
@@ -74,11 +87,18 @@ protected:
 private slots:
     void Idler_Timer();
     void sbStatusBar_PanelClick(const QString& key);
+    void NavToolBar_ButtonClick(QAction* button);
+    void mnuFile_Open();
+    void mnuView_Open();
+    void mnuFileSaveCopy_Click();
+    void mnuViewMode_Click();
+    void mnuViewTree_Click();
     void updateClock();
 
 private:
     void buildUi();
     void buildToolBar();
+    void buildMenus();
     void buildStatusBar();
     void Form_Load();
     bool Form_QueryUnload();

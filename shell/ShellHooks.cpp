@@ -4,7 +4,12 @@
 #include "book/BookManagerOps.h"
 #include "book/TreeNodeUtils.h"
 #include "book/TypeDefsModule.h"
+#include "foundation/PrefsModule.h"
 #include "shell/A_GlobalVars.h"
+#include "shell/A_UtilsNav.h"
+
+#include <QApplication>
+#include <QFileDialog>
 
 namespace ShellHooks {
 
@@ -31,6 +36,20 @@ std::function<void()> ResetFind;
 std::function<void()> ResetSpell;
 std::function<void()> NoEditorFocused;
 std::function<void()> ResetTreeBuilder;
+std::function<void(int)> ShowTab;
+std::function<void()> UnloadEditors;
+std::function<void()> ForgetPreviewWindows;
+std::function<void()> CloseFeedbackWindows;
+std::function<QString(const QString&, const QString&)> ReadPassword;
+std::function<void(bool)> ShowPropertyManagerForm;
+std::function<void(bool)> ShowPropertyStrip;
+std::function<void(bool)> ShowAuthoringMenus;
+std::function<void()> MapperInitialize;
+std::function<void(bool)> SetMapperBuilt;
+std::function<void()> ClearLinkCache;
+std::function<void(const QString&)> ShowAbout;
+std::function<void()> ClearReviewTree;
+std::function<QString(const QString&, const QString&, const QString&)> SaveFileDialog;
 
 namespace {
 
@@ -38,6 +57,11 @@ void standInResetBook() {
     BookManager::ClearBook(gBook);
     gTimerUpdateMapper = 0;
     gTimerBuildMapper = 0;
+}
+
+QString standInSaveDialog(const QString& title, const QString& proposal, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace
@@ -66,6 +90,20 @@ void ResetAll() {
     ResetSpell = [] {};
     NoEditorFocused = [] {};
     ResetTreeBuilder = [] { TreeNodeUtils::AddNode(nullptr, 0, QString(), 0); };
+    ShowTab = [](int) { A_Utils::UpdateMainCaption(gCurrentPageName, QString()); };
+    UnloadEditors = [] {};
+    ForgetPreviewWindows = [] {};
+    CloseFeedbackWindows = [] {};
+    ReadPassword = [](const QString&, const QString&) { return gPrefs.Password; };
+    ShowPropertyManagerForm = [](bool) {};
+    ShowPropertyStrip = [](bool) {};
+    ShowAuthoringMenus = [](bool) {};
+    MapperInitialize = [] {};
+    SetMapperBuilt = [](bool) {};
+    ClearLinkCache = [] {};
+    ShowAbout = [](const QString&) {};
+    ClearReviewTree = [] {};
+    SaveFileDialog = standInSaveDialog;
 }
 
 namespace {

@@ -59,6 +59,38 @@ extern std::function<void()> ResetSpell;
 extern std::function<void()> NoEditorFocused;
 extern std::function<void()> ResetTreeBuilder;
 
+// Page changes and views: PropertyManager.ShowTab (tab), which also sets the caption
+// (stand-in: the caption with the current page's name); PropertyManager.UnloadEditors;
+// forgetting the preview and report windows; A_Utils.CloseFeedbackWindows.
+extern std::function<void(int tab)> ShowTab;
+extern std::function<void()> UnloadEditors;
+extern std::function<void()> ForgetPreviewWindows;
+extern std::function<void()> CloseFeedbackWindows;
+// PasswordAuthenticateForm.Read (prompt, password): the text the author gave, "" for
+// Cancel. It answers by itself when the remembered password matches. Stand-in: the
+// remembered password, or "" (Cancel).
+extern std::function<QString(const QString& prompt, const QString& password)> ReadPassword;
+// The property tabs' window (PropertyManagerForm) shown with a book and hidden without
+// one; within it, its tab strip shown in authoring and hidden in the student view, with
+// its AdjustAuthoring and AdjustToolBar.
+extern std::function<void(bool visible)> ShowPropertyManagerForm;
+extern std::function<void(bool visible)> ShowPropertyStrip;
+// The authoring menus mnuInsert, mnuParagraph, mnuStyle, mnuTable, mnuMapper.
+extern std::function<void(bool visible)> ShowAuthoringMenus;
+// UC_Mapper.Initialize and UC_Mapper.Built := value.
+extern std::function<void()> MapperInitialize;
+extern std::function<void(bool built)> SetMapperBuilt;
+// PickURL.ClearLinkCache.
+extern std::function<void()> ClearLinkCache;
+// A_Utils.ShowAbout (page): the about-this-lesson window.
+extern std::function<void(const QString& page)> ShowAbout;
+// UC_Navigator.ClearReviewTree: the link checker's review tree.
+extern std::function<void()> ClearReviewTree;
+// The save dialog (title, proposed file, filter): the chosen file, "" for Cancel. It
+// never asks about overwriting; the caller does. Stand-in: a QFileDialog.
+extern std::function<QString(const QString& title, const QString& proposal, const QString& filter)>
+    SaveFileDialog;
+
 // Puts every hook back to its stand-in (tests).
 void ResetAll();
 

@@ -57,7 +57,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program; // the program folder holding OADATA and OAPREF.INI
     QString m_book;    // a book that exists
-    QStringList m_opened;
     QList<int> m_mruClicks;
 
     QString ini() const { return m_program + QStringLiteral("/OAPREF.INI"); }
@@ -99,10 +98,8 @@ private slots:
     void initTestCase() { PrefsModule::SetKeyringEnabled(false); }
 
     void init() {
-        m_opened.clear();
         m_mruClicks.clear();
         ShellHooks::ResetAll();
-        ShellHooks::OpenFile = [this](const QString& path) { m_opened << path; };
         ShellHooks::MRUClick = [this](int index) {
             m_mruClicks << index;
             gBook.Loaded = true;
@@ -289,12 +286,37 @@ private slots:
         QVERIFY(!WhatToDoForm::Loaded());
     }
 
+    void opensTheBookNamedOnTheCommandLine_data() {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute") << false;
+        // Relative to the folder the program was started in, not the program's own.
+        QTest::newRow("relative") << true;
+    }
+
     void opensTheBookNamedOnTheCommandLine() {
+        QFETCH(bool, relative);
+        prepareProgram();
+        const QString argument = relative ? QDir::current().relativeFilePath(m_book) : m_book;
         WinAPI::ScriptedBoxes boxes;
-        QVERIFY(start({QStringLiteral("/books/my book.ovx")}));
-        QCOMPARE(m_opened, QStringList{QStringLiteral("/books/my book.ovx")});
+        QVERIFY(start({argument}));
+        QVERIFY(gBook.Loaded);
+        QCOMPARE(gBook.Path, m_book);
+        QVERIFY(StudentMode);
+        QCOMPARE(gCurrentPageName, QStringLiteral("Contents"));
+        QVERIFY(A_Utils::History().isEmpty());
         QVERIFY(m_mruClicks.isEmpty());
         QVERIFY(!WhatToDoForm::Loaded());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    void aBookThatCannotBeReadIsNamedInTheMessage() {
+        prepareProgram();
+        const QString missing = m_dir->path() + QStringLiteral("/books/missing.ovx");
+        WinAPI::ScriptedBoxes boxes;
+        QVERIFY(start({missing}));
+        QVERIFY(!gBook.Loaded);
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.shown().first().text.contains(missing));
     }
 
     void cancelAtTheSaveQuestionKeepsTheProgramRunning() {
@@ -330,7 +352,9 @@ private slots:
             MainModule::SetFlashCheck(
                 [] { throw OrvaError(429, QStringLiteral("Player missing")); });
         else
-            ShellHooks::ResetBook = [] { throw OrvaError(53, QStringLiteral("File not found")); };
+            ShellHooks::LoadPropertyManagerForm = [] {
+                throw OrvaError(53, QStringLiteral("File not found"));
+            };
         QVERIFY(!start());
         flushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
