@@ -20,15 +20,20 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kTab = QLatin1Char('\t');
-const QLatin1String kPageListHeader("Page list");
-const QLatin1String kOutlineHeader("Navigator outline");
-const QLatin1String kCryptHeader("Crypt");
+const QString kPageListHeader = QStringLiteral("Page list");
+const QString kOutlineHeader = QStringLiteral("Navigator outline");
+const QString kCryptHeader = QStringLiteral("Crypt");
 
 // Run-time error numbers shown with the file messages.
 constexpr int kErrFileNotFound = 53;
@@ -44,45 +49,10 @@ QString text(TextKey key) {
     return LanguageOA::Text(key);
 }
 
-// ---------------------------------------------------------------------------------------
-// Windows-1252 by table
-// ---------------------------------------------------------------------------------------
-// A book is megabytes of text read and written whole: the code page is Latin-1 but for
-// 0x80..0x9F, so one small table converts it many times faster than a general converter.
-// The five codes Windows-1252 leaves undefined stand for themselves, as Windows reads them.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// The file's text is Windows-1252 (Strings' table codec); what the code page lacks is
+// written as "?" in the header lines and as a numeric character reference in markup.
 QString decodeAnsi(QByteArrayView bytes) {
-    QString text = QString::fromLatin1(bytes);
-    for (QChar& c : text)
-        if (c.unicode() >= 0x80 && c.unicode() < 0xA0) c = QChar(kCp1252High[c.unicode() - 0x80]);
-    return text;
-}
-
-// The byte of a character, or 0 when Windows-1252 has none for it.
-char ansiByte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    const auto* at = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
-    return at == std::end(kCp1252High) ? 0 : char(0x80 + (at - std::begin(kCp1252High)));
-}
-
-bool isAnsi(char16_t c) {
-    return c < 0x80 || ansiByte(c) != 0;
-}
-
-// What Windows-1252 lacks is written as "?", as Windows writes it.
-QByteArray encodeAnsi(QStringView text) {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const char b = u < 0x80 ? char(u) : ansiByte(u);
-        *out++ = b != 0 || u == 0 ? b : '?';
-    }
-    return bytes;
+    return Strings::DecodeAnsiView(bytes);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -96,6 +66,21 @@ bool isCommentLine(QByteArrayView line) {
 bool isCommentLine(QStringView line) {
     return line.startsWith(QLatin1Char('*')) || line.startsWith(QLatin1String("<?")) ||
            line.startsWith(QLatin1String("<!"));
+}
+
+// Where the next CR LF starts, or -1. memchr finds the CR far faster than a search for
+// the pair.
+qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    while (from < size) {
+        const void* cr = std::memchr(data + from, '\r', size_t(size - from));
+        if (!cr) return -1;
+        const qsizetype at = static_cast<const char*>(cr) - data;
+        if (at + 1 < size && data[at + 1] == '\n') return at;
+        from = at + 1;
+    }
+    return -1;
 }
 
 // The lines of a book file as bytes, each decoded when it is taken, so the file is held
@@ -113,7 +98,7 @@ public:
     // The next line as it stands in the file, without its CR LF.
     QByteArrayView nextRaw() {
         const QByteArrayView all(m_bytes);
-        const qsizetype end = all.indexOf(QByteArrayView("\r\n"), m_pos);
+        const qsizetype end = findCrLf(all, m_pos);
         const qsizetype stop = end < 0 ? all.size() : end;
         const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
         m_pos = end < 0 ? all.size() : end + 2;
@@ -338,50 +323,98 @@ void tellOutlineRebuilt(const QString& path) {
 // Writing
 // ---------------------------------------------------------------------------------------
 
-bool isLineBreak(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+bool isLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// Copies the printable ASCII at the front of chars as bytes, eight at a time where the
+// processor allows; returns how many characters it took.
+qsizetype copyPrintableAscii(const char16_t* chars, qsizetype size, char* to) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i belowBlank = _mm_set1_epi16(0x1F);
+    const __m128i pastAscii = _mm_set1_epi16(0x80);
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        // Signed compares: a character from 0x8000 up is negative and fails the first.
+        const __m128i printable =
+            _mm_and_si128(_mm_cmpgt_epi16(eight, belowBlank), _mm_cmplt_epi16(eight, pastAscii));
+        if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(eight, eight));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x20 || c >= 0x80) break;
+        to[i] = char(c);
+    }
+    return i;
 }
 
 // A markup line as written: every line break left inside the element becomes a blank,
 // lone CR and LF included, so an element is always exactly one line; what Windows-1252
-// lacks becomes a numeric character reference rather than a lost "?".
-void appendMarkup(QString& out, QStringView element) {
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < element.size(); ++i) {
-        const QChar c = element[i];
-        if (!isLineBreak(c) && isAnsi(c.unicode())) continue;
-        out.append(element.sliced(runStart, i - runStart));
+// lacks becomes a numeric character reference rather than a lost "?". Written straight
+// into the file's bytes in one pass: a book is megabytes of it.
+void appendMarkup(QByteArray& out, QStringView element) {
+    const char16_t* const chars = element.utf16();
+    const qsizetype size = element.size();
+    const qsizetype start = out.size();
+    // One byte per character and the CR LF; only references need more.
+    out.resize(start + size + 2);
+    char* to = out.data() + start;
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype copied = copyPrintableAscii(chars + i, size - i, to);
+        i += copied;
+        to += copied;
+        if (i == size) break;
+        const char16_t c = chars[i++];
         if (isLineBreak(c)) {
-            out.append(QLatin1Char(' '));
+            *to++ = ' ';
             // CR LF is one break and gives one blank.
-            if (c == QLatin1Char('\r') && i + 1 < element.size() &&
-                element[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else if (c.isHighSurrogate() && i + 1 < element.size() &&
-                   element[i + 1].isLowSurrogate()) {
-            out.append(Strings::NumericCharRef(QChar::surrogateToUcs4(c, element[i + 1])));
-            ++i;
-        } else {
-            out.append(Strings::NumericCharRef(c.unicode()));
+            if (c == u'\r' && i < size && chars[i] == u'\n') ++i;
+            continue;
         }
-        runStart = i + 1;
+        if (c < 0x80) {
+            *to++ = char(c);
+            continue;
+        }
+        if (const std::optional<char> byte = Strings::AnsiByte(c)) {
+            *to++ = *byte;
+            continue;
+        }
+        uint code = c;
+        if (QChar::isHighSurrogate(c) && i < size && QChar::isLowSurrogate(chars[i]))
+            code = QChar::surrogateToUcs4(c, chars[i++]);
+        const QByteArray reference = Strings::NumericCharRef(code).toLatin1();
+        const qsizetype used = to - out.data();
+        out.resize(out.size() + reference.size());
+        to = out.data() + used;
+        std::memcpy(to, reference.constData(), size_t(reference.size()));
+        to += reference.size();
     }
-    out.append(element.sliced(runStart));
-    out.append(kCrLf);
+    *to++ = '\r';
+    *to++ = '\n';
+    out.truncate(to - out.data());
 }
 
 // A field of a header, page-list or outline line: a TAB or line break inside it would
-// shift every line after it.
-void appendHeaderLine(QString& out, const QStringList& fields) {
-    for (qsizetype f = 0; f < fields.size(); ++f) {
-        if (f > 0) out.append(kTab);
-        for (QChar c : fields[f])
-            out.append(c == kTab || isLineBreak(c) ? QChar(u' ') : c);
+// shift every line after it. Header fields keep no character Windows-1252 lacks: those
+// are written as "?".
+void appendHeaderLine(QByteArray& out, std::initializer_list<QStringView> fields) {
+    bool first = true;
+    for (const QStringView field : fields) {
+        if (!first) out.append('\t');
+        first = false;
+        const qsizetype start = out.size();
+        Strings::AppendAnsi(out, field);
+        // Only these characters give these bytes.
+        for (char* c = out.data() + start; c != out.data() + out.size(); ++c)
+            if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
     }
-    out.append(kCrLf);
+    out.append("\r\n", 2);
 }
 
-void writePageList(const BookRecord& book, QString& out) {
+void writePageList(const BookRecord& book, QByteArray& out) {
     appendHeaderLine(out, {kPageListHeader, QString::number(book.PageCount())});
     for (const PageEntry& page : book.Pages)
         appendHeaderLine(out, {page.Name, page.Type, page.Style, page.NextPage, page.Scoring,
@@ -396,7 +429,7 @@ void writePageList(const BookRecord& book, QString& out) {
 // no known type) is written as an empty element of its row, and a line that would read as
 // a comment is shifted by a blank: the reader skips both kinds of line, which would move
 // every later page onto the wrong row.
-void appendPage(QString& out, const PageEntry& page, const QString& encoding) {
+void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding) {
     QString scrambled;
     QStringView line(page.Text);
     if (line.isEmpty()) {
@@ -414,28 +447,31 @@ void appendPage(QString& out, const PageEntry& page, const QString& encoding) {
         CryptModule::Encrypt(scrambled, encoding);
         line = scrambled;
     }
-    if (isCommentLine(line)) out.append(QLatin1Char(' '));
+    if (isCommentLine(line)) out.append(' ');
     appendMarkup(out, line);
 }
 
 QByteArray bookBytes(const BookRecord& book) {
     qsizetype estimate = 4096;
     for (const PageEntry& page : book.Pages)
-        estimate += page.Text.size() + 2 * page.Name.size() + page.NextPage.size() + 64;
-    QString out;
+        estimate += page.Text.size() + 2 * page.Name.size() + page.Type.size() + page.Style.size() +
+                    page.NextPage.size() + page.Scoring.size() + 64;
+    for (const OutlineEntry& entry : book.Outline)
+        estimate += entry.Caption.size() + 16;
+    QByteArray out;
     out.reserve(estimate);
 
     const bool version4 = BookManagerFormat2::NeedsVersion4(book);
-    appendHeaderLine(out,
-                     {version4 ? BookManagerFormat2::kSignature4 : BookManagerFormat2::kSignature,
-                      WinAPI::VersionString(), BookManagerFormat2::kFormatNumber});
+    const QString signature(version4 ? BookManagerFormat2::kSignature4
+                                     : BookManagerFormat2::kSignature);
+    appendHeaderLine(
+        out, {signature, WinAPI::VersionString(), QString(BookManagerFormat2::kFormatNumber)});
     appendHeaderLine(out, {kCryptHeader, book.Info.PageEncoding});
     writePageList(book, out);
     appendMarkup(out, BookManagerFormat2::SerializeBookInfo(book.Info));
     for (const PageEntry& page : book.Pages)
         appendPage(out, page, book.Info.PageEncoding);
-    // Header fields keep no character Windows-1252 lacks: those are written as "?".
-    return encodeAnsi(out);
+    return out;
 }
 
 // Writes the whole file through a temporary file that replaces the old one only once

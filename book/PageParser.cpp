@@ -7,7 +7,8 @@
 #include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
-#include <QHash>
+#include <algorithm>
+#include <string_view>
 
 #include <cmath>
 #include <limits>
@@ -328,49 +329,77 @@ void readFlashCards(OADataClass& s, PageRecord& p) {
     }
 }
 
-// Element names in upper case and what each does to the record.
-const QHash<QString, Handler>& handlers() {
-    static const QHash<QString, Handler> table{
-        {QStringLiteral("TEXT"), readText},
-        {QStringLiteral("QUESTION"), readText},
-        {QStringLiteral("TOPIC"), readTopic},
-        {QStringLiteral("TOPICS"), readTopics},
-        {QStringLiteral("SUBTOPIC"), readSubtopic},
-        {QStringLiteral("NOTES"), readNotes},
-        {QStringLiteral("NOTESREVIEWER"), readReviewerNotes},
-        {QStringLiteral("MACROS"), readMacros},
-        {QStringLiteral("HINT"), readHint},
-        {QStringLiteral("RIGHT"), readRight},
-        {QStringLiteral("WRONG"), readWrong},
-        {QStringLiteral("PICTURE"), readPicture},
-        {QStringLiteral("MAP"), readMap},
-        {QStringLiteral("SOUND"), readSound},
-        {QStringLiteral("VIDEO"), readVideo},
-        {QStringLiteral("ANIMATIONS"), readAnimations},
-        {QStringLiteral("BUTTON"), readButton},
-        {QStringLiteral("DETAIL"), readDetail},
-        {QStringLiteral("FEEDBACK"), readFeedback},
-        {QStringLiteral("CHECKS"), readChecks},
-        {QStringLiteral("ITEM"), readItem},
-        {QStringLiteral("ITEMS"), readItemsLabel},
-        {QStringLiteral("CATEGORY"), readCategory},
-        {QStringLiteral("ORDERED"), readOrdered},
-        {QStringLiteral("SHUFFLE"), readShuffle},
-        {QStringLiteral("MIN"), readMin},
-        {QStringLiteral("MAX"), readMax},
-        {QStringLiteral("PHRASE"), readPhrase},
-        {QStringLiteral("SLIDER"), readSlider},
-        {QStringLiteral("DIVISION"), readDivision},
-        {QStringLiteral("ANSWER"), readAnswer},
-        {QStringLiteral("INITIALTEXT"), readInitialText},
-        {QStringLiteral("CORRECTTEXT"), readCorrectText},
-        {QStringLiteral("SLACKWORDSBEFORE"), readSlackBefore},
-        {QStringLiteral("SLACKWORDSAFTER"), readSlackAfter},
-        {QStringLiteral("TOOLBAR"), readToolbar},
-        {QStringLiteral("HANGMAN"), readHangman},
-        {QStringLiteral("FLASHCARD"), readFlashCards},
-    };
-    return table;
+// Element names in upper case and what each does to the record, in name order.
+struct NamedHandler {
+    std::string_view name;
+    Handler handler;
+};
+
+constexpr NamedHandler kHandlers[] = {
+    {"ANIMATIONS", readAnimations},
+    {"ANSWER", readAnswer},
+    {"BUTTON", readButton},
+    {"CATEGORY", readCategory},
+    {"CHECKS", readChecks},
+    {"CORRECTTEXT", readCorrectText},
+    {"DETAIL", readDetail},
+    {"DIVISION", readDivision},
+    {"FEEDBACK", readFeedback},
+    {"FLASHCARD", readFlashCards},
+    {"HANGMAN", readHangman},
+    {"HINT", readHint},
+    {"INITIALTEXT", readInitialText},
+    {"ITEM", readItem},
+    {"ITEMS", readItemsLabel},
+    {"MACROS", readMacros},
+    {"MAP", readMap},
+    {"MAX", readMax},
+    {"MIN", readMin},
+    {"NOTES", readNotes},
+    {"NOTESREVIEWER", readReviewerNotes},
+    {"ORDERED", readOrdered},
+    {"PHRASE", readPhrase},
+    {"PICTURE", readPicture},
+    {"QUESTION", readText},
+    {"RIGHT", readRight},
+    {"SHUFFLE", readShuffle},
+    {"SLACKWORDSAFTER", readSlackAfter},
+    {"SLACKWORDSBEFORE", readSlackBefore},
+    {"SLIDER", readSlider},
+    {"SOUND", readSound},
+    {"SUBTOPIC", readSubtopic},
+    {"TEXT", readText},
+    {"TOOLBAR", readToolbar},
+    {"TOPIC", readTopic},
+    {"TOPICS", readTopics},
+    {"VIDEO", readVideo},
+    {"WRONG", readWrong},
+};
+
+Handler handlerNamed(std::string_view upperName) {
+    const auto* at = std::lower_bound(
+        std::begin(kHandlers), std::end(kHandlers), upperName,
+        [](const NamedHandler& entry, std::string_view name) { return entry.name < name; });
+    return at != std::end(kHandlers) && at->name == upperName ? at->handler : nullptr;
+}
+
+// The handler of an element name in any case. Names are ASCII and short, and are matched
+// without building a string; any other name takes the full Unicode upper case, in which
+// a few letters (a ligature, a dotless i) become the ASCII of a known name.
+Handler handlerOf(const QString& tag) {
+    char upper[24];
+    const qsizetype size = tag.size();
+    if (size <= qsizetype(sizeof upper)) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < size && ascii; ++i) {
+            const char16_t c = tag.at(i).unicode();
+            ascii = c < 0x80;
+            upper[i] = c >= u'a' && c <= u'z' ? char(c - 0x20) : char(c);
+        }
+        if (ascii) return handlerNamed(std::string_view(upper, size_t(size)));
+    }
+    const QByteArray name = tag.toUpper().toLatin1();
+    return handlerNamed(std::string_view(name.constData(), size_t(name.size())));
 }
 
 // ---- upgrades of older page forms ------------------------------------------------------
@@ -560,10 +589,9 @@ void ParsePage(OADataClass& scanner, PageRecord& page) {
     page.SubtopicCount = 0;
     page.Shuffle = true;
 
-    const QHash<QString, Handler>& table = handlers();
     try {
         while (nextElement(scanner)) {
-            const Handler handler = table.value(scanner.TagName().toUpper());
+            const Handler handler = handlerOf(scanner.TagName());
             if (handler) handler(scanner, page);
         }
     } catch (const OrvaError&) {

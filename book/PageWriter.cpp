@@ -8,10 +8,11 @@
 
 #include <utility>
 
-namespace {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-using XMLModule::XMLElement;
-using XMLModule::XMLEncode;
+namespace {
 
 BookManagerFormat2::ImageSizeHook& imageSizeHook() {
     static BookManagerFormat2::ImageSizeHook hook;
@@ -22,34 +23,145 @@ bool sameText(const QString& a, QLatin1String b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString number(qint64 n) {
-    return QString::number(n);
+// ---- writing elements ---------------------------------------------------------------------
+// A page is written thousands of times per save: elements are appended in place, with the
+// rules of XMLModule::XMLElement and XMLEncode (the forms the player and older versions
+// read), instead of building and copying a string per element, attribute and escape.
+
+void appendNumber(QString& out, qint64 n) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    const bool negative = n < 0;
+    quint64 rest = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) *--at = '-';
+    out.append(QLatin1String(at, end - at));
+}
+
+// "&" and the double quote, "<" and ">" as entities; everything else as it stands.
+void appendEncoded(QString& out, QStringView text) {
+    const char16_t* const chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+#if defined(__SSE2__)
+        // Most text has none of the four: pass over it eight characters at a time.
+        const __m128i amp = _mm_set1_epi16(u'&');
+        const __m128i quote = _mm_set1_epi16(u'"');
+        const __m128i lt = _mm_set1_epi16(u'<');
+        const __m128i gt = _mm_set1_epi16(u'>');
+        while (size - i >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(eight, amp), _mm_cmpeq_epi16(eight, quote)),
+                _mm_or_si128(_mm_cmpeq_epi16(eight, lt), _mm_cmpeq_epi16(eight, gt)));
+            if (_mm_movemask_epi8(hits) != 0) break;
+            i += 8;
+        }
+        if (i == size) break;
+#endif
+        QLatin1String entity;
+        switch (chars[i]) {
+        case u'&':
+            entity = QLatin1String("&amp;");
+            break;
+        case u'"':
+            entity = QLatin1String("&quot;");
+            break;
+        case u'<':
+            entity = QLatin1String("&lt;");
+            break;
+        case u'>':
+            entity = QLatin1String("&gt;");
+            break;
+        default:
+            continue;
+        }
+        out.append(text.sliced(run, i - run));
+        out.append(entity);
+        run = i + 1;
+    }
+    out.append(text.sliced(run));
+}
+
+// One attribute: left out when its value is "". A number is always written.
+struct Attribute {
+    Attribute(QLatin1String n, QStringView v) : name(n), value(v) {}
+    Attribute(QLatin1String n, const QString& v) : name(n), value(v) {}
+    Attribute(QLatin1String n, qint64 v) : name(n), number(v), isNumber(true) {}
+    Attribute(QLatin1String n, int v) : Attribute(n, qint64(v)) {}
+
+    QLatin1String name;
+    QStringView value;
+    qint64 number = 0;
+    bool isNumber = false;
+};
+
+enum class Body { AsIs, Encode };
+
+// An element with an attribute list: always written, even when empty.
+void appendElement(QString& out, QLatin1String tag, QStringView content, Body body,
+                   const Attribute* first, const Attribute* last) {
+    out.append(QLatin1Char('<'));
+    out.append(tag);
+    for (const Attribute* a = first; a != last; ++a) {
+        if (!a->isNumber && a->value.isEmpty()) continue;
+        out.append(QLatin1Char(' '));
+        out.append(a->name);
+        out.append(QLatin1String("=\""));
+        if (a->isNumber)
+            appendNumber(out, a->number);
+        else
+            appendEncoded(out, a->value);
+        out.append(QLatin1Char('"'));
+    }
+    out.append(QLatin1Char('>'));
+    if (body == Body::Encode)
+        appendEncoded(out, content);
+    else
+        out.append(content);
+    out.append(QLatin1String("</"));
+    out.append(tag);
+    out.append(QLatin1String(">\r\n"));
+}
+
+void appendElement(QString& out, QLatin1String tag, QStringView content,
+                   std::initializer_list<Attribute> attributes, Body body = Body::AsIs) {
+    appendElement(out, tag, content, body, attributes.begin(), attributes.end());
 }
 
 // An element without attributes: left out when its content is "".
-void addPlain(QString& out, const QString& tag, const QString& content) {
-    out += XMLElement(tag, content);
+void addPlain(QString& out, QLatin1String tag, QStringView content, Body body = Body::AsIs) {
+    if (!content.isEmpty()) appendElement(out, tag, content, {}, body);
 }
 
-// An element with an attribute list: always written, empty values left out.
-void addWithAttributes(QString& out, const QString& tag, const QString& content,
-                       const QStringList& attributes) {
-    out += XMLElement(tag, content, attributes);
+void addNumber(QString& out, QLatin1String tag, qint64 n) {
+    out.append(QLatin1Char('<'));
+    out.append(tag);
+    out.append(QLatin1Char('>'));
+    appendNumber(out, n);
+    out.append(QLatin1String("</"));
+    out.append(tag);
+    out.append(QLatin1String(">\r\n"));
 }
 
 // An item of a list whose position carries meaning (a choice, a caption, a hint ...): it
 // is written even when empty, so that the items after it keep their places on reload.
-void addListItem(QString& out, const QString& tag, const QString& content) {
-    out += XMLElement(tag, content, QStringList());
+void addListItem(QString& out, QLatin1String tag, QStringView content, Body body = Body::AsIs) {
+    appendElement(out, tag, content, {}, body);
 }
 
-void addResponse(QString& out, const QString& tag, const ResponseRecord& response) {
-    addWithAttributes(out, tag, response.Text, {QStringLiteral("NEXTPAGE"), response.NextPage});
+void addResponse(QString& out, QLatin1String tag, const ResponseRecord& response) {
+    appendElement(out, tag, response.Text, {{QLatin1String("NEXTPAGE"), response.NextPage}});
 }
 
 void addHints(QString& out, const PageRecord& page) {
     for (int i = 1; i <= qMin(page.HintCount, PageRecord::MaxHints); ++i)
-        addListItem(out, QStringLiteral("HINT"), page.Hints[i]);
+        addListItem(out, QLatin1String("HINT"), page.Hints[i]);
 }
 
 // The name of an unnamed page: given once, and kept in the record.
@@ -63,19 +175,36 @@ QString ensureName(const QString& name, PageRecord& page) {
 // page is always one line of the book file.
 QString toOneLine(QString text) {
     // Written in place: a blank never takes more room than the break it stands for.
-    QChar* const begin = text.data();
-    const QChar* const end = begin + text.size();
-    QChar* write = begin;
-    for (const QChar* read = begin; read != end; ++read) {
-        const char16_t c = read->unicode();
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* const end = begin + text.size();
+    char16_t* write = begin;
+    const char16_t* read = begin;
+    while (read != end) {
+#if defined(__SSE2__)
+        // Runs without a break move eight characters at a time; the store never passes
+        // what has been read.
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        while (end - read >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read));
+            const __m128i breaks =
+                _mm_or_si128(_mm_cmpeq_epi16(eight, cr), _mm_cmpeq_epi16(eight, lf));
+            if (_mm_movemask_epi8(breaks) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(write), eight);
+            read += 8;
+            write += 8;
+        }
+        if (read == end) break;
+#endif
+        const char16_t c = *read++;
         if (c == u'\r' || c == u'\n') {
-            *write++ = QLatin1Char(' ');
-            if (c == u'\r' && read + 1 != end && read[1].unicode() == u'\n') ++read;
+            *write++ = u' ';
+            if (c == u'\r' && read != end && *read == u'\n') ++read;
         } else {
-            *write++ = *read;
+            *write++ = c;
         }
     }
-    text.truncate(static_cast<int>(write - begin));
+    text.truncate(write - begin);
     return text;
 }
 
@@ -83,24 +212,25 @@ void addToolbar(QString& out, const ToolbarRecord& toolbar) {
     if (toolbar.Buttons.isEmpty() && toolbar.Mode.isEmpty()) return;
     QString buttons;
     for (const ToolbarButtonRecord& button : toolbar.Buttons)
-        addWithAttributes(buttons, QStringLiteral("BUTTON"), QString(),
-                          {QStringLiteral("NAME"), button.Name, QStringLiteral("HREF"), button.Href,
-                           QStringLiteral("TARGET"), button.Target});
-    addWithAttributes(out, QStringLiteral("TOOLBAR"), buttons,
-                      {QStringLiteral("MODE"), toolbar.Mode});
+        appendElement(buttons, QLatin1String("BUTTON"), QStringView(),
+                      {{QLatin1String("NAME"), button.Name},
+                       {QLatin1String("HREF"), button.Href},
+                       {QLatin1String("TARGET"), button.Target}});
+    appendElement(out, QLatin1String("TOOLBAR"), buttons, {{QLatin1String("MODE"), toolbar.Mode}});
 }
 
 void addMultipleChoiceCells(QString& out, const PageRecord& page) {
-    addPlain(out, QStringLiteral("FEEDBACK"), page.Feedback);
+    addPlain(out, QLatin1String("FEEDBACK"), page.Feedback);
     const int details = qBound(1, page.DetailCount, PageRecord::MaxDetails);
     const int buttons = qMax(1, page.FeedbackButtonCount());
     for (int d = 1; d <= details; ++d) {
         for (int b = 1; b <= buttons; ++b) {
             const FeedbackRecord& cell = page.Cell(b, d);
-            addWithAttributes(out, QStringLiteral("FEEDBACK"), cell.Text,
-                              {QStringLiteral("BUTTON"), number(b), QStringLiteral("DETAIL"),
-                               number(d), QStringLiteral("GRADE"), cell.Grade,
-                               QStringLiteral("NEXTPAGE"), cell.NextPage});
+            appendElement(out, QLatin1String("FEEDBACK"), cell.Text,
+                          {{QLatin1String("BUTTON"), b},
+                           {QLatin1String("DETAIL"), d},
+                           {QLatin1String("GRADE"), cell.Grade},
+                           {QLatin1String("NEXTPAGE"), cell.NextPage}});
         }
     }
 }
@@ -112,7 +242,7 @@ void addChecks(QString& out, const PageRecord& page) {
     for (int d = 1; d <= details; ++d)
         for (int b = 1; b <= columns; ++b)
             if (page.Check(b, d)) TypeDefsModule::AddCheck(checks, d, b);
-    addPlain(out, QStringLiteral("CHECKS"), checks);
+    addPlain(out, QLatin1String("CHECKS"), checks);
 }
 
 void addCheckBoxesSetCells(QString& out, const PageRecord& page) {
@@ -120,14 +250,15 @@ void addCheckBoxesSetCells(QString& out, const PageRecord& page) {
     for (int d = 1; d <= details; ++d) {
         for (int b = 1; b <= 2; ++b) {
             const FeedbackRecord& cell = page.Cell(b, d);
-            addWithAttributes(out, QStringLiteral("FEEDBACK"), cell.Text,
-                              {QStringLiteral("BUTTON"), number(b), QStringLiteral("DETAIL"),
-                               number(d), QStringLiteral("GRADE"), cell.Grade});
+            appendElement(out, QLatin1String("FEEDBACK"), cell.Text,
+                          {{QLatin1String("BUTTON"), b},
+                           {QLatin1String("DETAIL"), d},
+                           {QLatin1String("GRADE"), cell.Grade}});
         }
     }
 }
 
-QString matchStyleName(qint32 index) {
+const QString& matchStyleName(qint32 index) {
     const QStringList& names = TypeDefsModule::MatchStyleNames();
     return names.at(index >= 0 && index < names.size() ? index : 0);
 }
@@ -137,35 +268,35 @@ void addShortAnswers(QString& out, const PageRecord& page) {
         const AnswerRecord& answer = page.Answers[i];
         QString matches = answer.Matches;
         matches.replace(QLatin1String("\r\n"), QLatin1String("{TAB}"));
-        addWithAttributes(out, QStringLiteral("ANSWER"), answer.Feedback.Text,
-                          {QStringLiteral("GRADE"), answer.Feedback.Grade,
-                           QStringLiteral("NEXTPAGE"), answer.Feedback.NextPage,
-                           QStringLiteral("MATCHSTYLE"), matchStyleName(answer.MatchStyle),
-                           QStringLiteral("COMMENT"), answer.Comment, QStringLiteral("MATCHES"),
-                           matches});
+        appendElement(out, QLatin1String("ANSWER"), answer.Feedback.Text,
+                      {{QLatin1String("GRADE"), answer.Feedback.Grade},
+                       {QLatin1String("NEXTPAGE"), answer.Feedback.NextPage},
+                       {QLatin1String("MATCHSTYLE"), matchStyleName(answer.MatchStyle)},
+                       {QLatin1String("COMMENT"), answer.Comment},
+                       {QLatin1String("MATCHES"), matches}});
     }
 }
 
 void addHangman(QString& out, const HangmanRecord& hangman) {
     QString inner;
     for (const HangmanPhraseRecord& phrase : hangman.Phrases)
-        addWithAttributes(
-            inner, QStringLiteral("PHRASE"), QString(),
-            {QStringLiteral("ITEM"), phrase.Item, QStringLiteral("NOTES"), phrase.Notes});
+        appendElement(
+            inner, QLatin1String("PHRASE"), QStringView(),
+            {{QLatin1String("ITEM"), phrase.Item}, {QLatin1String("NOTES"), phrase.Notes}});
     for (const HangmanPictureRecord& picture : hangman.Pictures)
-        addWithAttributes(inner, QStringLiteral("PICTURE"), picture.Caption,
-                          {QStringLiteral("SRC"), picture.File});
-    addPlain(inner, QStringLiteral("TOPIC"), hangman.Topic);
-    addPlain(out, QStringLiteral("HANGMAN"), inner);
+        appendElement(inner, QLatin1String("PICTURE"), picture.Caption,
+                      {{QLatin1String("SRC"), picture.File}});
+    addPlain(inner, QLatin1String("TOPIC"), hangman.Topic);
+    addPlain(out, QLatin1String("HANGMAN"), inner);
 }
 
 void addFlashCards(QString& out, const QVector<FlashCardRecord>& cards) {
     QString inner;
     for (const FlashCardRecord& card : cards) {
-        addListItem(inner, QStringLiteral("QUESTION"), XMLEncode(card.Question));
-        addListItem(inner, QStringLiteral("ANSWER"), XMLEncode(card.Answer));
+        addListItem(inner, QLatin1String("QUESTION"), card.Question, Body::Encode);
+        addListItem(inner, QLatin1String("ANSWER"), card.Answer, Body::Encode);
     }
-    addPlain(out, QStringLiteral("FLASHCARD"), inner);
+    addPlain(out, QLatin1String("FLASHCARD"), inner);
 }
 
 } // namespace
@@ -209,31 +340,32 @@ QString SerializePage(PageRecord& page) {
 
 QString SerializeURLPage(PageRecord& page) {
     const QString name = ensureName(page.Name, page);
-    const QString element =
-        XMLElement(QStringLiteral("PAGE"), QString(),
-                   QStringList{QStringLiteral("TYPE"), PageTypes::URL, QStringLiteral("ID"), name,
-                               QStringLiteral("STYLE"), page.Style, QStringLiteral("NEXTPAGE"),
-                               page.NextPage, QStringLiteral("HREF"), page.URL});
-    return toOneLine(element);
+    QString element;
+    appendElement(element, QLatin1String("PAGE"), QStringView(),
+                  {{QLatin1String("TYPE"), QString(PageTypes::URL)},
+                   {QLatin1String("ID"), name},
+                   {QLatin1String("STYLE"), page.Style},
+                   {QLatin1String("NEXTPAGE"), page.NextPage},
+                   {QLatin1String("HREF"), page.URL}});
+    return toOneLine(std::move(element));
 }
 
 QString SerializeTextPage(PageRecord& page, const QString& pageType) {
     QString body;
-    addWithAttributes(body, QStringLiteral("TEXT"), page.Text,
-                      {QStringLiteral("ALIGN"), page.Align});
+    appendElement(body, QLatin1String("TEXT"), page.Text, {{QLatin1String("ALIGN"), page.Align}});
     if (!page.SoundFile.isEmpty())
-        addWithAttributes(body, QStringLiteral("SOUND"), XMLEncode(page.SoundTranscript),
-                          {QStringLiteral("SRC"), page.SoundFile});
+        appendElement(body, QLatin1String("SOUND"), page.SoundTranscript,
+                      {{QLatin1String("SRC"), page.SoundFile}}, Body::Encode);
     if (!page.VideoFile.isEmpty() || !page.VideoEmbed.isEmpty())
-        addWithAttributes(
-            body, QStringLiteral("VIDEO"), QString(),
-            {QStringLiteral("SRC"), page.VideoFile, QStringLiteral("EMBED"), page.VideoEmbed});
+        appendElement(
+            body, QLatin1String("VIDEO"), QStringView(),
+            {{QLatin1String("SRC"), page.VideoFile}, {QLatin1String("EMBED"), page.VideoEmbed}});
     if (page.SlideCount > 0) {
         QString slides;
         for (int i = 1; i <= qMin(page.SlideCount, PageRecord::MaxSlides); ++i)
-            addWithAttributes(slides, QStringLiteral("SLIDE"), QString(),
-                              {QStringLiteral("SRC"), page.Slides[i]});
-        addPlain(body, QStringLiteral("ANIMATIONS"), slides);
+            appendElement(slides, QLatin1String("SLIDE"), QStringView(),
+                          {{QLatin1String("SRC"), page.Slides[i]}});
+        addPlain(body, QLatin1String("ANIMATIONS"), slides);
     }
     return FinishPage(page.Name, pageType, page.Style, page.NextPage, page.NextPageDisabled,
                       page.Scoring, body, page);
@@ -249,12 +381,12 @@ QString SerializePopupPage(PageRecord& page) {
 
 QString SerializeTopicsPage(PageRecord& page) {
     QString body;
-    addPlain(body, QStringLiteral("TOPIC"), page.Text);
-    addPlain(body, QStringLiteral("TOPICS"), page.TopicsText);
+    addPlain(body, QLatin1String("TOPIC"), page.Text);
+    addPlain(body, QLatin1String("TOPICS"), page.TopicsText);
     for (int i = 1; i <= qMin(page.SubtopicCount, PageRecord::MaxSubtopics); ++i) {
         const SubtopicRecord& subtopic = page.Subtopics[i];
-        addWithAttributes(body, QStringLiteral("SUBTOPIC"), XMLEncode(subtopic.Caption),
-                          {QStringLiteral("HREF"), subtopic.Link});
+        appendElement(body, QLatin1String("SUBTOPIC"), subtopic.Caption,
+                      {{QLatin1String("HREF"), subtopic.Link}}, Body::Encode);
     }
     // A Topics page never has a next page of its own.
     return FinishPage(page.Name, PageTypes::Topics, PageStyles::TopicsStyle, QString(), true,
@@ -265,9 +397,9 @@ QString SerializeMultipleChoicePage(PageRecord& page) {
     QString body;
     WriteQuestion(body, page);
     for (int i = 1; i <= qMin(page.ButtonCount, PageRecord::MaxButtons); ++i)
-        addListItem(body, QStringLiteral("BUTTON"), XMLEncode(page.Buttons[i]));
+        addListItem(body, QLatin1String("BUTTON"), page.Buttons[i], Body::Encode);
     for (int i = 1; i <= qMin(page.DetailCount, PageRecord::MaxDetails); ++i)
-        addListItem(body, QStringLiteral("DETAIL"), page.Details[i]);
+        addListItem(body, QLatin1String("DETAIL"), page.Details[i]);
 
     const QString& style = page.Style;
     if (sameText(style, PageStyles::ChooseList) || sameText(style, PageStyles::ChooseButtons) ||
@@ -276,11 +408,11 @@ QString SerializeMultipleChoicePage(PageRecord& page) {
     } else if (sameText(style, PageStyles::RadioButtons) ||
                sameText(style, PageStyles::CheckBoxes)) {
         addChecks(body, page);
-        addResponse(body, QStringLiteral("RIGHT"), page.Right);
-        addResponse(body, QStringLiteral("WRONG"), page.Wrong);
+        addResponse(body, QLatin1String("RIGHT"), page.Right);
+        addResponse(body, QLatin1String("WRONG"), page.Wrong);
         addHints(body, page);
     } else if (sameText(style, PageStyles::CheckBoxesSet)) {
-        addResponse(body, QStringLiteral("RIGHT"), page.Right);
+        addResponse(body, QLatin1String("RIGHT"), page.Right);
         addCheckBoxesSetCells(body, page);
     }
     return FinishPage(page.Name, PageTypes::MultipleChoice, page.Style, page.NextPage,
@@ -294,17 +426,19 @@ QString SerializePrioritizePage(PageRecord& page) {
     const int items = qMin(page.ItemCount, PageRecord::MaxItems);
     for (int i = 1; i <= items; ++i) {
         const ItemRecord& item = page.Items[i];
-        QStringList attributes{QStringLiteral("CATEGORY"), number(item.Category)};
-        if (order && item.Category != 0) attributes << QStringLiteral("ORDER") << number(i);
-        addWithAttributes(body, QStringLiteral("ITEM"), XMLEncode(item.Text), attributes);
+        const Attribute attributes[] = {{QLatin1String("CATEGORY"), qint64(item.Category)},
+                                        {QLatin1String("ORDER"), i}};
+        const int count = order && item.Category != 0 ? 2 : 1;
+        appendElement(body, QLatin1String("ITEM"), item.Text, Body::Encode, attributes,
+                      attributes + count);
     }
-    addPlain(body, QStringLiteral("ITEMS"), XMLEncode(page.Categories[0]));
+    addPlain(body, QLatin1String("ITEMS"), page.Categories[0], Body::Encode);
     for (int i = 1; i <= qMin(page.CategoryCount, PageRecord::MaxCategories); ++i)
-        addListItem(body, QStringLiteral("CATEGORY"), XMLEncode(page.Categories[i]));
-    addResponse(body, QStringLiteral("RIGHT"), page.Right);
-    addResponse(body, QStringLiteral("WRONG"), page.Wrong);
-    addPlain(body, QStringLiteral("ORDERED"), BookManager::BoolText(page.Ordered));
-    addPlain(body, QStringLiteral("SHUFFLE"), BookManager::BoolText(page.Shuffle));
+        addListItem(body, QLatin1String("CATEGORY"), page.Categories[i], Body::Encode);
+    addResponse(body, QLatin1String("RIGHT"), page.Right);
+    addResponse(body, QLatin1String("WRONG"), page.Wrong);
+    addPlain(body, QLatin1String("ORDERED"), BookManager::BoolText(page.Ordered));
+    addPlain(body, QLatin1String("SHUFFLE"), BookManager::BoolText(page.Shuffle));
     addHints(body, page);
     return FinishPage(page.Name, PageTypes::Prioritize, page.Style, page.NextPage,
                       page.NextPageDisabled, page.Scoring, body, page);
@@ -314,19 +448,19 @@ QString SerializeTextEntryPage(PageRecord& page) {
     QString body;
     WriteQuestion(body, page);
     if (sameText(page.Style, PageStyles::TextSelect)) {
-        addPlain(body, QStringLiteral("INITIALTEXT"), page.InitialText);
-        addPlain(body, QStringLiteral("CORRECTTEXT"), page.CorrectText);
-        addPlain(body, QStringLiteral("SLACKWORDSBEFORE"), number(page.SlackWordsBefore));
-        addPlain(body, QStringLiteral("SLACKWORDSAFTER"), number(page.SlackWordsAfter));
-        addResponse(body, QStringLiteral("RIGHT"), page.Right);
-        addResponse(body, QStringLiteral("WRONG"), page.Wrong);
+        addPlain(body, QLatin1String("INITIALTEXT"), page.InitialText);
+        addPlain(body, QLatin1String("CORRECTTEXT"), page.CorrectText);
+        addNumber(body, QLatin1String("SLACKWORDSBEFORE"), page.SlackWordsBefore);
+        addNumber(body, QLatin1String("SLACKWORDSAFTER"), page.SlackWordsAfter);
+        addResponse(body, QLatin1String("RIGHT"), page.Right);
+        addResponse(body, QLatin1String("WRONG"), page.Wrong);
     } else if (sameText(page.Style, PageStyles::TextEssay)) {
-        addPlain(body, QStringLiteral("INITIALTEXT"), page.InitialText);
-        addPlain(body, QStringLiteral("CORRECTTEXT"), page.CorrectText);
-        addPlain(body, QStringLiteral("FEEDBACK"), page.Feedback);
+        addPlain(body, QLatin1String("INITIALTEXT"), page.InitialText);
+        addPlain(body, QLatin1String("CORRECTTEXT"), page.CorrectText);
+        addPlain(body, QLatin1String("FEEDBACK"), page.Feedback);
     } else {
         addShortAnswers(body, page);
-        addResponse(body, QStringLiteral("WRONG"), page.Wrong);
+        addResponse(body, QLatin1String("WRONG"), page.Wrong);
     }
     addHints(body, page);
     return FinishPage(page.Name, PageTypes::TextEntry, page.Style, page.NextPage,
@@ -338,21 +472,21 @@ QString SerializeSliderPage(PageRecord& page) {
     WriteQuestion(body, page);
     if (sameText(page.Style, PageStyles::Text)) {
         for (int i = 1; i <= qMin(page.PhraseCount, PageRecord::MaxPhrases); ++i)
-            addListItem(body, QStringLiteral("PHRASE"), XMLEncode(page.Phrases[i]));
+            addListItem(body, QLatin1String("PHRASE"), page.Phrases[i], Body::Encode);
     } else {
-        addPlain(body, QStringLiteral("MIN"), number(page.Min));
-        addPlain(body, QStringLiteral("MAX"), number(page.Max));
+        addNumber(body, QLatin1String("MIN"), page.Min);
+        addNumber(body, QLatin1String("MAX"), page.Max);
     }
     for (int i = 1; i <= qMin(page.SliderCount, PageRecord::MaxSliders); ++i)
-        addListItem(body, QStringLiteral("SLIDER"), XMLEncode(page.Sliders[i]));
+        addListItem(body, QLatin1String("SLIDER"), page.Sliders[i], Body::Encode);
     if (page.DivisionCount <= 0) {
-        addPlain(body, QStringLiteral("FEEDBACK"), page.Feedback);
+        addPlain(body, QLatin1String("FEEDBACK"), page.Feedback);
     } else {
         for (int i = 1; i <= qMin(page.DivisionCount, PageRecord::MaxDivisions); ++i) {
             const FeedbackRecord& division = page.Divisions[i];
-            addWithAttributes(body, QStringLiteral("DIVISION"), division.Text,
-                              {QStringLiteral("GRADE"), division.Grade, QStringLiteral("NEXTPAGE"),
-                               division.NextPage});
+            appendElement(body, QLatin1String("DIVISION"), division.Text,
+                          {{QLatin1String("GRADE"), division.Grade},
+                           {QLatin1String("NEXTPAGE"), division.NextPage}});
         }
     }
     return FinishPage(page.Name, PageTypes::Slider, page.Style, page.NextPage,
@@ -361,7 +495,7 @@ QString SerializeSliderPage(PageRecord& page) {
 
 QString SerializeGamePage(PageRecord& page) {
     QString body;
-    addPlain(body, QStringLiteral("TEXT"), page.Text);
+    addPlain(body, QLatin1String("TEXT"), page.Text);
     if (sameText(page.Style, PageStyles::Hangman))
         addHangman(body, page.Hangman);
     else if (sameText(page.Style, PageStyles::FlashCard))
@@ -372,53 +506,60 @@ QString SerializeGamePage(PageRecord& page) {
 
 QString SerializeRealPlayerPage(PageRecord& page) {
     QString body;
-    addWithAttributes(body, QStringLiteral("TEXT"), page.Text,
-                      {QStringLiteral("ALIGN"), page.Align});
-    addWithAttributes(body, QStringLiteral("VIDEO"), QString(),
-                      {QStringLiteral("SRC"), page.VideoFile, QStringLiteral("EMBED"),
-                       page.VideoEmbed, QStringLiteral("AUTOSTART"),
-                       BookManager::BoolText(page.VideoAutoStart)});
+    appendElement(body, QLatin1String("TEXT"), page.Text, {{QLatin1String("ALIGN"), page.Align}});
+    appendElement(body, QLatin1String("VIDEO"), QStringView(),
+                  {{QLatin1String("SRC"), page.VideoFile},
+                   {QLatin1String("EMBED"), page.VideoEmbed},
+                   {QLatin1String("AUTOSTART"), BookManager::BoolText(page.VideoAutoStart)}});
     return FinishPage(page.Name, page.Type, page.Style, page.NextPage, page.NextPageDisabled,
                       page.Scoring, body, page);
 }
 
 void WriteQuestion(QString& buffer, const PageRecord& page) {
-    addWithAttributes(buffer, QStringLiteral("QUESTION"), page.Text,
-                      {QStringLiteral("ALIGN"), page.Align});
+    appendElement(buffer, QLatin1String("QUESTION"), page.Text,
+                  {{QLatin1String("ALIGN"), page.Align}});
 }
 
 void WritePictureAndMap(QString& buffer, const PageRecord& page) {
     const int areas = qMin(page.ImageMap.AreaCount, ImageMapRecord::MaxAreas);
     if (!page.PictureFile.isEmpty()) {
-        QStringList attributes;
         if (gPlayerXMLMode && areas > 0) {
             int width = 0;
             int height = 0;
             QString substitute = page.PictureFile;
             if (imageSizeHook()) imageSizeHook()(page.PictureFile, width, height, substitute);
             substitute.replace(QLatin1Char(' '), QLatin1String("%20"));
-            attributes = {QStringLiteral("SRC"),    substitute,
-                          QStringLiteral("WIDTH"),  number(width),
-                          QStringLiteral("HEIGHT"), number(height)};
+            appendElement(buffer, QLatin1String("PICTURE"), page.PictureDescription,
+                          {{QLatin1String("SRC"), substitute},
+                           {QLatin1String("WIDTH"), width},
+                           {QLatin1String("HEIGHT"), height}},
+                          Body::Encode);
         } else {
-            attributes = {QStringLiteral("SRC"), page.PictureFile};
+            appendElement(buffer, QLatin1String("PICTURE"), page.PictureDescription,
+                          {{QLatin1String("SRC"), page.PictureFile}}, Body::Encode);
         }
-        addWithAttributes(buffer, QStringLiteral("PICTURE"), XMLEncode(page.PictureDescription),
-                          attributes);
     }
     if (areas > 0) {
         QString map;
+        QString bounds;
         for (int i = 1; i <= areas; ++i) {
             const HotSpotRecord& spot = page.ImageMap.Areas[i];
-            const QString bounds = number(spot.Left) + QLatin1Char(',') + number(spot.Top) +
-                                   QLatin1Char(',') + number(spot.Right) + QLatin1Char(',') +
-                                   number(spot.Bottom);
-            addWithAttributes(map, QStringLiteral("AREA"), XMLEncode(spot.AdaText),
-                              {QStringLiteral("TYPE"), QStringLiteral("RECT"),
-                               QStringLiteral("BOUNDS"), bounds, QStringLiteral("GRADE"),
-                               spot.Grade, QStringLiteral("HREF"), spot.Link});
+            bounds.clear();
+            appendNumber(bounds, spot.Left);
+            bounds.append(QLatin1Char(','));
+            appendNumber(bounds, spot.Top);
+            bounds.append(QLatin1Char(','));
+            appendNumber(bounds, spot.Right);
+            bounds.append(QLatin1Char(','));
+            appendNumber(bounds, spot.Bottom);
+            appendElement(map, QLatin1String("AREA"), spot.AdaText,
+                          {{QLatin1String("TYPE"), QStringView(u"RECT")},
+                           {QLatin1String("BOUNDS"), bounds},
+                           {QLatin1String("GRADE"), spot.Grade},
+                           {QLatin1String("HREF"), spot.Link}},
+                          Body::Encode);
         }
-        addPlain(buffer, QStringLiteral("MAP"), map);
+        addPlain(buffer, QLatin1String("MAP"), map);
     }
 }
 
@@ -427,27 +568,32 @@ QString FinishPage(const QString& name, const QString& type, const QString& styl
                    QString& body, PageRecord& page) {
     const QString pageName = ensureName(name, page);
     addToolbar(body, page.Toolbar);
-    addPlain(body, QStringLiteral("NOTES"), page.Notes);
-    addPlain(body, QStringLiteral("NOTESREVIEWER"), page.ReviewerNotes);
-    if (!page.Script.isEmpty())
-        addPlain(body, QStringLiteral("MACROS"),
-                 XMLElement(QStringLiteral("CODEBLOCK"), page.Script));
+    addPlain(body, QLatin1String("NOTES"), page.Notes);
+    addPlain(body, QLatin1String("NOTESREVIEWER"), page.ReviewerNotes);
+    if (!page.Script.isEmpty()) {
+        QString codeBlock;
+        addPlain(codeBlock, QLatin1String("CODEBLOCK"), page.Script);
+        addPlain(body, QLatin1String("MACROS"), codeBlock);
+    }
     WritePictureAndMap(body, page);
 
-    QStringList attributes{QStringLiteral("ID"),
-                           pageName,
-                           QStringLiteral("TYPE"),
-                           type,
-                           QStringLiteral("STYLE"),
-                           style,
-                           QStringLiteral("NEXTPAGE"),
-                           nextPage,
-                           QStringLiteral("NEXTPAGEDISABLED"),
-                           BookManager::BoolText(nextPageDisabled),
-                           QStringLiteral("SCORING"),
-                           scoring};
-    if (gPlayerXMLMode) attributes << QStringLiteral("SORTNAME") << BookManager::SortName(pageName);
-    return toOneLine(XMLElement(QStringLiteral("PAGE"), body, attributes));
+    const QString sortName = gPlayerXMLMode ? BookManager::SortName(pageName) : QString();
+    const QString disabled = BookManager::BoolText(nextPageDisabled);
+    const Attribute attributes[] = {
+        {QLatin1String("ID"), pageName},
+        {QLatin1String("TYPE"), type},
+        {QLatin1String("STYLE"), style},
+        {QLatin1String("NEXTPAGE"), nextPage},
+        {QLatin1String("NEXTPAGEDISABLED"), disabled},
+        {QLatin1String("SCORING"), scoring},
+        {QLatin1String("SORTNAME"), sortName},
+    };
+    QString element;
+    element.reserve(body.size() + 8 * 24 + pageName.size() + type.size() + style.size() +
+                    nextPage.size() + scoring.size() + sortName.size());
+    appendElement(element, QLatin1String("PAGE"), body, Body::AsIs, std::begin(attributes),
+                  std::end(attributes) - (gPlayerXMLMode ? 0 : 1));
+    return toOneLine(std::move(element));
 }
 
 } // namespace BookManagerFormat2

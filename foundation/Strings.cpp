@@ -15,10 +15,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Strings {
 
@@ -212,16 +212,17 @@ bool hasDrivePrefix(const QString& path) {
     return path.size() >= 2 && path.at(1) == QLatin1Char(':');
 }
 
-QStringDecoder ansiDecoder() {
-    return QStringDecoder("windows-1252");
-}
+// Windows-1252 is Latin-1 but for 0x80..0x9F: one small table converts it, many times
+// faster than a general converter, which matters for books of megabytes read and written
+// whole. The five codes the code page leaves undefined stand for themselves, as Windows
+// (and ICU) read them.
+constexpr char16_t kAnsiHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char ansiByteOf(char32_t code, const QString& chars) {
-    if (code < 128) return char(code);
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(chars);
-    if (encoder.hasError() || bytes.size() != 1) return '?';
-    return bytes.at(0);
+bool isAnsiHighByte(uchar b) {
+    return uchar(b - 0x80) < 0x20;
 }
 
 // Windows compares file names ignoring case, and "*.*" there also takes names without a dot.
@@ -700,7 +701,7 @@ QString URLEncode(const QString& text) {
             out += chars;
             return;
         }
-        const uchar byte = uchar(ansiByteOf(code, chars));
+        const uchar byte = uchar(AnsiByte(code).value_or('?'));
         out += QLatin1Char('%') + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
     });
     return out;
@@ -736,27 +737,88 @@ QString HexToChar(const QString& hex) {
 
 // ---- Windows-1252 ----
 
+std::optional<char> AnsiByte(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return char(code);
+    const auto* at = std::find(std::begin(kAnsiHigh), std::end(kAnsiHigh), code);
+    if (at == std::end(kAnsiHigh)) return std::nullopt;
+    return char(0x80 + (at - std::begin(kAnsiHigh)));
+}
+
+void AppendAnsi(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* const first = out.data() + start;
+    char* to = first;
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    while (from != end) {
+        // Almost all of a book is ASCII: take it four characters at a time.
+        while (end - from >= 4) {
+            quint64 four;
+            std::memcpy(&four, from, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL) break;
+            to[0] = char(from[0]);
+            to[1] = char(from[1]);
+            to[2] = char(from[2]);
+            to[3] = char(from[3]);
+            to += 4;
+            from += 4;
+        }
+        if (from == end) break;
+        const char16_t c = *from++;
+        if (c < 0x80) {
+            *to++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && from != end && QChar::isLowSurrogate(*from)) {
+            // One character, one "?".
+            ++from;
+            *to++ = '?';
+        } else {
+            *to++ = AnsiByte(c).value_or('?');
+        }
+    }
+    out.truncate(start + (to - first));
+}
+
 QByteArray EncodeAnsi(const QString& text) {
-    QStringEncoder encoder("windows-1252");
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError()) return bytes;
-    // The codec writes 0x1A for what it cannot hold; Windows writes "?", so redo the text
-    // one code point at a time.
-    bytes.clear();
-    bytes.reserve(text.size());
-    QHash<char32_t, char> cache;
-    forEachCodePoint(text, [&](char32_t code, const QString& chars) {
-        auto it = cache.constFind(code);
-        if (it == cache.constEnd()) it = cache.insert(code, ansiByteOf(code, chars));
-        bytes += it.value();
-    });
+    return EncodeAnsiView(text);
+}
+
+QByteArray EncodeAnsiView(QStringView text) {
+    QByteArray bytes;
+    AppendAnsi(bytes, text);
     return bytes;
 }
 
 QString DecodeAnsi(const QByteArray& bytes) {
-    QStringDecoder decoder = ansiDecoder();
-    if (!decoder.isValid()) return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    return DecodeAnsiView(bytes);
+}
+
+QString DecodeAnsiView(QByteArrayView bytes) {
+    QString text = QString::fromLatin1(bytes);
+    // Only 0x80..0x9F differ from Latin-1, and most of a text has none: look for them
+    // eight bytes at a time and mend only the words that hold one.
+    const auto* const data = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QChar* chars = nullptr;
+    const auto mend = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (!isAnsiHighByte(data[i])) continue;
+            if (!chars) chars = text.data();
+            chars[i] = QChar(kAnsiHigh[data[i] - 0x80]);
+        }
+    };
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        // A byte is 0x80..0x9F when its top three bits are 100: such bytes give 0 here.
+        const quint64 x = (word & (0xE0 * kOnes)) ^ kHighBits;
+        if (((x - kOnes) & ~x & kHighBits) != 0) mend(i, i + 8);
+    }
+    mend(i, size);
+    return text;
 }
 
 // ---- Files and paths ----

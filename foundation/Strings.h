@@ -2,9 +2,12 @@
 // search and replace, trimming, HTML and URL escaping, whole-file text, paths and collections.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -130,6 +133,13 @@ QString HexToChar(const QString& hex);
 // Characters that Windows-1252 lacks become "?", as Windows writes them.
 QByteArray EncodeAnsi(const QString& text);
 QString DecodeAnsi(const QByteArray& bytes);
+// The same conversions on views, and appending to bytes already there, for the readers and
+// writers of large files that convert piece by piece.
+QByteArray EncodeAnsiView(QStringView text);
+void AppendAnsi(QByteArray& out, QStringView text);
+QString DecodeAnsiView(QByteArrayView bytes);
+// The byte of a character in Windows-1252, or nothing when the code page lacks it.
+std::optional<char> AnsiByte(char32_t code);
 
 // ---- Files and paths ----
 

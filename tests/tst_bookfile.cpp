@@ -94,6 +94,8 @@ private slots:
     void loneLineBreaksStayInsideTheirPage();
     void namesThatWouldBreakTheLayoutRoundTrip();
     void charactersOutsideTheCodePageSurvive();
+    void markupCharacterAtEveryPlaceIsWritten_data();
+    void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
     void writingARowWithoutTextKeepsLaterPagesInPlace();
     void signatureFollowsScriptsAndDetails_data();
@@ -472,6 +474,39 @@ void TestBookFile::charactersOutsideTheCodePageSurvive() {
     QCOMPARE(reread.Page(2).Text,
              pageLine(QStringLiteral("Intro"),
                       QStringLiteral("<TEXT>caf\u00e9 \u20ac5 &#937; &#128512;</TEXT> ")));
+}
+
+// The writer takes plain ASCII in blocks: a character that needs care is written right
+// wherever it falls in or between them.
+void TestBookFile::markupCharacterAtEveryPlaceIsWritten_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("code page letter") << QStringLiteral("\u00e9") << QByteArray("\xe9");
+    QTest::newRow("code page high range") << QStringLiteral("\u20ac") << QByteArray("\x80");
+    QTest::newRow("outside the code page") << QStringLiteral("\u4e2d") << QByteArray("&#20013;");
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"\U0001F600") << QByteArray("&#128512;");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) << QByteArray("&#55357;");
+    QTest::newRow("lone LF") << QStringLiteral("\n") << QByteArray(" ");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n") << QByteArray(" ");
+    QTest::newRow("TAB") << QStringLiteral("\t") << QByteArray("\t");
+    QTest::newRow("DEL") << QStringLiteral("\x7f") << QByteArray("\x7f");
+}
+
+void TestBookFile::markupCharacterAtEveryPlaceIsWritten() {
+    QFETCH(QString, character);
+    QFETCH(QByteArray, written);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstu");
+    BookRecord book = loaded(kSample);
+    for (int at = 0; at <= letters.size(); ++at) {
+        const QString text = letters.left(at) + character + letters.mid(at);
+        book.Page(2).Text = pageLine(QStringLiteral("Intro"), text);
+        book.Path = tempPath(QStringLiteral("every place.ovx"));
+        QVERIFY(BookManagerFormat2::WriteBook(book));
+        const QByteArray expected = "\"Intro\" TYPE=\"Book Page\" NEXTPAGEDISABLED=\"False\">" +
+                                    letters.left(at).toLatin1() + written +
+                                    letters.mid(at).toLatin1() + "</PAGE> \r\n";
+        QVERIFY2(readBytes(book.Path).contains(expected), qPrintable(QString::number(at)));
+    }
 }
 
 void TestBookFile::partialLoadReadsRowsAndInfoOnly() {

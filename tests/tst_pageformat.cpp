@@ -384,6 +384,8 @@ private slots:
     void flashCardAnswerBeforeQuestionIsIgnored();
     void elementWithoutEndTagEndsReading();
     void textWithoutElementsGivesEmptyRecord();
+    void elementNamesAreReadInAnyCase_data();
+    void elementNamesAreReadInAnyCase();
     void toolbarButtonsAreNotAnswerButtons();
     void subtopicCaptionsSurviveRepeatedSaves();
     void legacyUrlPageKeepsItsAddress();
@@ -818,6 +820,61 @@ void TestPageFormat::textWithoutElementsGivesEmptyRecord() {
         const PageRecord p = BookManager::ParsePage(QString(), text);
         verifySameRecord(p, newPage("", "", ""));
     }
+}
+
+void TestPageFormat::elementNamesAreReadInAnyCase_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("wrong");
+    QTest::newRow("upper case") << "TEXT"
+                                << "body"
+                                << ""
+                                << "";
+    QTest::newRow("lower case") << "text"
+                                << "body"
+                                << ""
+                                << "";
+    QTest::newRow("mixed case, second name") << "QuEsTiOn"
+                                             << "body"
+                                             << ""
+                                             << "";
+    QTest::newRow("longest name") << "notesReviewer"
+                                  << ""
+                                  << "body"
+                                  << "";
+    QTest::newRow("last name in order") << "wrong"
+                                        << ""
+                                        << ""
+                                        << "body";
+    QTest::newRow("a known name and more") << "TEXTS"
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("the front of a known name") << "TEX"
+                                               << ""
+                                               << ""
+                                               << "";
+    QTest::newRow("longer than any name") << "TEXTTEXTTEXTTEXTTEXTTEXTTEXT"
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("accented look-alike") << QString::fromUtf8("T\u00c9XT") << ""
+                                         << ""
+                                         << "";
+}
+
+void TestPageFormat::elementNamesAreReadInAnyCase() {
+    QFETCH(QString, tag);
+    QFETCH(QString, text);
+    QFETCH(QString, notes);
+    QFETCH(QString, wrong);
+    const QString body = QStringLiteral("<%1>body</%1>").arg(tag);
+    const PageRecord p =
+        BookManager::ParsePage(QString(), pageText("Multiple Choice", "Radio Buttons", body));
+    QCOMPARE(p.Text, text);
+    QCOMPARE(p.ReviewerNotes, notes);
+    QCOMPARE(p.Wrong.Text, wrong);
 }
 
 void TestPageFormat::toolbarButtonsAreNotAnswerButtons() {

@@ -112,6 +112,9 @@ private slots:
     void all256BytesRoundTrip();
     void readsWindowsFileAsIs();
     void charactersOutsideAnsiBecomeQuestionMarks();
+    void tableCodecAgreesWithICU();
+    void encodeAnsiOneQuestionMarkPerCharacter_data();
+    void encodeAnsiOneQuestionMarkPerCharacter();
     void writeIfChangedLeavesUnchangedFileAlone();
     void failedWriteIsReportedWhenParentIsAFile();
     void failedWriteKeepsOldFileInReadOnlyFolder();
@@ -940,6 +943,59 @@ void TestStrings::charactersOutsideAnsiBecomeQuestionMarks() {
     QVERIFY(WriteTextFile(path, text));
     QCOMPARE(readBytes(path), QByteArray("\xE9??\x1A\x80\r\n"));
     QCOMPARE(EncodeAnsi(QStringLiteral("plain")), QByteArray("plain"));
+}
+
+// The table codec stands in for the system converter: every byte reads as ICU reads it,
+// and every character of the Basic Multilingual Plane is written as ICU writes it, "?"
+// where ICU has no byte.
+void TestStrings::tableCodecAgreesWithICU() {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    QStringDecoder decoder("windows-1252");
+    QCOMPARE(DecodeAnsi(all), QString(decoder.decode(all)));
+    QCOMPARE(DecodeAnsiView(QByteArrayView(all).sliced(0x7C, 40)), DecodeAnsi(all.mid(0x7C, 40)));
+
+    QString mismatches;
+    for (char32_t code = 0; code <= 0xFFFF; ++code) {
+        if (QChar::isSurrogate(code)) continue;
+        const QString one = QChar(char16_t(code));
+        QStringEncoder encoder("windows-1252");
+        const QByteArray icu = encoder.encode(one);
+        // -1: no byte.
+        const int icuByte = encoder.hasError() || icu.size() != 1 ? -1 : uchar(icu.at(0));
+        const std::optional<char> byte = AnsiByte(code);
+        const int tableByte = byte ? uchar(*byte) : -1;
+        if (tableByte != icuByte ||
+            EncodeAnsi(one) != QByteArray(1, icuByte < 0 ? '?' : char(icuByte)))
+            mismatches += QString::number(uint(code), 16) + QLatin1Char(' ');
+    }
+    QCOMPARE(mismatches, QString());
+}
+
+void TestStrings::encodeAnsiOneQuestionMarkPerCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("pair in the middle") << QString::fromUcs4(U"a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("pair at the end")
+        << QString::fromUcs4(U"\u20AC\U0001F600") << QByteArray("\x80?");
+    // A lone surrogate is a character the code page lacks, wherever it stands.
+    QTest::newRow("lone high at the end")
+        << QStringLiteral("ab") + QChar(0xD83D) << QByteArray("ab?");
+    QTest::newRow("lone low first") << QChar(0xDE00) + QStringLiteral("ab") << QByteArray("?ab");
+    QTest::newRow("high then high") << QString(2, QChar(0xD83D)) << QByteArray("??");
+    QTest::newRow("long ASCII run")
+        << QString(37, u'x') + QChar(0x00E9) << QByteArray(37, 'x') + "\xE9";
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestStrings::encodeAnsiOneQuestionMarkPerCharacter() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(EncodeAnsi(text), bytes);
+    QByteArray appended("head");
+    AppendAnsi(appended, text);
+    QCOMPARE(appended, "head" + bytes);
 }
 
 void TestStrings::writeIfChangedLeavesUnchangedFileAlone() {
