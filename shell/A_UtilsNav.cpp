@@ -311,7 +311,7 @@ void SetStudentMode(bool on) {
     if (ORVAAuthorForm* main = ORVAAuthorForm::Loaded()) main->mnuViewMode->setChecked(!on);
     ShowAuthoringTools(!StudentMode);
     ShellHooks::ShowTab(StudentMode ? 1 : gLastAuthoringTab);
-    if (!on) PrefsModule::MaybeShowTips(false, false);
+    if (!on) PrefsModule::MaybeShowTips(true, false);
 }
 
 bool AuthenticateBook(BookRecord& book) {

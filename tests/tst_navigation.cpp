@@ -352,6 +352,33 @@ private slots:
         }
     }
 
+    void tipsShowOnceWhenAuthoringStarts_data() {
+        QTest::addColumn<bool>("tipsOn");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("tips on") << true << 1;
+        QTest::newRow("tips off") << false << 0;
+    }
+
+    void tipsShowOnceWhenAuthoringStarts() {
+        QFETCH(bool, tipsOn);
+        QFETCH(int, shown);
+        int tips = 0;
+        PrefsModule::SetTipsWindowHook([&] {
+            ++tips;
+            gPrefs.TipsShown = true; // as the tips window does
+        });
+        gPrefs.ShowTipsAtStartup = tipsOn;
+        gPrefs.TipsShown = false;
+        A_Utils::GotoPage(QStringLiteral("A"), true);
+        A_Utils::SetStudentMode(true);
+        QCOMPARE(tips, 0);
+        A_Utils::SetStudentMode(false);
+        A_Utils::SetStudentMode(true);
+        A_Utils::SetStudentMode(false);
+        PrefsModule::SetTipsWindowHook({});
+        QCOMPARE(tips, shown);
+    }
+
     void rememberedPasswordNeedsNoDialog() {
         ShellHooks::ResetAll(); // the stand-in of the password window answers from the prefs
         A_Utils::InstallNavigationHooks();
