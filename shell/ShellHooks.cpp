@@ -5,11 +5,14 @@
 #include "book/TreeNodeUtils.h"
 #include "book/TypeDefsModule.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_UtilsNav.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace ShellHooks {
 
@@ -64,6 +67,18 @@ QString standInSaveDialog(const QString& title, const QString& proposal, const Q
                                         nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
+// Until the book's password window exists: the remembered password when it is the book's,
+// else a plain password prompt; "" on Cancel.
+QString standInReadPassword(const QString& prompt, const QString& password) {
+    if (!gPrefs.Password.isEmpty() && gPrefs.Password.compare(password, Qt::CaseInsensitive) == 0)
+        return gPrefs.Password;
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), WinAPI::ProgramTitle(), prompt,
+                              QLineEdit::Password, QString(), &ok);
+    return ok ? answer : QString();
+}
+
 } // namespace
 
 void ResetAll() {
@@ -94,7 +109,7 @@ void ResetAll() {
     UnloadEditors = [] {};
     ForgetPreviewWindows = [] {};
     CloseFeedbackWindows = [] {};
-    ReadPassword = [](const QString&, const QString&) { return gPrefs.Password; };
+    ReadPassword = standInReadPassword;
     ShowPropertyManagerForm = [](bool) {};
     ShowPropertyStrip = [](bool) {};
     ShowAuthoringMenus = [](bool) {};

@@ -68,7 +68,7 @@ extern std::function<void()> ForgetPreviewWindows;
 extern std::function<void()> CloseFeedbackWindows;
 // PasswordAuthenticateForm.Read (prompt, password): the text the author gave, "" for
 // Cancel. It answers by itself when the remembered password matches. Stand-in: the
-// remembered password, or "" (Cancel).
+// remembered password when it matches, else a plain password prompt.
 extern std::function<QString(const QString& prompt, const QString& password)> ReadPassword;
 // The property tabs' window (PropertyManagerForm) shown with a book and hidden without
 // one; within it, its tab strip shown in authoring and hidden in the student view, with

@@ -14,6 +14,8 @@
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -387,6 +389,37 @@ private slots:
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(A_Utils::AuthenticateBook(gBook));
         QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // Until the book's password window exists, a plain prompt asks for the password.
+    void passwordPromptAsksWhenNothingIsRemembered_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("right") << "owl" << true << true;
+        QTest::newRow("wrong") << "hawk" << true << false;
+        QTest::newRow("cancel") << "owl" << false << false;
+    }
+
+    void passwordPromptAsksWhenNothingIsRemembered() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        QFETCH(bool, granted);
+        ShellHooks::ResetAll();
+        A_Utils::InstallNavigationHooks();
+        openFixtureBook(QStringLiteral("Owl"));
+        QString prompt;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            prompt = dialog->labelText();
+            dialog->setTextValue(typed);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        WinAPI::ScriptedBoxes boxes;
+        QCOMPARE(A_Utils::AuthenticateBook(gBook), granted);
+        QCOMPARE(prompt, QStringLiteral("Enter the author password:"));
+        QCOMPARE(boxes.shown().size(), (!granted && accept) ? 1 : 0);
     }
 
     void customButtonsFollowThePages() {
