@@ -680,7 +680,7 @@ void ParseVariables(BookInfoRecord& info, const QString& content) {
             continue;
         VariableRecord variable{scanner.Attr(QStringLiteral("NAME")),
                                 scanner.Attr(QStringLiteral("DEFAULT")), QString()};
-        OADataClass inner(scanner.Content());
+        OADataClass inner = scanner.ContentScanner();
         while (inner.MoreTags(false))
             if (inner.TagName().compare(QLatin1String("COMMENT"), Qt::CaseInsensitive) == 0)
                 variable.Comment = inner.Content();

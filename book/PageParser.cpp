@@ -17,7 +17,7 @@ namespace {
 
 using XMLModule::XMLDecode;
 
-bool sameText(const QString& a, QLatin1String b) {
+bool sameText(QStringView a, QLatin1String b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -94,9 +94,9 @@ void readReviewerNotes(OADataClass& s, PageRecord& p) {
 }
 
 void readMacros(OADataClass& s, PageRecord& p) {
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner))
-        if (sameText(inner.TagName(), QLatin1String("CODEBLOCK"))) p.Script = inner.Content();
+        if (sameText(inner.TagNameView(), QLatin1String("CODEBLOCK"))) p.Script = inner.Content();
 }
 
 void readHint(OADataClass& s, PageRecord& p) {
@@ -128,9 +128,9 @@ void readBounds(const QString& bounds, HotSpotRecord& spot) {
 }
 
 void readMap(OADataClass& s, PageRecord& p) {
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner)) {
-        if (!sameText(inner.TagName(), QLatin1String("AREA"))) continue;
+        if (!sameText(inner.TagNameView(), QLatin1String("AREA"))) continue;
         const int i = nextSlot(p.ImageMap.AreaCount, ImageMapRecord::MaxAreas);
         if (!i) continue;
         HotSpotRecord& spot = p.ImageMap.Areas[i];
@@ -153,9 +153,9 @@ void readVideo(OADataClass& s, PageRecord& p) {
 }
 
 void readAnimations(OADataClass& s, PageRecord& p) {
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner)) {
-        if (!sameText(inner.TagName(), QLatin1String("SLIDE"))) continue;
+        if (!sameText(inner.TagNameView(), QLatin1String("SLIDE"))) continue;
         if (const int i = nextSlot(p.SlideCount, PageRecord::MaxSlides))
             p.Slides[i] = inner.Attr(QStringLiteral("SRC"));
     }
@@ -293,9 +293,9 @@ void readSlackAfter(OADataClass& s, PageRecord& p) {
 
 void readToolbar(OADataClass& s, PageRecord& p) {
     p.Toolbar.Mode = s.Attr(QStringLiteral("MODE"));
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner)) {
-        if (sameText(inner.TagName(), QLatin1String("BUTTON")))
+        if (sameText(inner.TagNameView(), QLatin1String("BUTTON")))
             p.Toolbar.Buttons.append({inner.Attr(QStringLiteral("NAME")),
                                       inner.Attr(QStringLiteral("HREF")),
                                       inner.Attr(QStringLiteral("TARGET"))});
@@ -305,9 +305,9 @@ void readToolbar(OADataClass& s, PageRecord& p) {
 void readHangman(OADataClass& s, PageRecord& p) {
     p.Hangman.Phrases.clear();
     p.Hangman.Pictures.clear();
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner)) {
-        const QString& tag = inner.TagName();
+        const QStringView tag = inner.TagNameView();
         if (sameText(tag, QLatin1String("TOPIC")))
             p.Hangman.Topic = inner.Content();
         else if (sameText(tag, QLatin1String("PHRASE")))
@@ -319,9 +319,9 @@ void readHangman(OADataClass& s, PageRecord& p) {
 }
 
 void readFlashCards(OADataClass& s, PageRecord& p) {
-    OADataClass inner(s.Content());
+    OADataClass inner = s.ContentScanner();
     while (nextElement(inner)) {
-        const QString& tag = inner.TagName();
+        const QStringView tag = inner.TagNameView();
         if (sameText(tag, QLatin1String("QUESTION")))
             p.FlashCards.append({XMLDecode(inner.Content()), QString()});
         else if (sameText(tag, QLatin1String("ANSWER")) && !p.FlashCards.isEmpty())
@@ -386,7 +386,7 @@ Handler handlerNamed(std::string_view upperName) {
 // The handler of an element name in any case. Names are ASCII and short, and are matched
 // without building a string; any other name takes the full Unicode upper case, in which
 // a few letters (a ligature, a dotless i) become the ASCII of a known name.
-Handler handlerOf(const QString& tag) {
+Handler handlerOf(QStringView tag) {
     char upper[24];
     const qsizetype size = tag.size();
     if (size <= qsizetype(sizeof upper)) {
@@ -398,7 +398,7 @@ Handler handlerOf(const QString& tag) {
         }
         if (ascii) return handlerNamed(std::string_view(upper, size_t(size)));
     }
-    const QByteArray name = tag.toUpper().toLatin1();
+    const QByteArray name = tag.toString().toUpper().toLatin1();
     return handlerNamed(std::string_view(name.constData(), size_t(name.size())));
 }
 
@@ -493,7 +493,7 @@ struct PageHeader {
 
 PageHeader headerOf(const OADataClass& scanner) {
     PageHeader h;
-    if (scanner.TagName().isEmpty()) return h;
+    if (scanner.TagNameView().isEmpty()) return h;
     h.name = scanner.Attr(QStringLiteral("ID"));
     h.type = scanner.Attr(QStringLiteral("TYPE"));
     h.style = scanner.Attr(QStringLiteral("STYLE"));
@@ -509,7 +509,10 @@ PageHeader enterFirstElement(OADataClass& scanner) {
     scanner.Reset();
     const bool closed = nextElement(scanner);
     const PageHeader header = headerOf(scanner);
-    scanner.Data(closed ? scanner.Content() : QString());
+    if (closed)
+        scanner.EnterContent();
+    else
+        scanner.Data(QString());
     return header;
 }
 
@@ -555,7 +558,7 @@ void ReadPageHeader(OADataClass& scanner, QString& name, QString& type, QString&
     PageHeader h;
     for (;;) {
         const bool closed = nextElement(scanner);
-        if (sameText(scanner.TagName(), QLatin1String("PAGE"))) {
+        if (sameText(scanner.TagNameView(), QLatin1String("PAGE"))) {
             h = headerOf(scanner);
             break;
         }
@@ -591,7 +594,7 @@ void ParsePage(OADataClass& scanner, PageRecord& page) {
 
     try {
         while (nextElement(scanner)) {
-            const Handler handler = handlerOf(scanner.TagName());
+            const Handler handler = handlerOf(scanner.TagNameView());
             if (handler) handler(scanner, page);
         }
     } catch (const OrvaError&) {

@@ -24,144 +24,47 @@ bool sameText(const QString& a, QLatin1String b) {
 }
 
 // ---- writing elements ---------------------------------------------------------------------
-// A page is written thousands of times per save: elements are appended in place, with the
-// rules of XMLModule::XMLElement and XMLEncode (the forms the player and older versions
-// read), instead of building and copying a string per element, attribute and escape.
+// A page is written thousands of times per save: elements are appended in place with
+// XMLModule's appending forms instead of building and copying a string per element,
+// attribute and escape.
 
-void appendNumber(QString& out, qint64 n) {
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* at = end;
-    const bool negative = n < 0;
-    quint64 rest = negative ? 0 - quint64(n) : quint64(n);
-    do {
-        *--at = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) *--at = '-';
-    out.append(QLatin1String(at, end - at));
-}
-
-// "&" and the double quote, "<" and ">" as entities; everything else as it stands.
-void appendEncoded(QString& out, QStringView text) {
-    const char16_t* const chars = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-#if defined(__SSE2__)
-        // Most text has none of the four: pass over it eight characters at a time.
-        const __m128i amp = _mm_set1_epi16(u'&');
-        const __m128i quote = _mm_set1_epi16(u'"');
-        const __m128i lt = _mm_set1_epi16(u'<');
-        const __m128i gt = _mm_set1_epi16(u'>');
-        while (size - i >= 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(eight, amp), _mm_cmpeq_epi16(eight, quote)),
-                _mm_or_si128(_mm_cmpeq_epi16(eight, lt), _mm_cmpeq_epi16(eight, gt)));
-            if (_mm_movemask_epi8(hits) != 0) break;
-            i += 8;
-        }
-        if (i == size) break;
-#endif
-        QLatin1String entity;
-        switch (chars[i]) {
-        case u'&':
-            entity = QLatin1String("&amp;");
-            break;
-        case u'"':
-            entity = QLatin1String("&quot;");
-            break;
-        case u'<':
-            entity = QLatin1String("&lt;");
-            break;
-        case u'>':
-            entity = QLatin1String("&gt;");
-            break;
-        default:
-            continue;
-        }
-        out.append(text.sliced(run, i - run));
-        out.append(entity);
-        run = i + 1;
-    }
-    out.append(text.sliced(run));
-}
-
-// One attribute: left out when its value is "". A number is always written.
-struct Attribute {
-    Attribute(QLatin1String n, QStringView v) : name(n), value(v) {}
-    Attribute(QLatin1String n, const QString& v) : name(n), value(v) {}
-    Attribute(QLatin1String n, qint64 v) : name(n), number(v), isNumber(true) {}
-    Attribute(QLatin1String n, int v) : Attribute(n, qint64(v)) {}
-
-    QLatin1String name;
-    QStringView value;
-    qint64 number = 0;
-    bool isNumber = false;
-};
-
-enum class Body { AsIs, Encode };
-
-// An element with an attribute list: always written, even when empty.
-void appendElement(QString& out, QLatin1String tag, QStringView content, Body body,
-                   const Attribute* first, const Attribute* last) {
-    out.append(QLatin1Char('<'));
-    out.append(tag);
-    for (const Attribute* a = first; a != last; ++a) {
-        if (!a->isNumber && a->value.isEmpty()) continue;
-        out.append(QLatin1Char(' '));
-        out.append(a->name);
-        out.append(QLatin1String("=\""));
-        if (a->isNumber)
-            appendNumber(out, a->number);
-        else
-            appendEncoded(out, a->value);
-        out.append(QLatin1Char('"'));
-    }
-    out.append(QLatin1Char('>'));
-    if (body == Body::Encode)
-        appendEncoded(out, content);
-    else
-        out.append(content);
-    out.append(QLatin1String("</"));
-    out.append(tag);
-    out.append(QLatin1String(">\r\n"));
-}
-
-void appendElement(QString& out, QLatin1String tag, QStringView content,
-                   std::initializer_list<Attribute> attributes, Body body = Body::AsIs) {
-    appendElement(out, tag, content, body, attributes.begin(), attributes.end());
-}
+using XMLModule::AppendElementWith;
+using XMLModule::AppendNumber;
+using XMLModule::Attribute;
+using XMLModule::Body;
 
 // An element without attributes: left out when its content is "".
 void addPlain(QString& out, QLatin1String tag, QStringView content, Body body = Body::AsIs) {
-    if (!content.isEmpty()) appendElement(out, tag, content, {}, body);
+    if (!content.isEmpty()) AppendElementWith(out, tag, content, {}, body);
 }
 
 void addNumber(QString& out, QLatin1String tag, qint64 n) {
-    out.append(QLatin1Char('<'));
-    out.append(tag);
-    out.append(QLatin1Char('>'));
-    appendNumber(out, n);
-    out.append(QLatin1String("</"));
-    out.append(tag);
-    out.append(QLatin1String(">\r\n"));
+    QString digits;
+    AppendNumber(digits, n);
+    AppendElementWith(out, tag, digits, {});
 }
 
 // An item of a list whose position carries meaning (a choice, a caption, a hint ...): it
 // is written even when empty, so that the items after it keep their places on reload.
 void addListItem(QString& out, QLatin1String tag, QStringView content, Body body = Body::AsIs) {
-    appendElement(out, tag, content, {}, body);
+    AppendElementWith(out, tag, content, {}, body);
 }
 
 void addResponse(QString& out, QLatin1String tag, const ResponseRecord& response) {
-    appendElement(out, tag, response.Text, {{QLatin1String("NEXTPAGE"), response.NextPage}});
+    AppendElementWith(out, tag, response.Text, {{QLatin1String("NEXTPAGE"), response.NextPage}});
 }
 
 void addHints(QString& out, const PageRecord& page) {
     for (int i = 1; i <= qMin(page.HintCount, PageRecord::MaxHints); ++i)
         addListItem(out, QLatin1String("HINT"), page.Hints[i]);
+}
+
+// The body of a page, with room for most pages: it grows by appending, and each growth
+// copies it.
+QString newBody(const PageRecord& page) {
+    QString body;
+    body.reserve(page.Text.size() + 8192);
+    return body;
 }
 
 // The name of an unnamed page: given once, and kept in the record.
@@ -212,11 +115,12 @@ void addToolbar(QString& out, const ToolbarRecord& toolbar) {
     if (toolbar.Buttons.isEmpty() && toolbar.Mode.isEmpty()) return;
     QString buttons;
     for (const ToolbarButtonRecord& button : toolbar.Buttons)
-        appendElement(buttons, QLatin1String("BUTTON"), QStringView(),
-                      {{QLatin1String("NAME"), button.Name},
-                       {QLatin1String("HREF"), button.Href},
-                       {QLatin1String("TARGET"), button.Target}});
-    appendElement(out, QLatin1String("TOOLBAR"), buttons, {{QLatin1String("MODE"), toolbar.Mode}});
+        AppendElementWith(buttons, QLatin1String("BUTTON"), QStringView(),
+                          {{QLatin1String("NAME"), button.Name},
+                           {QLatin1String("HREF"), button.Href},
+                           {QLatin1String("TARGET"), button.Target}});
+    AppendElementWith(out, QLatin1String("TOOLBAR"), buttons,
+                      {{QLatin1String("MODE"), toolbar.Mode}});
 }
 
 void addMultipleChoiceCells(QString& out, const PageRecord& page) {
@@ -226,11 +130,11 @@ void addMultipleChoiceCells(QString& out, const PageRecord& page) {
     for (int d = 1; d <= details; ++d) {
         for (int b = 1; b <= buttons; ++b) {
             const FeedbackRecord& cell = page.Cell(b, d);
-            appendElement(out, QLatin1String("FEEDBACK"), cell.Text,
-                          {{QLatin1String("BUTTON"), b},
-                           {QLatin1String("DETAIL"), d},
-                           {QLatin1String("GRADE"), cell.Grade},
-                           {QLatin1String("NEXTPAGE"), cell.NextPage}});
+            AppendElementWith(out, QLatin1String("FEEDBACK"), cell.Text,
+                              {{QLatin1String("BUTTON"), b},
+                               {QLatin1String("DETAIL"), d},
+                               {QLatin1String("GRADE"), cell.Grade},
+                               {QLatin1String("NEXTPAGE"), cell.NextPage}});
         }
     }
 }
@@ -250,10 +154,10 @@ void addCheckBoxesSetCells(QString& out, const PageRecord& page) {
     for (int d = 1; d <= details; ++d) {
         for (int b = 1; b <= 2; ++b) {
             const FeedbackRecord& cell = page.Cell(b, d);
-            appendElement(out, QLatin1String("FEEDBACK"), cell.Text,
-                          {{QLatin1String("BUTTON"), b},
-                           {QLatin1String("DETAIL"), d},
-                           {QLatin1String("GRADE"), cell.Grade}});
+            AppendElementWith(out, QLatin1String("FEEDBACK"), cell.Text,
+                              {{QLatin1String("BUTTON"), b},
+                               {QLatin1String("DETAIL"), d},
+                               {QLatin1String("GRADE"), cell.Grade}});
         }
     }
 }
@@ -268,24 +172,24 @@ void addShortAnswers(QString& out, const PageRecord& page) {
         const AnswerRecord& answer = page.Answers[i];
         QString matches = answer.Matches;
         matches.replace(QLatin1String("\r\n"), QLatin1String("{TAB}"));
-        appendElement(out, QLatin1String("ANSWER"), answer.Feedback.Text,
-                      {{QLatin1String("GRADE"), answer.Feedback.Grade},
-                       {QLatin1String("NEXTPAGE"), answer.Feedback.NextPage},
-                       {QLatin1String("MATCHSTYLE"), matchStyleName(answer.MatchStyle)},
-                       {QLatin1String("COMMENT"), answer.Comment},
-                       {QLatin1String("MATCHES"), matches}});
+        AppendElementWith(out, QLatin1String("ANSWER"), answer.Feedback.Text,
+                          {{QLatin1String("GRADE"), answer.Feedback.Grade},
+                           {QLatin1String("NEXTPAGE"), answer.Feedback.NextPage},
+                           {QLatin1String("MATCHSTYLE"), matchStyleName(answer.MatchStyle)},
+                           {QLatin1String("COMMENT"), answer.Comment},
+                           {QLatin1String("MATCHES"), matches}});
     }
 }
 
 void addHangman(QString& out, const HangmanRecord& hangman) {
     QString inner;
     for (const HangmanPhraseRecord& phrase : hangman.Phrases)
-        appendElement(
+        AppendElementWith(
             inner, QLatin1String("PHRASE"), QStringView(),
             {{QLatin1String("ITEM"), phrase.Item}, {QLatin1String("NOTES"), phrase.Notes}});
     for (const HangmanPictureRecord& picture : hangman.Pictures)
-        appendElement(inner, QLatin1String("PICTURE"), picture.Caption,
-                      {{QLatin1String("SRC"), picture.File}});
+        AppendElementWith(inner, QLatin1String("PICTURE"), picture.Caption,
+                          {{QLatin1String("SRC"), picture.File}});
     addPlain(inner, QLatin1String("TOPIC"), hangman.Topic);
     addPlain(out, QLatin1String("HANGMAN"), inner);
 }
@@ -341,30 +245,31 @@ QString SerializePage(PageRecord& page) {
 QString SerializeURLPage(PageRecord& page) {
     const QString name = ensureName(page.Name, page);
     QString element;
-    appendElement(element, QLatin1String("PAGE"), QStringView(),
-                  {{QLatin1String("TYPE"), QString(PageTypes::URL)},
-                   {QLatin1String("ID"), name},
-                   {QLatin1String("STYLE"), page.Style},
-                   {QLatin1String("NEXTPAGE"), page.NextPage},
-                   {QLatin1String("HREF"), page.URL}});
+    AppendElementWith(element, QLatin1String("PAGE"), QStringView(),
+                      {{QLatin1String("TYPE"), QString(PageTypes::URL)},
+                       {QLatin1String("ID"), name},
+                       {QLatin1String("STYLE"), page.Style},
+                       {QLatin1String("NEXTPAGE"), page.NextPage},
+                       {QLatin1String("HREF"), page.URL}});
     return toOneLine(std::move(element));
 }
 
 QString SerializeTextPage(PageRecord& page, const QString& pageType) {
-    QString body;
-    appendElement(body, QLatin1String("TEXT"), page.Text, {{QLatin1String("ALIGN"), page.Align}});
+    QString body = newBody(page);
+    AppendElementWith(body, QLatin1String("TEXT"), page.Text,
+                      {{QLatin1String("ALIGN"), page.Align}});
     if (!page.SoundFile.isEmpty())
-        appendElement(body, QLatin1String("SOUND"), page.SoundTranscript,
-                      {{QLatin1String("SRC"), page.SoundFile}}, Body::Encode);
+        AppendElementWith(body, QLatin1String("SOUND"), page.SoundTranscript,
+                          {{QLatin1String("SRC"), page.SoundFile}}, Body::Encode);
     if (!page.VideoFile.isEmpty() || !page.VideoEmbed.isEmpty())
-        appendElement(
+        AppendElementWith(
             body, QLatin1String("VIDEO"), QStringView(),
             {{QLatin1String("SRC"), page.VideoFile}, {QLatin1String("EMBED"), page.VideoEmbed}});
     if (page.SlideCount > 0) {
         QString slides;
         for (int i = 1; i <= qMin(page.SlideCount, PageRecord::MaxSlides); ++i)
-            appendElement(slides, QLatin1String("SLIDE"), QStringView(),
-                          {{QLatin1String("SRC"), page.Slides[i]}});
+            AppendElementWith(slides, QLatin1String("SLIDE"), QStringView(),
+                              {{QLatin1String("SRC"), page.Slides[i]}});
         addPlain(body, QLatin1String("ANIMATIONS"), slides);
     }
     return FinishPage(page.Name, pageType, page.Style, page.NextPage, page.NextPageDisabled,
@@ -380,13 +285,13 @@ QString SerializePopupPage(PageRecord& page) {
 }
 
 QString SerializeTopicsPage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     addPlain(body, QLatin1String("TOPIC"), page.Text);
     addPlain(body, QLatin1String("TOPICS"), page.TopicsText);
     for (int i = 1; i <= qMin(page.SubtopicCount, PageRecord::MaxSubtopics); ++i) {
         const SubtopicRecord& subtopic = page.Subtopics[i];
-        appendElement(body, QLatin1String("SUBTOPIC"), subtopic.Caption,
-                      {{QLatin1String("HREF"), subtopic.Link}}, Body::Encode);
+        AppendElementWith(body, QLatin1String("SUBTOPIC"), subtopic.Caption,
+                          {{QLatin1String("HREF"), subtopic.Link}}, Body::Encode);
     }
     // A Topics page never has a next page of its own.
     return FinishPage(page.Name, PageTypes::Topics, PageStyles::TopicsStyle, QString(), true,
@@ -394,7 +299,7 @@ QString SerializeTopicsPage(PageRecord& page) {
 }
 
 QString SerializeMultipleChoicePage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     WriteQuestion(body, page);
     for (int i = 1; i <= qMin(page.ButtonCount, PageRecord::MaxButtons); ++i)
         addListItem(body, QLatin1String("BUTTON"), page.Buttons[i], Body::Encode);
@@ -420,7 +325,7 @@ QString SerializeMultipleChoicePage(PageRecord& page) {
 }
 
 QString SerializePrioritizePage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     WriteQuestion(body, page);
     const bool order = sameText(page.Style, PageStyles::POrder);
     const int items = qMin(page.ItemCount, PageRecord::MaxItems);
@@ -429,8 +334,8 @@ QString SerializePrioritizePage(PageRecord& page) {
         const Attribute attributes[] = {{QLatin1String("CATEGORY"), qint64(item.Category)},
                                         {QLatin1String("ORDER"), i}};
         const int count = order && item.Category != 0 ? 2 : 1;
-        appendElement(body, QLatin1String("ITEM"), item.Text, Body::Encode, attributes,
-                      attributes + count);
+        AppendElementWith(body, QLatin1String("ITEM"), item.Text, attributes, attributes + count,
+                          Body::Encode);
     }
     addPlain(body, QLatin1String("ITEMS"), page.Categories[0], Body::Encode);
     for (int i = 1; i <= qMin(page.CategoryCount, PageRecord::MaxCategories); ++i)
@@ -445,7 +350,7 @@ QString SerializePrioritizePage(PageRecord& page) {
 }
 
 QString SerializeTextEntryPage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     WriteQuestion(body, page);
     if (sameText(page.Style, PageStyles::TextSelect)) {
         addPlain(body, QLatin1String("INITIALTEXT"), page.InitialText);
@@ -468,7 +373,7 @@ QString SerializeTextEntryPage(PageRecord& page) {
 }
 
 QString SerializeSliderPage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     WriteQuestion(body, page);
     if (sameText(page.Style, PageStyles::Text)) {
         for (int i = 1; i <= qMin(page.PhraseCount, PageRecord::MaxPhrases); ++i)
@@ -484,9 +389,9 @@ QString SerializeSliderPage(PageRecord& page) {
     } else {
         for (int i = 1; i <= qMin(page.DivisionCount, PageRecord::MaxDivisions); ++i) {
             const FeedbackRecord& division = page.Divisions[i];
-            appendElement(body, QLatin1String("DIVISION"), division.Text,
-                          {{QLatin1String("GRADE"), division.Grade},
-                           {QLatin1String("NEXTPAGE"), division.NextPage}});
+            AppendElementWith(body, QLatin1String("DIVISION"), division.Text,
+                              {{QLatin1String("GRADE"), division.Grade},
+                               {QLatin1String("NEXTPAGE"), division.NextPage}});
         }
     }
     return FinishPage(page.Name, PageTypes::Slider, page.Style, page.NextPage,
@@ -494,7 +399,7 @@ QString SerializeSliderPage(PageRecord& page) {
 }
 
 QString SerializeGamePage(PageRecord& page) {
-    QString body;
+    QString body = newBody(page);
     addPlain(body, QLatin1String("TEXT"), page.Text);
     if (sameText(page.Style, PageStyles::Hangman))
         addHangman(body, page.Hangman);
@@ -505,19 +410,20 @@ QString SerializeGamePage(PageRecord& page) {
 }
 
 QString SerializeRealPlayerPage(PageRecord& page) {
-    QString body;
-    appendElement(body, QLatin1String("TEXT"), page.Text, {{QLatin1String("ALIGN"), page.Align}});
-    appendElement(body, QLatin1String("VIDEO"), QStringView(),
-                  {{QLatin1String("SRC"), page.VideoFile},
-                   {QLatin1String("EMBED"), page.VideoEmbed},
-                   {QLatin1String("AUTOSTART"), BookManager::BoolText(page.VideoAutoStart)}});
+    QString body = newBody(page);
+    AppendElementWith(body, QLatin1String("TEXT"), page.Text,
+                      {{QLatin1String("ALIGN"), page.Align}});
+    AppendElementWith(body, QLatin1String("VIDEO"), QStringView(),
+                      {{QLatin1String("SRC"), page.VideoFile},
+                       {QLatin1String("EMBED"), page.VideoEmbed},
+                       {QLatin1String("AUTOSTART"), BookManager::BoolText(page.VideoAutoStart)}});
     return FinishPage(page.Name, page.Type, page.Style, page.NextPage, page.NextPageDisabled,
                       page.Scoring, body, page);
 }
 
 void WriteQuestion(QString& buffer, const PageRecord& page) {
-    appendElement(buffer, QLatin1String("QUESTION"), page.Text,
-                  {{QLatin1String("ALIGN"), page.Align}});
+    AppendElementWith(buffer, QLatin1String("QUESTION"), page.Text,
+                      {{QLatin1String("ALIGN"), page.Align}});
 }
 
 void WritePictureAndMap(QString& buffer, const PageRecord& page) {
@@ -529,14 +435,14 @@ void WritePictureAndMap(QString& buffer, const PageRecord& page) {
             QString substitute = page.PictureFile;
             if (imageSizeHook()) imageSizeHook()(page.PictureFile, width, height, substitute);
             substitute.replace(QLatin1Char(' '), QLatin1String("%20"));
-            appendElement(buffer, QLatin1String("PICTURE"), page.PictureDescription,
-                          {{QLatin1String("SRC"), substitute},
-                           {QLatin1String("WIDTH"), width},
-                           {QLatin1String("HEIGHT"), height}},
-                          Body::Encode);
+            AppendElementWith(buffer, QLatin1String("PICTURE"), page.PictureDescription,
+                              {{QLatin1String("SRC"), substitute},
+                               {QLatin1String("WIDTH"), width},
+                               {QLatin1String("HEIGHT"), height}},
+                              Body::Encode);
         } else {
-            appendElement(buffer, QLatin1String("PICTURE"), page.PictureDescription,
-                          {{QLatin1String("SRC"), page.PictureFile}}, Body::Encode);
+            AppendElementWith(buffer, QLatin1String("PICTURE"), page.PictureDescription,
+                              {{QLatin1String("SRC"), page.PictureFile}}, Body::Encode);
         }
     }
     if (areas > 0) {
@@ -545,19 +451,19 @@ void WritePictureAndMap(QString& buffer, const PageRecord& page) {
         for (int i = 1; i <= areas; ++i) {
             const HotSpotRecord& spot = page.ImageMap.Areas[i];
             bounds.clear();
-            appendNumber(bounds, spot.Left);
+            AppendNumber(bounds, spot.Left);
             bounds.append(QLatin1Char(','));
-            appendNumber(bounds, spot.Top);
+            AppendNumber(bounds, spot.Top);
             bounds.append(QLatin1Char(','));
-            appendNumber(bounds, spot.Right);
+            AppendNumber(bounds, spot.Right);
             bounds.append(QLatin1Char(','));
-            appendNumber(bounds, spot.Bottom);
-            appendElement(map, QLatin1String("AREA"), spot.AdaText,
-                          {{QLatin1String("TYPE"), QStringView(u"RECT")},
-                           {QLatin1String("BOUNDS"), bounds},
-                           {QLatin1String("GRADE"), spot.Grade},
-                           {QLatin1String("HREF"), spot.Link}},
-                          Body::Encode);
+            AppendNumber(bounds, spot.Bottom);
+            AppendElementWith(map, QLatin1String("AREA"), spot.AdaText,
+                              {{QLatin1String("TYPE"), QStringView(u"RECT")},
+                               {QLatin1String("BOUNDS"), bounds},
+                               {QLatin1String("GRADE"), spot.Grade},
+                               {QLatin1String("HREF"), spot.Link}},
+                              Body::Encode);
         }
         addPlain(buffer, QLatin1String("MAP"), map);
     }
@@ -591,8 +497,8 @@ QString FinishPage(const QString& name, const QString& type, const QString& styl
     QString element;
     element.reserve(body.size() + 8 * 24 + pageName.size() + type.size() + style.size() +
                     nextPage.size() + scoring.size() + sortName.size());
-    appendElement(element, QLatin1String("PAGE"), body, Body::AsIs, std::begin(attributes),
-                  std::end(attributes) - (gPlayerXMLMode ? 0 : 1));
+    AppendElementWith(element, QLatin1String("PAGE"), body, std::begin(attributes),
+                      std::end(attributes) - (gPlayerXMLMode ? 0 : 1), Body::AsIs);
     return toOneLine(std::move(element));
 }
 

@@ -16,7 +16,9 @@
 
 // A fixed list of slots First..Last, as the book format numbers them. Every index is
 // checked: a slot outside the list raises error 9 ("Subscript out of range") instead of
-// touching memory that is not there.
+// touching memory that is not there. A page record holds a dozen of these and a page
+// uses few of them: the slots are made at the first write, so that records are cheap to
+// make, move and drop; until then every slot reads as its empty value.
 template <typename T, int First, int Last> class SlotArray {
 public:
     static constexpr int first = First;
@@ -24,23 +26,49 @@ public:
 
     static constexpr bool contains(int i) { return i >= First && i <= Last; }
 
+    SlotArray() = default;
+    SlotArray(const SlotArray& other) : m_slots(copyOf(other)) {}
+    SlotArray(SlotArray&&) noexcept = default;
+    SlotArray& operator=(const SlotArray& other) {
+        if (this != &other) m_slots = copyOf(other);
+        return *this;
+    }
+    SlotArray& operator=(SlotArray&&) noexcept = default;
+    ~SlotArray() = default;
+
     T& operator[](int i) {
         check(i);
-        return m_slots[static_cast<size_t>(i - First)];
+        if (!m_slots) m_slots = std::make_unique<Slots>();
+        return (*m_slots)[static_cast<size_t>(i - First)];
     }
     const T& operator[](int i) const {
         check(i);
-        return m_slots[static_cast<size_t>(i - First)];
+        return m_slots ? (*m_slots)[static_cast<size_t>(i - First)] : emptySlot();
     }
 
-    bool operator==(const SlotArray& other) const { return m_slots == other.m_slots; }
+    bool operator==(const SlotArray& other) const {
+        if (!m_slots && !other.m_slots) return true;
+        for (int i = First; i <= Last; ++i)
+            if (!((*this)[i] == other[i])) return false;
+        return true;
+    }
     bool operator!=(const SlotArray& other) const { return !(*this == other); }
 
 private:
+    using Slots = std::array<T, static_cast<size_t>(Last - First + 1)>;
+
     static void check(int i) {
         if (!contains(i)) throw OrvaError(9, QStringLiteral("Subscript out of range"));
     }
-    std::array<T, static_cast<size_t>(Last - First + 1)> m_slots{};
+    static const T& emptySlot() {
+        static const T empty{};
+        return empty;
+    }
+    static std::unique_ptr<Slots> copyOf(const SlotArray& other) {
+        return other.m_slots ? std::make_unique<Slots>(*other.m_slots) : nullptr;
+    }
+
+    std::unique_ptr<Slots> m_slots;
 };
 
 class CPageLookup; // the address table for link completion, kept with the link table

@@ -1,6 +1,10 @@
 // Markup building and the HTML fragment tokenizers.
 #include "XMLModule.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace XMLModule {
 
 namespace {
@@ -27,34 +31,82 @@ QString trimSpaces(const QString& text) {
 void appendNonEmptyAttributes(QString& out, const std::optional<QStringList>& pairs) {
     if (!pairs) return;
     for (int i = 0; i + 1 < pairs->size(); i += 2) {
-        if (!pairs->at(i + 1).isEmpty()) out += XMLAttribute(pairs->at(i), pairs->at(i + 1));
+        if (!pairs->at(i + 1).isEmpty()) AppendAttribute(out, pairs->at(i), pairs->at(i + 1));
     }
 }
 
+template <typename Name> void appendAttribute(QString& out, Name name, QStringView value) {
+    out.append(QLatin1Char(' '));
+    out.append(name);
+    out.append(QLatin1String("=\""));
+    AppendEncoded(out, value);
+    out.append(QLatin1Char('"'));
+}
+
+void appendEndTag(QString& out, QStringView tag) {
+    out.append(QLatin1String("</"));
+    out.append(tag);
+    out.append(QLatin1Char('>'));
+}
+
+void appendEndTag(QString& out, QLatin1String tag) {
+    out.append(QLatin1String("</"));
+    out.append(tag);
+    out.append(QLatin1Char('>'));
+}
+
 } // namespace
+
+void AppendEncoded(QString& out, QStringView text) {
+    const char16_t* const chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+#if defined(__SSE2__)
+        // Most text has none of the four: pass over it eight characters at a time.
+        const __m128i amp = _mm_set1_epi16(u'&');
+        const __m128i quote = _mm_set1_epi16(u'"');
+        const __m128i lt = _mm_set1_epi16(u'<');
+        const __m128i gt = _mm_set1_epi16(u'>');
+        while (size - i >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(eight, amp), _mm_cmpeq_epi16(eight, quote)),
+                _mm_or_si128(_mm_cmpeq_epi16(eight, lt), _mm_cmpeq_epi16(eight, gt)));
+            if (_mm_movemask_epi8(hits) != 0) break;
+            i += 8;
+        }
+        if (i == size) break;
+#endif
+        QLatin1String entity;
+        switch (chars[i]) {
+        case u'&':
+            entity = QLatin1String("&amp;");
+            break;
+        case u'"':
+            entity = QLatin1String("&quot;");
+            break;
+        case u'<':
+            entity = QLatin1String("&lt;");
+            break;
+        case u'>':
+            entity = QLatin1String("&gt;");
+            break;
+        default:
+            continue;
+        }
+        out.append(text.sliced(run, i - run));
+        out.append(entity);
+        run = i + 1;
+    }
+    out.append(text.sliced(run));
+}
 
 QString XMLEncode(const QString& text) {
     if (text.isEmpty()) return text;
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendEncoded(out, text);
     return out;
 }
 
@@ -69,39 +121,100 @@ QString XMLDecode(const QString& text) {
     return out;
 }
 
+void AppendAttribute(QString& out, QStringView name, QStringView value) {
+    appendAttribute(out, name, value);
+}
+
+void AppendAttribute(QString& out, QLatin1String name, QStringView value) {
+    appendAttribute(out, name, value);
+}
+
 QString XMLAttribute(const QString& name, const QString& value) {
-    return QLatin1Char(' ') + name + QLatin1String("=\"") + XMLEncode(value) + QLatin1Char('"');
+    QString out;
+    out.reserve(name.size() + value.size() + 4);
+    AppendAttribute(out, name, value);
+    return out;
 }
 
 QString XMLAttributes(const QStringList& pairs, bool upperNames) {
     QString out;
     for (int i = 0; i + 1 < pairs.size(); i += 2)
-        out += XMLAttribute(upperNames ? pairs.at(i).toUpper() : pairs.at(i), pairs.at(i + 1));
+        AppendAttribute(out, upperNames ? pairs.at(i).toUpper() : pairs.at(i), pairs.at(i + 1));
     return out;
+}
+
+void AppendElement(QString& out, QStringView tag, QStringView content,
+                   const std::optional<QStringList>& attributes,
+                   const std::optional<QStringList>& moreAttributes, bool closeTag, bool newLine,
+                   bool selfCloseWhenEmpty) {
+    if (content.isEmpty() && !attributes) return;
+    out.append(QLatin1Char('<'));
+    out.append(tag);
+    appendNonEmptyAttributes(out, attributes);
+    appendNonEmptyAttributes(out, moreAttributes);
+    if (!content.isEmpty() || !selfCloseWhenEmpty) {
+        out.append(QLatin1Char('>'));
+        out.append(content);
+        if (closeTag) appendEndTag(out, tag);
+    } else {
+        out.append(QLatin1String(" />"));
+    }
+    if (newLine) out.append(kCrLf);
 }
 
 QString XMLElement(const QString& tag, const QString& content,
                    const std::optional<QStringList>& attributes,
                    const std::optional<QStringList>& moreAttributes, bool closeTag, bool newLine,
                    bool selfCloseWhenEmpty) {
-    if (content.isEmpty() && !attributes) return QString();
-
-    QString attributeText;
-    appendNonEmptyAttributes(attributeText, attributes);
-    appendNonEmptyAttributes(attributeText, moreAttributes);
-
     QString out;
-    out.reserve(2 * tag.size() + attributeText.size() + content.size() + 8);
-    out += QLatin1Char('<') + tag + attributeText;
-    if (!content.isEmpty() || !selfCloseWhenEmpty) {
-        out += QLatin1Char('>');
-        out += content;
-        if (closeTag) out += QLatin1String("</") + tag + QLatin1Char('>');
-    } else {
-        out += QLatin1String(" />");
-    }
-    if (newLine) out += kCrLf;
+    if (content.isEmpty() && !attributes) return out;
+    out.reserve(2 * tag.size() + content.size() + 16);
+    AppendElement(out, tag, content, attributes, moreAttributes, closeTag, newLine,
+                  selfCloseWhenEmpty);
     return out;
+}
+
+void AppendNumber(QString& out, qint64 n) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    const bool negative = n < 0;
+    quint64 rest = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) *--at = '-';
+    out.append(QLatin1String(at, end - at));
+}
+
+void AppendElementWith(QString& out, QLatin1String tag, QStringView content, const Attribute* first,
+                       const Attribute* last, Body body) {
+    out.append(QLatin1Char('<'));
+    out.append(tag);
+    for (const Attribute* a = first; a != last; ++a) {
+        if (a->isNumber) {
+            out.append(QLatin1Char(' '));
+            out.append(a->name);
+            out.append(QLatin1String("=\""));
+            AppendNumber(out, a->number);
+            out.append(QLatin1Char('"'));
+        } else if (!a->value.isEmpty()) {
+            AppendAttribute(out, a->name, a->value);
+        }
+    }
+    out.append(QLatin1Char('>'));
+    if (body == Body::Encode)
+        AppendEncoded(out, content);
+    else
+        out.append(content);
+    appendEndTag(out, tag);
+    out.append(kCrLf);
+}
+
+void AppendElementWith(QString& out, QLatin1String tag, QStringView content,
+                       std::initializer_list<Attribute> attributes, Body body) {
+    AppendElementWith(out, tag, content, attributes.begin(), attributes.end(), body);
 }
 
 QString XMLTagList(const QStringList& pairs) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <initializer_list>
 #include <optional>
 
 namespace XMLModule {
@@ -25,6 +27,43 @@ QString XMLElement(const QString& tag, const QString& content,
                    const std::optional<QStringList>& attributes = std::nullopt,
                    const std::optional<QStringList>& moreAttributes = std::nullopt,
                    bool closeTag = true, bool newLine = true, bool selfCloseWhenEmpty = false);
+
+// The appending forms: the same rules, written onto the end of out. Files of thousands of
+// elements are built with these without a string per element, attribute or escape.
+void AppendEncoded(QString& out, QStringView text);
+void AppendAttribute(QString& out, QStringView name, QStringView value);
+void AppendAttribute(QString& out, QLatin1String name, QStringView value);
+void AppendElement(QString& out, QStringView tag, QStringView content,
+                   const std::optional<QStringList>& attributes = std::nullopt,
+                   const std::optional<QStringList>& moreAttributes = std::nullopt,
+                   bool closeTag = true, bool newLine = true, bool selfCloseWhenEmpty = false);
+
+// An attribute of AppendElementWith: a text, left out when "", or a whole number, which is
+// always written.
+struct Attribute {
+    Attribute(QLatin1String n, QStringView v) : name(n), value(v) {}
+    Attribute(QLatin1String n, const QString& v) : name(n), value(v) {}
+    Attribute(QLatin1String n, qint64 v) : name(n), number(v), isNumber(true) {}
+    Attribute(QLatin1String n, int v) : Attribute(n, qint64(v)) {}
+
+    QLatin1String name;
+    QStringView value;
+    qint64 number = 0;
+    bool isNumber = false;
+};
+
+// Whether content goes in as it stands or encoded as an attribute value is.
+enum class Body { AsIs, Encode };
+
+// XMLElement with an attribute array given (so written even when empty), closed, with its
+// CR LF; the attributes come from [first, last).
+void AppendElementWith(QString& out, QLatin1String tag, QStringView content, const Attribute* first,
+                       const Attribute* last, Body body = Body::AsIs);
+void AppendElementWith(QString& out, QLatin1String tag, QStringView content,
+                       std::initializer_list<Attribute> attributes, Body body = Body::AsIs);
+// The decimal digits of n, with "-" when negative.
+void AppendNumber(QString& out, qint64 n);
+
 // "<NAME>value</NAME>" + CRLF per pair, names upper-cased, values NOT encoded: not for
 // well-formed XML output.
 QString XMLTagList(const QStringList& pairs);

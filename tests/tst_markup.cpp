@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -40,6 +42,10 @@ private slots:
     void damagedMarkupRaisesNumberedError_data();
     void damagedMarkupRaisesNumberedError();
     void dataResetClearAndAdd();
+    void attributesOutliveAChangeOfData();
+    void closingTagFoundAtEveryOffset();
+    void scannerOverContentReadsLikeACopy_data();
+    void scannerOverContentReadsLikeACopy();
 
     void writerThenScannerRoundTrip_data();
     void writerThenScannerRoundTrip();
@@ -51,6 +57,10 @@ private slots:
     void attributeWriters();
     void xmlElement_data();
     void xmlElement();
+    void appendEncodedAcrossRuns_data();
+    void appendEncodedAcrossRuns();
+    void appendElementWith_data();
+    void appendElementWith();
     void nextHTMLToken_data();
     void nextHTMLToken();
     void nextTagAttribute_data();
@@ -85,6 +95,13 @@ void TestMarkup::scannerVisitsOneLevel_data() {
     QTest::newRow("empty content") << "<A></A><B/>" << QStringList{"A||"} << "B/|";
     QTest::newRow("comment ends the scan")
         << "<A>1</A><!-- note --><B>2</B>" << QStringList{"A||1"} << "!--|";
+    QTest::newRow("closing tag that only starts like the name")
+        << "<A>1</AB>2</A>" << QStringList{"A||1</AB>2"} << "A|";
+    QTest::newRow("blank inside the closing tag")
+        << "<A>1</A >2</A>" << QStringList{"A||1</A >2"} << "A|";
+    QTest::newRow("longer name closed by a shorter one")
+        << "<AB>x</A></AB><A>y</A>" << QStringList{"AB||x</A>", "A||y"} << "A|";
+    QTest::newRow("closing tag cut off at the end") << "<A>1</A" << QStringList{} << "A|";
     QTest::newRow("no element at all") << "just text" << QStringList{} << "|";
     QTest::newRow("empty data") << "" << QStringList{} << "|";
 }
@@ -197,6 +214,111 @@ void TestMarkup::dataResetClearAndAdd() {
     scanner.Clear();
     QCOMPARE(scanner.Data(), QString());
     QVERIFY(!scanner.MoreTags(false));
+}
+
+void TestMarkup::attributesOutliveAChangeOfData() {
+    OADataClass scanner(QStringLiteral("<A K=\"a&amp;b\" L=\"2\">x</A>"));
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagNameView(), QStringView(u"A"));
+    QCOMPARE(scanner.ContentView(), QStringView(u"x"));
+
+    // Until the next MoreTags the attributes read are those of the old data.
+    scanner.Data(QStringLiteral("<B M=\"3\">y</B>"));
+    QCOMPARE(scanner.NumAttributes(), 2);
+    QCOMPARE(scanner.Attr(QStringLiteral("k")), QStringLiteral("a&b"));
+    QCOMPARE(scanner.AttrName(2), QStringLiteral("L"));
+    scanner.Clear();
+    QCOMPARE(scanner.AttrVal(1), QStringLiteral("a&b"));
+    scanner.Add(QStringLiteral("<C N=\"4\">z</C>"));
+    QCOMPARE(scanner.AttrVal(2), QStringLiteral("2"));
+
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.TagName(), QStringLiteral("C"));
+    QCOMPARE(scanner.NumAttributes(), 1);
+    QCOMPARE(scanner.Attr(QStringLiteral("N")), QStringLiteral("4"));
+    QCOMPARE(scanner.Attr(QStringLiteral("K")), QString());
+}
+
+void TestMarkup::closingTagFoundAtEveryOffset() {
+    // Contents are searched several characters at a time: the closing tag and lookalikes of
+    // it at every place of such a run, and a closing tag cut off by the end of the data.
+    const QStringList decoys{QString(),
+                             QStringLiteral("<"),
+                             QStringLiteral("</"),
+                             QStringLiteral("</NA"),
+                             QStringLiteral("</NAM>"),
+                             QStringLiteral("</NAMEX>"),
+                             QStringLiteral("<NAME>")};
+    for (int before = 0; before <= 20; ++before) {
+        for (const QString& decoy : decoys) {
+            for (int after = 0; after <= 9; ++after) {
+                const QString content =
+                    QString(before, QLatin1Char('x')) + decoy + QString(after, QLatin1Char('y'));
+                const QString data = QStringLiteral("<NAME>") + content + QStringLiteral("</NAME>");
+                OADataClass scanner(data);
+                QVERIFY2(scanner.MoreTags(false), qPrintable(data));
+                QCOMPARE(scanner.Content(),
+                         data.mid(6, data.indexOf(QLatin1String("</NAME>"), 6) - 6));
+                QVERIFY(!scanner.MoreTags(false));
+
+                OADataClass cut(data.chopped(1));
+                QVERIFY2(!cut.MoreTags(false), qPrintable(data));
+            }
+        }
+    }
+}
+
+void TestMarkup::scannerOverContentReadsLikeACopy_data() {
+    QTest::addColumn<QString>("data"); // the content of its first element is scanned
+
+    QTest::newRow("elements and text") << "<O>t<A K=\"1\">a</A>u<B>b</B>v</O>";
+    QTest::newRow("closing tag only after the content") << "<O><A>1</O><X>y</X></A>";
+    QTest::newRow("closing tag cut by the content's end") << "<O><A>1</A</O>>";
+    QTest::newRow("opening tag ended only after the content") << "<O>t<A</O>>";
+    QTest::newRow("attribute quote closed only after the content") << "<O><A K=\"1</O>\">x</A>";
+    QTest::newRow("empty content") << "<O></O><A>x</A>";
+    QTest::newRow("unclosed outer element") << "<O><A>x</A>";
+    QTest::newRow("nested one level deeper") << "<O><M><I>1</I><I>2</I></M></O>";
+}
+
+void TestMarkup::scannerOverContentReadsLikeACopy() {
+    QFETCH(QString, data);
+
+    // What each scanner finds: its elements, then how the scan ended.
+    const auto visit = [](OADataClass& scanner) {
+        QStringList seen;
+        try {
+            while (scanner.MoreTags(false))
+                seen << describeElement(scanner, true);
+            seen << QStringLiteral("end ") + describeElement(scanner, false);
+        } catch (const OrvaError& e) {
+            seen << QStringLiteral("error %1: %2").arg(e.number()).arg(e.description());
+        }
+        return seen;
+    };
+
+    OADataClass outer(data);
+    const bool closed = outer.MoreTags(false);
+    OADataClass copy(closed ? outer.Content() : QString());
+    const QStringList expected = visit(copy);
+
+    OADataClass shared = outer.ContentScanner();
+    QCOMPARE(visit(shared), expected);
+
+    OADataClass entered(data);
+    entered.MoreTags(false);
+    entered.EnterContent();
+    QCOMPARE(entered.Data(), copy.Data());
+    QCOMPARE(visit(entered), expected);
+
+    // Entered and then grown: the content is the data, and what is added is read after it.
+    OADataClass grown(data);
+    grown.MoreTags(false);
+    grown.EnterContent();
+    grown.Add(QStringLiteral("<Z>z</Z>"));
+    OADataClass grownCopy(copy.Data() + QStringLiteral("<Z>z</Z>"));
+    QCOMPARE(grown.Data(), grownCopy.Data());
+    QCOMPARE(visit(grown), visit(grownCopy));
 }
 
 void TestMarkup::writerThenScannerRoundTrip_data() {
@@ -412,6 +534,97 @@ void TestMarkup::xmlElement() {
     QCOMPARE(XMLModule::XMLElement(QStringLiteral("TAG"), content, attributeArray, moreArray,
                                    closeTag, newLine, selfClose),
              expected);
+    // The appending form adds exactly that after what is there.
+    QString out = QStringLiteral("before");
+    XMLModule::AppendElement(out, u"TAG", content, attributeArray, moreArray, closeTag, newLine,
+                             selfClose);
+    QCOMPARE(out, QStringLiteral("before") + expected);
+}
+
+void TestMarkup::appendEncodedAcrossRuns_data() {
+    QTest::addColumn<QString>("plain");
+
+    // Text is passed over in runs of eight characters: markup at the edges of a run.
+    const QString run = QStringLiteral("abcdefgh");
+    QTest::newRow("first character") << QStringLiteral("&") + run + run;
+    QTest::newRow("last of a run") << QStringLiteral("abcdefg<") + run;
+    QTest::newRow("first of the second run") << run + QStringLiteral(">") + run;
+    QTest::newRow("last character after runs") << run + run + QStringLiteral("\"");
+    QTest::newRow("in the short tail") << run + QStringLiteral("ab&c");
+    QTest::newRow("two in one run") << QStringLiteral("a&b<cdef") + run;
+    QTest::newRow("only markup") << QStringLiteral("&&\"\"<<>>&\"<>");
+    QTest::newRow("none at all") << run + run + run + QStringLiteral("xyz");
+    QTest::newRow("wide characters around markup")
+        << QStringLiteral("\u00e9\u20ac\U0001F600&\u00e9\u20ac\U0001F600<\uFFFF\u8000>");
+}
+
+void TestMarkup::appendEncodedAcrossRuns() {
+    QFETCH(QString, plain);
+
+    QString expected;
+    for (const QChar c : plain) {
+        if (c == QLatin1Char('&'))
+            expected += QLatin1String("&amp;");
+        else if (c == QLatin1Char('"'))
+            expected += QLatin1String("&quot;");
+        else if (c == QLatin1Char('<'))
+            expected += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            expected += QLatin1String("&gt;");
+        else
+            expected += c;
+    }
+    QString out = QStringLiteral("x");
+    XMLModule::AppendEncoded(out, plain);
+    QCOMPARE(out, QStringLiteral("x") + expected);
+    QCOMPARE(XMLModule::XMLEncode(plain), expected);
+    QCOMPARE(XMLModule::XMLDecode(expected), plain);
+}
+
+void TestMarkup::appendElementWith_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<bool>("encodeBody");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty text left out, zero written") << "" << qint64(0) << false << ""
+                                                       << "<E N=\"0\"></E>\r\n";
+    QTest::newRow("text encoded, body as it stands")
+        << "a\"&b" << qint64(12) << false << "<b>&amp;"
+        << "<E T=\"a&quot;&amp;b\" N=\"12\"><b>&amp;</E>\r\n";
+    QTest::newRow("body encoded") << "" << qint64(-7) << true << "<b>&"
+                                  << "<E N=\"-7\">&lt;b&gt;&amp;</E>\r\n";
+    QTest::newRow("largest and smallest numbers")
+        << "" << std::numeric_limits<qint64>::min() << false << ""
+        << "<E N=\"-9223372036854775808\"></E>\r\n";
+    QTest::newRow("largest number") << "" << std::numeric_limits<qint64>::max() << false << ""
+                                    << "<E N=\"9223372036854775807\"></E>\r\n";
+}
+
+void TestMarkup::appendElementWith() {
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QFETCH(bool, encodeBody);
+    QFETCH(QString, content);
+    QFETCH(QString, expected);
+
+    using XMLModule::Attribute;
+    const Attribute attributes[] = {{QLatin1String("T"), text}, {QLatin1String("N"), number}};
+    QString out = QStringLiteral("<P>");
+    XMLModule::AppendElementWith(out, QLatin1String("E"), content, std::begin(attributes),
+                                 std::end(attributes),
+                                 encodeBody ? XMLModule::Body::Encode : XMLModule::Body::AsIs);
+    QCOMPARE(out, QStringLiteral("<P>") + expected);
+
+    // The same element as the string form writes it, read back by the scanner.
+    const QString viaStrings = XMLModule::XMLElement(
+        QStringLiteral("E"), encodeBody ? XMLModule::XMLEncode(content) : content,
+        QStringList{QStringLiteral("T"), text, QStringLiteral("N"), QString::number(number)});
+    QCOMPARE(viaStrings, expected);
+    OADataClass scanner(viaStrings);
+    QVERIFY(scanner.MoreTags(false));
+    QCOMPARE(scanner.Attr(QStringLiteral("N")).toLongLong(), number);
 }
 
 void TestMarkup::nextHTMLToken_data() {

@@ -395,6 +395,7 @@ private slots:
 
     void parsePageHeaderTakesFirstElement();
     void readPageHeaderSkipsToPageElement();
+    void recordSlotsReadEmptyUntilWritten();
 
     void randomAndTruncatedLinesNeverFail();
 };
@@ -1074,6 +1075,55 @@ void TestPageFormat::randomAndTruncatedLinesNeverFail() {
         QVERIFY(countsWithinSlots(page));
         BookManager::PageToText(page);
     }
+}
+
+void TestPageFormat::recordSlotsReadEmptyUntilWritten() {
+    PageRecord fresh;
+    const PageRecord& unwritten = fresh;
+    QCOMPARE(unwritten.Hints[1], QString());
+    QCOMPARE(unwritten.ImageMap.Areas[25].Left, 0);
+    QVERIFY(!unwritten.Check(4, 7));
+    for (int outside : {0, 4}) {
+        try {
+            (void)unwritten.Hints[outside];
+            QFAIL("a slot outside the list was read");
+        } catch (const OrvaError& e) {
+            QCOMPARE(e.number(), 9);
+        }
+        try {
+            fresh.Hints[outside] = QStringLiteral("x");
+            QFAIL("a slot outside the list was written");
+        } catch (const OrvaError& e) {
+            QCOMPARE(e.number(), 9);
+        }
+    }
+    QVERIFY(fresh == PageRecord());
+
+    // Slots written and set back to their empty values equal slots never written.
+    PageRecord cleared;
+    cleared.Cell(2, 3).Grade = QStringLiteral("Right");
+    cleared.SetCheck(1, 1, true);
+    QVERIFY(cleared != PageRecord());
+    cleared.Cell(2, 3).Grade.clear();
+    cleared.SetCheck(1, 1, false);
+    QVERIFY(cleared == PageRecord());
+    QVERIFY(PageRecord() == cleared);
+
+    // Copies own their slots; a moved record keeps them.
+    PageRecord original;
+    original.Answers[18].Comment = QStringLiteral("last");
+    PageRecord copy = original;
+    copy.Answers[18].Comment = QStringLiteral("changed");
+    copy.Items[1].Text = QStringLiteral("only in the copy");
+    QCOMPARE(original.Answers[18].Comment, QStringLiteral("last"));
+    QCOMPARE(std::as_const(original).Items[1].Text, QString());
+    original = copy;
+    QCOMPARE(original.Items[1].Text, QStringLiteral("only in the copy"));
+    const PageRecord moved = std::move(copy);
+    QCOMPARE(moved.Answers[18].Comment, QStringLiteral("changed"));
+    QVERIFY(moved == original);
+    TypeDefsModule::ClearPageRecord(original);
+    QVERIFY(original == PageRecord());
 }
 
 QTEST_GUILESS_MAIN(TestPageFormat)
