@@ -26,7 +26,7 @@ namespace {
 
 const QString kNbsp = QString(QChar(0xA0));
 
-struct PageSpec {
+struct FixturePage {
     QString name;
     QString type;
     QString next;
@@ -35,7 +35,7 @@ struct PageSpec {
 
 // Contents (topics) -> A -> B -> C, a pop-up, a page named "2", a page whose name holds
 // a space and one whose name holds a non-breaking space, and pages with custom buttons.
-QVector<PageSpec> fixturePages() {
+QVector<FixturePage> fixturePages() {
     ToolbarRecord clear;
     clear.Mode = QStringLiteral("CLEAR");
     ToolbarRecord buttons;
@@ -63,17 +63,17 @@ void openFixtureBook(const QString& password = QString()) {
     gBook.Loaded = true;
     gBook.Info.Title = QStringLiteral("Birds");
     gBook.Info.Password = password;
-    for (const PageSpec& spec : fixturePages()) {
+    for (const FixturePage& fixture : fixturePages()) {
         PageRecord page;
-        page.Name = spec.name;
-        page.Type = spec.type;
-        page.NextPage = spec.next;
+        page.Name = fixture.name;
+        page.Type = fixture.type;
+        page.NextPage = fixture.next;
         page.Scoring = QStringLiteral("Totals");
-        page.Toolbar = spec.toolbar;
+        page.Toolbar = fixture.toolbar;
         PageEntry row;
-        row.Name = spec.name;
-        row.Type = spec.type;
-        row.NextPage = spec.next;
+        row.Name = fixture.name;
+        row.Type = fixture.type;
+        row.NextPage = fixture.next;
         row.Text = BookManager::PageToText(page);
         gBook.Pages.append(row);
     }
