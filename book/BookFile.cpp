@@ -20,8 +20,11 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -108,11 +111,14 @@ public:
     // The next line that is not a comment line, or "" at the end of the file. A row of
     // the page list may hold a page name that begins like a comment: with keepRows such a
     // line still counts when it has the TAB of a row.
-    QString readDataLine(bool keepRows = false) {
+    QString readDataLine(bool keepRows = false) { return decodeAnsi(nextDataRaw(keepRows)); }
+
+    // The same line as it stands in the file; empty at the end of the file.
+    QByteArrayView nextDataRaw(bool keepRows = false) {
         while (!atEnd()) {
             const QByteArrayView line = nextRaw();
             if (isCommentLine(line) && !(keepRows && line.contains('\t'))) continue;
-            return decodeAnsi(line);
+            return line;
         }
         return {};
     }
@@ -162,18 +168,53 @@ void checkSignature(const QString& firstLine) {
     if (numeric && format == 1) failLoad(text(TextKey::BookBetaFormat));
 }
 
+// Texts that repeat down a column of the page list (types, styles, scoring, the flag) are
+// decoded once and shared by every row that has them: a book of thousands of pages then
+// holds a few of each instead of one per page.
+class RepeatedTexts {
+public:
+    QString text(QByteArrayView bytes) {
+        for (const auto& known : m_known)
+            if (known.first == bytes) return known.second;
+        QString decoded = decodeAnsi(bytes);
+        if (m_known.size() < kMaxKept) m_known.emplace_back(bytes.toByteArray(), decoded);
+        return decoded;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64;
+    std::vector<std::pair<QByteArray, QString>> m_known;
+};
+
+// The fields of a row split at its TABs; a row with fewer fields leaves the rest empty.
+template <size_t N> int splitRow(QByteArrayView row, std::array<QByteArrayView, N>& fields) {
+    fields.fill(QByteArrayView());
+    size_t n = 0;
+    qsizetype from = 0;
+    while (n < N) {
+        const void* tab = std::memchr(row.data() + from, '\t', size_t(row.size() - from));
+        const qsizetype end = tab ? static_cast<const char*>(tab) - row.data() : row.size();
+        fields[n++] = row.sliced(from, end - from);
+        if (!tab) break;
+        from = end + 1;
+    }
+    return int(n);
+}
+
 void readPageRows(BookRecord& book, BookLines& lines, int count) {
     book.Pages.resize(count);
+    RepeatedTexts types, styles, scorings, flags;
+    std::array<QByteArrayView, 6> fields;
     for (int row = 1; row <= count; ++row) {
-        const QStringList fields = lines.readDataLine(true).split(kTab);
+        const int n = splitRow(lines.nextDataRaw(true), fields);
         PageEntry& page = book.Page(row);
-        page.Name = fieldAt(fields, 0);
-        page.Type = fieldAt(fields, 1);
-        page.Style = fieldAt(fields, 2);
-        page.NextPage = fieldAt(fields, 3);
-        page.Scoring = fieldAt(fields, 4);
+        page.Name = decodeAnsi(fields[0]);
+        page.Type = types.text(fields[1]);
+        page.Style = styles.text(fields[2]);
+        page.NextPage = decodeAnsi(fields[3]);
+        page.Scoring = scorings.text(fields[4]);
         // Rows of older files have five fields.
-        page.NextPageDisabled = fields.size() > 5 && BookManager::ParseBool(fields[5]);
+        page.NextPageDisabled = n > 5 && BookManager::ParseBool(flags.text(fields[5]));
     }
 }
 
@@ -191,12 +232,13 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
     const int count = std::min(announced, BookManagerFormat2::kMaxOutlineRows);
     book.Outline.clear();
     book.Outline.reserve(count);
+    std::array<QByteArrayView, 3> fields;
     for (int i = 0; i < count; ++i) {
-        const QStringList fields = lines.readDataLine().split(kTab);
+        splitRow(lines.nextDataRaw(), fields);
         OutlineEntry entry;
-        entry.Level = wholeNumber(fieldAt(fields, 0)).value_or(0);
-        entry.Caption = fieldAt(fields, 1);
-        entry.PageIndex = wholeNumber(fieldAt(fields, 2)).value_or(0);
+        entry.Level = wholeNumber(decodeAnsi(fields[0])).value_or(0);
+        entry.Caption = decodeAnsi(fields[1]);
+        entry.PageIndex = wholeNumber(decodeAnsi(fields[2])).value_or(0);
         if (entry.PageIndex < 0 || entry.PageIndex > book.PageCount()) state.outlineUnusable = true;
         book.Outline.append(entry);
     }
@@ -327,27 +369,33 @@ bool isLineBreak(char16_t c) {
     return c == u'\r' || c == u'\n';
 }
 
-// Copies the printable ASCII at the front of chars as bytes, eight at a time where the
-// processor allows; returns how many characters it took.
-qsizetype copyPrintableAscii(const char16_t* chars, qsizetype size, char* to) {
+// Whether a character is written as the byte of its own value: printable ASCII and the
+// upper half of Latin-1, which Windows-1252 shares.
+bool isPlainByte(char16_t c) {
+    return (c >= 0x20 && c < 0x80) || (c >= 0xA0 && c <= 0xFF);
+}
+
+// Copies the characters at the front of chars that are plain bytes, eight at a time where
+// the processor allows; returns how many characters it took.
+qsizetype copyPlainBytes(const char16_t* chars, qsizetype size, char* to) {
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i belowBlank = _mm_set1_epi16(0x1F);
     const __m128i pastAscii = _mm_set1_epi16(0x80);
+    const __m128i belowLatin = _mm_set1_epi16(0x9F);
+    const __m128i pastLatin = _mm_set1_epi16(0x100);
     for (; i + 8 <= size; i += 8) {
         const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        // Signed compares: a character from 0x8000 up is negative and fails the first.
-        const __m128i printable =
-            _mm_and_si128(_mm_cmpgt_epi16(eight, belowBlank), _mm_cmplt_epi16(eight, pastAscii));
-        if (_mm_movemask_epi8(printable) != 0xFFFF) break;
+        // Signed compares: a character from 0x8000 up is negative and fails both ranges.
+        const __m128i plain = _mm_or_si128(
+            _mm_and_si128(_mm_cmpgt_epi16(eight, belowBlank), _mm_cmplt_epi16(eight, pastAscii)),
+            _mm_and_si128(_mm_cmpgt_epi16(eight, belowLatin), _mm_cmplt_epi16(eight, pastLatin)));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(eight, eight));
     }
 #endif
-    for (; i < size; ++i) {
-        const char16_t c = chars[i];
-        if (c < 0x20 || c >= 0x80) break;
-        to[i] = char(c);
-    }
+    for (; i < size && isPlainByte(chars[i]); ++i)
+        to[i] = char(chars[i]);
     return i;
 }
 
@@ -363,7 +411,7 @@ void appendMarkup(QByteArray& out, QStringView element) {
     out.resize(start + size + 2);
     char* to = out.data() + start;
     for (qsizetype i = 0; i < size;) {
-        const qsizetype copied = copyPrintableAscii(chars + i, size - i, to);
+        const qsizetype copied = copyPlainBytes(chars + i, size - i, to);
         i += copied;
         to += copied;
         if (i == size) break;

@@ -20,6 +20,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Strings {
 
 namespace {
@@ -794,30 +798,30 @@ QString DecodeAnsi(const QByteArray& bytes) {
 }
 
 QString DecodeAnsiView(QByteArrayView bytes) {
-    QString text = QString::fromLatin1(bytes);
-    // Only 0x80..0x9F differ from Latin-1, and most of a text has none: look for them
-    // eight bytes at a time and mend only the words that hold one.
-    const auto* const data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    QChar* chars = nullptr;
-    const auto mend = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            if (!isAnsiHighByte(data[i])) continue;
-            if (!chars) chars = text.data();
-            chars[i] = QChar(kAnsiHigh[data[i] - 0x80]);
-        }
-    };
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    QString text(size, Qt::Uninitialized);
+    const auto* const from = reinterpret_cast<const uchar*>(bytes.data());
+    auto* const to = reinterpret_cast<char16_t*>(text.data());
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, sizeof word);
-        // A byte is 0x80..0x9F when its top three bits are 100: such bytes give 0 here.
-        const quint64 x = (word & (0xE0 * kOnes)) ^ kHighBits;
-        if (((x - kOnes) & ~x & kHighBits) != 0) mend(i, i + 8);
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, widened as they stand; then the bytes 0x80..0x9F, the only
+    // ones whose character differs from the byte's value, are looked up one by one.
+    const __m128i zero = _mm_setzero_si128();
+    // Taken as signed, exactly the bytes 0x80..0x9F are below 0xA0 (-96).
+    const __m128i firstPlain = _mm_set1_epi8(char(0xA0));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(sixteen, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(sixteen, zero));
+        for (unsigned high = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(sixteen, firstPlain)));
+             high != 0; high &= high - 1) {
+            const qsizetype k = i + __builtin_ctz(high);
+            to[k] = kAnsiHigh[from[k] - 0x80];
+        }
     }
-    mend(i, size);
+#endif
+    for (; i < size; ++i)
+        to[i] = isAnsiHighByte(from[i]) ? kAnsiHigh[from[i] - 0x80] : char16_t(from[i]);
     return text;
 }
 

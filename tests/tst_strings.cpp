@@ -955,6 +955,16 @@ void TestStrings::tableCodecAgreesWithICU() {
     QStringDecoder decoder("windows-1252");
     QCOMPARE(DecodeAnsi(all), QString(decoder.decode(all)));
     QCOMPARE(DecodeAnsiView(QByteArrayView(all).sliced(0x7C, 40)), DecodeAnsi(all.mid(0x7C, 40)));
+    // Texts of every length and start, with the differing bytes anywhere in them.
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += char((i * 37 + (i / 7) * 0x85) & 0xFF);
+    for (int from = 0; from < 20; ++from)
+        for (int length = 0; from + length <= mixed.size(); length += 7) {
+            const QByteArray part = mixed.mid(from, length);
+            QStringDecoder fresh("windows-1252");
+            QCOMPARE(DecodeAnsiView(part), QString(fresh.decode(part)));
+        }
 
     QString mismatches;
     for (char32_t code = 0; code <= 0xFFFF; ++code) {
