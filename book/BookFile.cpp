@@ -108,12 +108,12 @@ public:
         return line;
     }
 
-    // The next line that is not a comment line, or "" at the end of the file. A row of
-    // the page list may hold a page name that begins like a comment: with keepRows such a
-    // line still counts when it has the TAB of a row.
-    QString readDataLine(bool keepRows = false) { return decodeAnsi(nextDataRaw(keepRows)); }
+    // The next line that is not a comment line, or "" at the end of the file.
+    QString readDataLine() { return decodeAnsi(nextDataRaw()); }
 
-    // The same line as it stands in the file; empty at the end of the file.
+    // The same line as it stands in the file; empty at the end of the file. A row of the
+    // page list may hold a page name that begins like a comment: with keepRows such a
+    // line still counts when it has the TAB of a row.
     QByteArrayView nextDataRaw(bool keepRows = false) {
         while (!atEnd()) {
             const QByteArrayView line = nextRaw();
