@@ -4,6 +4,7 @@
 
 #include "book/TreeNodeUtils.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
 #include "foundation/OrvaError.h"
@@ -17,7 +18,6 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <array>
@@ -525,15 +525,9 @@ QByteArray bookBytes(const BookRecord& book) {
 // Writes the whole file through a temporary file that replaces the old one only once
 // every byte is on disk. Returns "" or the reason of the failure.
 QString saveBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    QString why;
+    AtomicFile::Write(path, bytes, &why);
+    return why;
 }
 
 // Whether a page text holds a MACROS start tag and how many DETAIL start tags (any case):

@@ -5,6 +5,7 @@
 #include "book/BookManager.h"
 #include "book/BookManagerOutline.h"
 #include "book/BookManagerOutlineVersion1.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/CryptModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OADataClass.h"
@@ -180,9 +181,10 @@ QString dateStamp(const QDateTime& when) {
 }
 
 // A copy that keeps the source's modification time, so a backup shows when its content
-// was saved rather than when it was copied.
+// was saved rather than when it was copied. The copy replaces an older backup of the same
+// name only once it is whole, so a failed copy keeps the previous backup.
 bool copyKeepingTime(const QString& from, const QString& to) {
-    if (!QFile::copy(from, to)) return false;
+    if (!AtomicFile::Copy(from, to)) return false;
     QFile copy(to);
     if (copy.open(QIODevice::ReadWrite))
         copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
@@ -201,9 +203,7 @@ void makeBackups(const BookRecord& book, const QDateTime& now) {
     const QString dated = folder + BookManager::DatedBackupName(book, now);
     if (!QFileInfo::exists(dated)) copyKeepingTime(bookPath, dated);
 
-    const QString rolling = folder + BookManager::RollingBackupName(book);
-    QFile::remove(rolling);
-    copyKeepingTime(bookPath, rolling);
+    copyKeepingTime(bookPath, folder + BookManager::RollingBackupName(book));
 }
 
 // ---------------------------------------------------------------------------------------

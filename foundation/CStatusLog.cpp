@@ -1,6 +1,7 @@
 // The status log of a long task and its logged file copies.
 #include "foundation/CStatusLog.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
 #include "foundation/StatusLogForm.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -390,34 +390,7 @@ bool CStatusLog::MoveToVersions(const QString& target, const QDateTime& targetDa
 // Copies through a temporary file beside the target, so that a failed copy leaves the old
 // target whole.
 bool CStatusLog::CopyContents(const QString& from, const QString& to, QString& error) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
-        return false;
-    }
-    QSaveFile copy(to);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        error = copy.errorString();
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        if (copy.write(chunk) != chunk.size()) {
-            error = copy.errorString();
-            copy.cancelWriting();
-            return false;
-        }
-    }
-    if (source.error() != QFileDevice::NoError) {
-        error = source.errorString();
-        copy.cancelWriting();
-        return false;
-    }
-    if (!copy.commit()) {
-        error = copy.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::Copy(from, to, &error);
 }
 
 // The copy keeps the source's times, so that the next export finds them equal. A failure

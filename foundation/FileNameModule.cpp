@@ -2,6 +2,8 @@
 // resolver: books and data files are made on Windows, where case does not count.
 #include "foundation/FileNameModule.h"
 
+#include "foundation/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,7 +136,7 @@ QString SettingsFolder() {
     // user's own folder, starting from the copy installed beside the program.
     const QString userFolder = userConfigFolder();
     const QString userIni = userFolder + QLatin1Char('/') + prefsFileName;
-    if (ini.exists() && !QFileInfo::exists(userIni)) QFile::copy(ini.filePath(), userIni);
+    if (ini.exists() && !QFileInfo::exists(userIni)) AtomicFile::Copy(ini.filePath(), userIni);
     return userFolder;
 }
 

@@ -2,12 +2,12 @@
 // written stays exactly as it was.
 #include "foundation/IniFile.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -166,10 +166,8 @@ bool editFile(const QString& file, const std::function<QByteArray(const QByteArr
         return fail(QStringLiteral("Cannot read %1").arg(file));
     const QByteArray after = edit(before);
     if (after == before && (readable || after.isEmpty())) return true;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
-    if (out.write(after) != after.size()) return fail(out.errorString());
-    if (!out.commit()) return fail(out.errorString());
+    QString why;
+    if (!AtomicFile::Write(file, after, &why)) return fail(why);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // by the book file, the exports and the interface texts.
 #include "foundation/Strings.h"
 
+#include "foundation/AtomicFile.h"
+
 #include "foundation/CSorter.h"
 #include "foundation/CStringBuffer.h"
 #include "foundation/FileNameModule.h"
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -848,10 +849,7 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error) {
     } else if (QFileInfo(target).isDir()) {
         why = QStringLiteral("Is a folder");
     } else {
-        QSaveFile file(target);
-        const QByteArray bytes = EncodeAnsi(text + kCrLf);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            why = file.errorString();
+        AtomicFile::Write(target, EncodeAnsi(text + kCrLf), &why);
     }
     if (why.isEmpty()) return true;
     if (error) *error = QDir::toNativeSeparators(target) + QStringLiteral(": ") + why;

@@ -492,5 +492,5 @@ void TestPageCmds::chooseListTakesOverButtonsWithTheirFeedback() {
     QCOMPARE(page.Cell(2, 1).Text, QString());
 }
 
-QTEST_GUILESS_MAIN(TestPageCmds)
+QTEST_MAIN(TestPageCmds)
 #include "tst_pagecmds.moc"

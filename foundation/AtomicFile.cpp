@@ -1,0 +1,175 @@
+// Atomic, durable file writes: a temporary file beside the target, written with checked
+// system calls (no buffer that could fail later unseen), synced, then renamed over it.
+#include "foundation/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AtomicFile {
+
+namespace {
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The file a write really replaces: a link is followed, so the link itself stays.
+QString realTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty()) return resolved;
+        return info.symLinkTarget();
+    }
+    return path;
+}
+
+void syncFolder(const QString& folder) {
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0) return;
+    ::fsync(dir); // the data is safe already; this only makes the new name durable
+    ::close(dir);
+}
+
+} // namespace
+
+Writer::Writer(const QString& path) : target_(realTarget(path)) {}
+
+Writer::~Writer() {
+    cancel();
+}
+
+bool Writer::fail(const QString& why) {
+    if (error_.isEmpty()) error_ = why;
+    return false;
+}
+
+bool Writer::open() {
+    error_.clear();
+    if (target_.isEmpty()) return fail(QStringLiteral("No file name"));
+    const QFileInfo info(target_);
+    if (info.isDir()) return fail(systemReason(EISDIR));
+    struct stat st {};
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
+        permissions_ = int(st.st_mode & 07777);
+    const QString folder = info.absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            QStringLiteral("%1/.%2.%3.tmp")
+                .arg(folder, info.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        fd_ = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     0666);
+        if (fd_ >= 0) {
+            temp_ = name;
+            if (permissions_ >= 0) ::fchmod(fd_, mode_t(permissions_));
+            return true;
+        }
+        if (errno != EEXIST) return fail(systemReason(errno));
+    }
+    return fail(systemReason(EEXIST));
+}
+
+bool Writer::append(const char* data, qint64 size) {
+    if (fd_ < 0) return fail(QStringLiteral("File not open"));
+    if (!error_.isEmpty()) return false;
+    while (size > 0) {
+        const ssize_t done = ::write(fd_, data, size_t(size));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return fail(systemReason(errno));
+        }
+        if (done == 0) return fail(systemReason(EIO));
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+bool Writer::commit() {
+    if (fd_ < 0) return fail(error_.isEmpty() ? QStringLiteral("File not open") : error_);
+    bool ok = error_.isEmpty();
+    if (ok && ::fsync(fd_) != 0) ok = fail(systemReason(errno));
+    if (::close(fd_) != 0 && ok) ok = fail(systemReason(errno));
+    fd_ = -1;
+    if (ok &&
+        ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        ok = fail(systemReason(errno));
+    if (!ok) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    syncFolder(QFileInfo(target_).absolutePath());
+    return true;
+}
+
+void Writer::setPermissions(int mode) {
+    permissions_ = mode;
+    if (fd_ >= 0) ::fchmod(fd_, mode_t(mode));
+}
+
+void Writer::cancel() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+}
+
+bool Write(const QString& path, const QByteArray& bytes, QString* error) {
+    Writer writer(path);
+    const bool ok = writer.open() && writer.append(bytes) && writer.commit();
+    if (error) *error = ok ? QString() : writer.errorString();
+    return ok;
+}
+
+bool Copy(const QString& from, const QString& to, QString* error) {
+    auto failed = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return failed(systemReason(errno));
+    struct stat st {};
+    const bool known = ::fstat(in, &st) == 0;
+    Writer writer(to);
+    if (!writer.open()) {
+        ::close(in);
+        return failed(writer.errorString());
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const QString why = systemReason(errno);
+            ::close(in);
+            return failed(why);
+        }
+        if (got == 0) break;
+        if (!writer.append(chunk.constData(), got)) {
+            ::close(in);
+            return failed(writer.errorString());
+        }
+    }
+    ::close(in);
+    if (known) writer.setPermissions(int(st.st_mode & 07777));
+    if (!writer.commit()) return failed(writer.errorString());
+    if (error) error->clear();
+    return true;
+}
+
+} // namespace AtomicFile

@@ -1,0 +1,167 @@
+// The one write routine: a file is replaced whole or not at all, and a failed write
+// tells the system's reason.
+#include "foundation/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lowers the file-size limit for the scope: the kernel then refuses a write past it, for
+// root too, much as a full disk refuses it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writeReplacesWholeFile();
+    void failedWriteKeepsOldFileAndTellsWhy_data();
+    void failedWriteKeepsOldFileAndTellsWhy();
+    void failedCopyKeepsOldTarget();
+    void writerCancelledLeavesNothing();
+    void keepsPermissionsAndFollowsLinks();
+    void refusesFolderAndMissingFolder();
+};
+
+void TestAtomicFile::writeReplacesWholeFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QString error = QStringLiteral("stale");
+    QVERIFY(AtomicFile::Write(path, "first", &error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(AtomicFile::Write(path, "second, longer", &error));
+    QCOMPARE(readBytes(path), QByteArray("second, longer"));
+    QVERIFY(AtomicFile::Write(path, QByteArray(), &error));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(filesIn(dir.path()), QStringList{"a.txt"});
+}
+
+void TestAtomicFile::failedWriteKeepsOldFileAndTellsWhy_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("copy");
+    // A small file is the case a buffered writer gets wrong: the whole of it fits the
+    // buffer, so only the flush fails.
+    QTest::newRow("small write") << 1000 << false;
+    QTest::newRow("large write") << 300000 << false;
+    QTest::newRow("small copy") << 1000 << true;
+    QTest::newRow("large copy") << 3000000 << true;
+}
+
+void TestAtomicFile::failedWriteKeepsOldFileAndTellsWhy() {
+    QFETCH(int, size);
+    QFETCH(bool, copy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.ovx"));
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    QVERIFY(AtomicFile::Write(path, "old content"));
+    QVERIFY(AtomicFile::Write(source, QByteArray(size, 'x')));
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit limit(64);
+        ok = copy ? AtomicFile::Copy(source, path, &error)
+                  : AtomicFile::Write(path, QByteArray(size, 'n'), &error);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(readBytes(path), QByteArray("old content"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"book.ovx", "source.bin"}));
+}
+
+void TestAtomicFile::failedCopyKeepsOldTarget() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("t"));
+    QVERIFY(AtomicFile::Write(target, "keep"));
+    QString error;
+    QVERIFY(!AtomicFile::Copy(dir.filePath(QStringLiteral("missing")), target, &error));
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(readBytes(target), QByteArray("keep"));
+    QVERIFY(AtomicFile::Copy(target, dir.filePath(QStringLiteral("u")), &error));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("u"))), QByteArray("keep"));
+}
+
+void TestAtomicFile::writerCancelledLeavesNothing() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w"));
+    QVERIFY(AtomicFile::Write(path, "before"));
+    {
+        AtomicFile::Writer writer(path);
+        QVERIFY(writer.open());
+        QVERIFY(writer.append("part"));
+    }
+    QCOMPARE(readBytes(path), QByteArray("before"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"w"});
+    AtomicFile::Writer writer(path);
+    QVERIFY(writer.open());
+    QVERIFY(writer.append("one "));
+    QVERIFY(writer.append(QByteArray("two")));
+    QVERIFY(writer.commit());
+    QCOMPARE(readBytes(path), QByteArray("one two"));
+}
+
+void TestAtomicFile::keepsPermissionsAndFollowsLinks() {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.ini"));
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    QVERIFY(AtomicFile::Write(real, "a"));
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+    QVERIFY(QFile::link(real, link));
+    QVERIFY(AtomicFile::Write(link, "b"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(real), QByteArray("b"));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0640);
+}
+
+void TestAtomicFile::refusesFolderAndMissingFolder() {
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!AtomicFile::Write(dir.path(), "x", &error));
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EISDIR)));
+    QVERIFY(!AtomicFile::Write(dir.filePath(QStringLiteral("no/such/file")), "x", &error));
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(!AtomicFile::Write(QString(), "x", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
