@@ -2,6 +2,36 @@
 // idle timer call before their own modules exist. Each hook is named after the routine it
 // stands for; the module that builds the routine installs it at start-up. Until then a
 // hook does nothing, or answers as an empty book and a closed map would.
+//
+// Hooks still waiting for the module that provides them (wherever the hook lives; remove a
+// line when its provider installs it):
+//
+//   hook                                          provider still to come
+//   ShellHooks::MRUClick, ShowAuthoringMenus      the main window's full menu bar
+//   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
+//                                                 link following and feedback windows
+//   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
+//   ShellHooks::SetPlayerVersion                  the player XML exports
+//   ShellHooks::LoadPropertyManagerForm, PropertyStripHeight, CommitCurrentPage,
+//     PropertyManagerShutdown, ShowTab, UnloadEditors, ForgetPreviewWindows,
+//     ShowPropertyManagerForm, ShowPropertyStrip  the property tabs
+//   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
+//     MapperInitialize, SetMapperBuilt            the lesson map
+//   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
+//   ShellHooks::ResetFind                         find over the page's fields
+//   ShellHooks::NoEditorFocused                   the editing-focus tracker
+//   ShellHooks::ReadPassword (plain prompt)       the book's password window
+//   ShellHooks::SaveFileDialog (plain dialog)     the shared file dialogs
+//   ShellHooks::ClearLinkCache                    the link picker
+//   ShellHooks::ClearReviewTree                   the navigator pane
+//   BookOpsHooks::ShowOpenDialog, ShowBookInfoDialog
+//                                                 the open dialog, the book information window
+//   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
+//   PageCommandHooks::ClearReviewTree, NavigatorRenamePage, ClearLinkPickerCache,
+//     MapperRenamePage                            the navigator, the link picker, the map
+//   NavigatorHooks::MarkBookXMLStale              the live previewer
+//   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
+//                                                 the lesson map
 #pragma once
 
 #include <QString>
