@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/A_UtilsBook.h"
+#include "shell/A_UtilsDialogs.h"
 #include "shell/A_UtilsMain.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"

@@ -14,6 +14,7 @@
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
+#include "shell/A_UtilsDialogs.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
 #include "shell/ORVAAuthorForm.h"
@@ -38,8 +39,7 @@ const QLatin1String kContents("Contents");
 const QLatin1String kBookExtension(".OVX");
 const QLatin1String kPrefsSection("Prefs");
 const QLatin1String kCopyDirectoryKey("Copy Directory");
-// Both spellings, since this file system tells them apart.
-const QLatin1String kBookFilter("*.OVX *.ovx");
+const QLatin1String kBookFilter("*.OVX");
 
 // Windows a reset leaves loaded: they hold books of their own or belong to the program.
 const char* const kWindowsKeptOnReset[] = {
@@ -280,14 +280,19 @@ bool SaveBookAs(const QString& title) {
                                             : gBook.Path;
     for (;;) {
         // The dialog reports no failure of its own: an empty answer is a cancel.
-        fileName = ShellHooks::SaveFileDialog(dialogTitle, fileName, kBookFilter);
+        fileName = ShowSaveDialog(dialogTitle, fileName, kBookFilter);
         if (fileName.isEmpty()) return false;
         if (!fileName.endsWith(kBookExtension, Qt::CaseInsensitive)) fileName += kBookExtension;
         if (!QFileInfo::exists(FileNameModule::ToSlashes(fileName))) break;
         if (WinAPI::AskYesNo(text(TextKey::AskBookOverwrite), true)) break;
     }
+    // A book that was not written keeps the file it had, so that the next Save does not
+    // aim at a file that was never made.
+    const QString formerPath = gBook.Path;
     gBook.Path = fileName;
-    return BookManager::SaveBook(gBook, true);
+    if (BookManager::SaveBook(gBook, true)) return true;
+    gBook.Path = formerPath;
+    return false;
 }
 
 bool SaveBookCopy() {
@@ -370,6 +375,10 @@ void InstallBookHooks() {
     bookHooks.ShowOpenedBook = ShowOpenedBook;
     bookHooks.ResetBook = ResetBook;
     bookHooks.OpenFile = OpenFile;
+    bookHooks.ShowOpenDialog = [](const QString& title, const QString& folder,
+                                  const QString& fileName, const QString& filter) {
+        return ShowOpenDialog(title, folder, fileName, filter);
+    };
     BookManager::SetBookOpsHooks(bookHooks);
 
     PageCommandHooks pageHooks = CurrentPageCommandHooks();

@@ -10,7 +10,6 @@
 #include "shell/A_UtilsNav.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 
@@ -52,7 +51,6 @@ std::function<void(bool)> SetMapperBuilt;
 std::function<void()> ClearLinkCache;
 std::function<void(const QString&)> ShowAbout;
 std::function<void()> ClearReviewTree;
-std::function<QString(const QString&, const QString&, const QString&)> SaveFileDialog;
 
 namespace {
 
@@ -60,11 +58,6 @@ void standInResetBook() {
     BookManager::ClearBook(gBook);
     gTimerUpdateMapper = 0;
     gTimerBuildMapper = 0;
-}
-
-QString standInSaveDialog(const QString& title, const QString& proposal, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter,
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 // Until the book's password window exists: the remembered password when it is the book's,
@@ -118,7 +111,6 @@ void ResetAll() {
     ClearLinkCache = [] {};
     ShowAbout = [](const QString&) {};
     ClearReviewTree = [] {};
-    SaveFileDialog = standInSaveDialog;
 }
 
 namespace {

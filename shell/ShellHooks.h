@@ -21,7 +21,6 @@
 //   ShellHooks::ResetFind                         find over the page's fields
 //   ShellHooks::NoEditorFocused                   the editing-focus tracker
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
-//   ShellHooks::SaveFileDialog (plain dialog)     the shared file dialogs
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   BookOpsHooks::ShowOpenDialog, ShowBookInfoDialog
@@ -116,10 +115,6 @@ extern std::function<void()> ClearLinkCache;
 extern std::function<void(const QString& page)> ShowAbout;
 // UC_Navigator.ClearReviewTree: the link checker's review tree.
 extern std::function<void()> ClearReviewTree;
-// The save dialog (title, proposed file, filter): the chosen file, "" for Cancel. It
-// never asks about overwriting; the caller does. Stand-in: a QFileDialog.
-extern std::function<QString(const QString& title, const QString& proposal, const QString& filter)>
-    SaveFileDialog;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();

@@ -138,7 +138,8 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
     QStringList m_dialogAnswers;
-    QList<QStringList> m_dialogs; // title, proposal, filter
+    QList<QStringList> m_dialogs; // title, proposal, filters
+    std::unique_ptr<A_Utils::ScriptedFileDialogs> m_fileDialogs;
     QStringList m_followed;
     QStringList m_calls;
     std::unique_ptr<WinAPI::ScriptedBoxes> m_boxes;
@@ -175,11 +176,13 @@ void TestBookLifeCycle::init() {
     m_dialogs.clear();
     m_followed.clear();
     m_calls.clear();
-    ShellHooks::SaveFileDialog = [this](const QString& title, const QString& proposal,
-                                        const QString& filter) {
-        m_dialogs << QStringList{title, proposal, filter};
-        return m_dialogAnswers.isEmpty() ? QString() : m_dialogAnswers.takeFirst();
-    };
+    m_fileDialogs = std::make_unique<A_Utils::ScriptedFileDialogs>(
+        [this](const A_Utils::FileDialogRequest& dialog) {
+            m_dialogs << QStringList{dialog.title,
+                                     dialog.folder + QLatin1Char('/') + dialog.fileName,
+                                     dialog.nameFilters.join(QStringLiteral(";;"))};
+            return m_dialogAnswers.isEmpty() ? QString() : m_dialogAnswers.takeFirst();
+        });
     ShellHooks::FollowLink = [this](const QString& link) { m_followed << link; };
     ShellHooks::ShowAbout = [this](const QString&) { m_calls << QStringLiteral("about"); };
     ShellHooks::SetMapperBuilt = [this](bool built) {
@@ -200,6 +203,7 @@ void TestBookLifeCycle::cleanup() {
     flushDeletes();
     TreeNodeUtils::SetPagesTree(nullptr);
     m_boxes.reset();
+    m_fileDialogs.reset();
     BookManager::SetBookOpsHooks({});
     A_Utils::SetPageCommandHooks({});
     BookManager::ClearBook(gBook);
@@ -499,6 +503,14 @@ void TestBookLifeCycle::failedSaveOffersRetry() {
         QCOMPARE(storedText(readBook(target), QStringLiteral("Intro")),
                  QStringLiteral("Words to keep"));
     QCOMPARE(storedText(gBook, QStringLiteral("Intro")), QStringLiteral("Words to keep"));
+    // A book that was not written keeps its own file, and the next Save goes there.
+    QCOMPARE(gBook.Path, retry ? target : path(QStringLiteral("book.ovx")));
+    if (!retry) {
+        QVERIFY(A_Utils::SaveBook());
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(storedText(readBook(path(QStringLiteral("book.ovx"))), QStringLiteral("Intro")),
+                 QStringLiteral("Words to keep"));
+    }
 }
 
 void TestBookLifeCycle::booksFolderMovesWhenProgramFolderIsReadOnly() {
