@@ -21,6 +21,12 @@ QString& appPathSlot() {
     return path;
 }
 
+// Empty while the data folder is the program folder's own.
+QString& dataPathSlot() {
+    static QString path;
+    return path;
+}
+
 QString withoutTrailingSlash(QString path) {
     if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
@@ -88,10 +94,19 @@ QString ResolvePath(const QString& path) {
 
 void SetAppPath(const QString& path) {
     appPathSlot() = withoutTrailingSlash(ToSlashes(path));
+    dataPathSlot().clear();
 }
 
 QString AppPath() {
     return appPathSlot();
+}
+
+void SetDataPath(const QString& path) {
+    dataPathSlot() = withoutTrailingSlash(ToSlashes(path));
+}
+
+QString DataPath() {
+    return dataPathSlot().isEmpty() ? AppPath() : dataPathSlot();
 }
 
 bool HoldsDataFolder(const QString& folder) {
@@ -100,20 +115,20 @@ bool HoldsDataFolder(const QString& folder) {
     return QFileInfo(ResolvePath(candidate + QLatin1Char('/') + dataFolderName)).isDir();
 }
 
-QString SettleAppPath(const QStringList& candidates, const QString& executableFolder) {
-    QString chosen = executableFolder;
+QString SettleDataPath(const QStringList& candidates) {
+    QString chosen;
     for (const QString& candidate : candidates) {
         if (HoldsDataFolder(candidate.trimmed())) {
             chosen = candidate.trimmed();
             break;
         }
     }
-    SetAppPath(chosen);
-    return AppPath();
+    SetDataPath(chosen);
+    return DataPath();
 }
 
 QString DataFolder() {
-    return ResolvePath(AppPath() + QLatin1Char('/') + dataFolderName) + QLatin1Char('/');
+    return ResolvePath(DataPath() + QLatin1Char('/') + dataFolderName) + QLatin1Char('/');
 }
 
 QString IconFolder() {

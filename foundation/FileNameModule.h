@@ -8,11 +8,17 @@
 namespace FileNameModule {
 
 // Stores the program folder with "/" separators and without a trailing separator.
+// The data folder is then looked for in it again.
 void SetAppPath(const QString& path);
 QString AppPath();
-// The first candidate folder that holds the data folder (found ignoring case),
-// else the executable's folder. Candidates come from "-apppath".
-QString SettleAppPath(const QStringList& candidates, const QString& executableFolder);
+// The folder that holds the data folder: the program folder unless "-apppath" named
+// another. It chooses where the data folder is found, nothing else: the settings and the
+// books folder stay with the program folder.
+void SetDataPath(const QString& path);
+QString DataPath();
+// Makes the first candidate folder that holds the data folder (found ignoring case) the
+// data path, else the program folder; returns it. Candidates come from "-apppath".
+QString SettleDataPath(const QStringList& candidates);
 bool HoldsDataFolder(const QString& folder);
 
 // The data folder, ending in "/": its real spelling on disk when one exists.

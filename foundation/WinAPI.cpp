@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -401,10 +402,43 @@ void SetFileTimes(const QString& path, const QDateTime& created, const QDateTime
         throw OrvaError(75, file.errorString());
 }
 
-QString TempFolder() {
-    QString folder = QDir::tempPath();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+namespace {
+
+QString& runTempFolder() {
+    static QString folder;
     return folder;
+}
+
+// The per-user runtime folder when the session has one, else the shared temporary folder.
+QString tempBase() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+        return runtime;
+    return QDir::tempPath();
+}
+
+} // namespace
+
+QString TempFolder() {
+    QString& folder = runTempFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // A folder of this run's own (readable by this user only), so that removing it at
+        // exit never touches the files of other programs or of another copy of this one.
+        QTemporaryDir made(tempBase() + QStringLiteral("/ORVAAuthor-XXXXXX"));
+        made.setAutoRemove(false);
+        folder = made.isValid() ? made.path() : QDir::tempPath();
+        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+void RemoveTempFolder() {
+    QString& folder = runTempFolder();
+    if (folder.isEmpty()) return;
+    const QDir made(folder);
+    // Only a folder this run made is removed, never the shared temporary folder itself.
+    if (made.dirName().startsWith(QLatin1String("ORVAAuthor-"))) QDir(folder).removeRecursively();
+    folder.clear();
 }
 
 // ------------------------------------------------------------------ shell open

@@ -147,8 +147,11 @@ void GetFileTimes(const QString& path, QDateTime& created, QDateTime& accessed, 
 void SetFileTimes(const QString& path, const QDateTime& created, const QDateTime& accessed,
                   const QDateTime& written);
 
-// The temporary folder, ending in "/".
+// The program's temporary folder, ending in "/": a folder of this run's own, made at first
+// use under the per-user runtime folder (else the system's temporary folder).
 QString TempFolder();
+// Removes that folder with everything in it (at exit); the next TempFolder makes a new one.
+void RemoveTempFolder();
 
 // Opens a web or mail address, or a local file or folder, with its default
 // program. Only http, https and mailto addresses open freely; a local file or

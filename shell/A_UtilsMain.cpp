@@ -2,6 +2,9 @@
 // queued link of the idle timer.
 #include "shell/A_UtilsMain.h"
 
+#include "book/BookManagerLinks.h"
+#include "book/BookManagerOutline.h"
+#include "book/ScoringModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/ORVAAuthorForm.h"
@@ -19,6 +22,12 @@ namespace {
 
 constexpr int kEditorMarginTwips = 150;
 constexpr int kMinAreaWidthPixels = 200;
+
+// BeginBusy sections now open.
+int& busyDepth() {
+    static int depth = 0;
+    return depth;
+}
 
 QString nameOf(const QWidget* window) {
     const QString name = window->objectName();
@@ -59,6 +68,7 @@ void SetStatusText(const QString& text) {
 
 void BeginBusy(const QString& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyDepth();
     SetStatusText(text);
     // Pending painting and timers run; clicks and keys wait, so that no second command
     // starts inside this one.
@@ -66,10 +76,17 @@ void BeginBusy(const QString& text) {
 }
 
 void EndBusy(const QString& text) {
-    // Every override set by BeginBusy is taken back, so the pointer never stays busy.
-    while (QApplication::overrideCursor())
+    // Only the pointer of its own BeginBusy: an outer busy section keeps its hourglass, and
+    // a pointer someone else set stays.
+    if (busyDepth() > 0) {
+        --busyDepth();
         QApplication::restoreOverrideCursor();
+    }
     SetStatusText(text);
+}
+
+bool IsBusy() {
+    return busyDepth() > 0;
 }
 
 ChildFormKind ChildFormKindOf(const QWidget* window) {
@@ -119,6 +136,19 @@ void LayoutAllForms() {
     for (QWidget* child :
          main->EditArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         LayoutChildForm(child);
+}
+
+void InstallMainHooks() {
+    BookManager::SetBusyHooks({BeginBusy, EndBusy});
+    BookManager::NavigatorHooks navigator = BookManager::CurrentNavigatorHooks();
+    navigator.SetStatusText = SetStatusText;
+    navigator.SetUpdateMapperCountdown = [](int milliseconds) {
+        gTimerUpdateMapper = milliseconds;
+    };
+    BookManager::SetNavigatorHooks(navigator);
+    ScoringModule::SetScorePanelHook([](const QString& text) {
+        if (QLabel* panel = A_GlobalVars::ScorePanel()) panel->setText(text);
+    });
 }
 
 void QueueIdleAction(const QString& link) {

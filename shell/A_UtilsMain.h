@@ -32,8 +32,11 @@ void SetStatusText(const QString& text);
 // Hourglass pointer and the status text, then lets pending events other than user input
 // run.
 void BeginBusy(const QString& text);
-// Default pointer and the status text.
+// Ends the innermost BeginBusy: its hourglass goes (an outer section keeps its own), and
+// the status text. Without an open section only the text changes.
 void EndBusy(const QString& text);
+// True while a BeginBusy section is open: a long task that lets events run is under way.
+bool IsBusy();
 
 // How a window is placed in the editing area: the property-tab strip at the top, a
 // page editor (a window named "w_...", or the page report) with a margin, any other
@@ -50,5 +53,9 @@ void LayoutAllForms();
 
 // The link the idle timer follows on its next tick (switching the timer on).
 void QueueIdleAction(const QString& link);
+
+// Hands the status text, the busy pointer, the map's update countdown and the score panel
+// to the book model, which reports through them.
+void InstallMainHooks();
 
 } // namespace A_Utils

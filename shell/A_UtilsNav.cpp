@@ -349,10 +349,8 @@ void ShowTree(bool visible) {
     treeVisible() = visible;
     if (ORVAAuthorForm* main = ORVAAuthorForm::Loaded()) {
         main->mnuViewTree->setChecked(visible);
-        main->Navigator->setVisible(visible);
-        for (QWidget* splitter : main->Splitter)
-            if (splitter) splitter->setVisible(visible);
         main->NavToolBar->setVisible(DisplayMode == 0);
+        main->ShowTreePanes(visible);
         main->RelayoutNow();
     }
     LayoutAllForms();

@@ -6,6 +6,7 @@
 #include "foundation/ProcessMemModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
+#include "shell/A_UtilsMain.h"
 #include "shell/MainModule.h"
 #include "shell/MemStatForm.h"
 #include "shell/ShellHooks.h"
@@ -32,6 +33,7 @@ IdleTick::IdleTick(Environment environment) : m_env(std::move(environment)) {
     if (!m_env.now) m_env.now = [] { return QDateTime::currentDateTime(); };
     if (!m_env.showMemory) m_env.showMemory = [](const QString&) {};
     if (!m_env.releaseMemory) m_env.releaseMemory = [] { return MemStatForm::IdleRelease(); };
+    if (!m_env.working) m_env.working = [] { return A_Utils::IsBusy(); };
 }
 
 bool IdleTick::IsBusy(const QList<QWidget*>& windows, const QWidget* mainWindow) {
@@ -61,6 +63,11 @@ void IdleTick::Run() {
             m_env.showMemory(
                 ProcessMemModule::MemoryPanelText(WinAPI::MemoryInUse(), gStartMemory));
         });
+    // Following the link or committing the page now would start a second task inside the
+    // one that let this tick run.
+    bool working = true;
+    ignoringErrors([&] { working = m_env.working(); });
+    if (working) return;
     bool busy = true;
     ignoringErrors([&] { busy = IsBusy(m_env.windows(), m_env.mainWindow()); });
     followQueuedLink();

@@ -25,10 +25,14 @@ public:
         std::function<void(const QString& text)> showMemory;
         // True when memory was released and the tick is to do nothing more.
         std::function<bool()> releaseMemory;
+        // True while a page change or another long task lets events run: the tick then
+        // leaves the queued link and the countdowns for a later tick.
+        std::function<bool()> working;
     };
 
     // Every member left empty takes its default: the application's top-level windows,
-    // no main window, the system clock, no memory panel, the memory helper's release.
+    // no main window, the system clock, no memory panel, the memory helper's release, and
+    // an open busy section of the shell (A_Utils::IsBusy).
     explicit IdleTick(Environment environment = {});
 
     // The link to follow on the next tick; a later one replaces it.

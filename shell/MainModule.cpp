@@ -39,6 +39,7 @@ namespace MainModule {
 namespace {
 
 std::function<void()> s_flashCheck;
+QString s_programFolder;
 
 // Marks a failure of the player-control check, whose message names the control.
 struct FlashCheckFailed {
@@ -93,13 +94,31 @@ QString rememberedBook() {
 void openFirstBook(const QString& fileArgument, const QString& remembered, ORVAAuthorForm* main) {
     if (!fileArgument.isEmpty()) {
         ShellHooks::OpenFile(fileArgument);
-        return;
-    }
-    // A remembered book that is gone is not replaced by an older one: the author chooses.
-    if (gPrefs.AutoReopenBook && gPrefs.BookToOpen && !remembered.isEmpty() &&
-        gPrefs.RecentFiles[0].Path == remembered)
+    } else if (gPrefs.AutoReopenBook && gPrefs.BookToOpen && !remembered.isEmpty() &&
+               gPrefs.RecentFiles[0].Path == remembered) {
+        // A remembered book that is gone is not replaced by an older one: the author chooses.
         ShellHooks::MRUClick(1);
-    if (!gBook.Loaded) WhatToDoForm::ShowDialog(main);
+    }
+    // A file that is missing, unreadable, not a book or of a kind that opens nothing leaves
+    // the author where no file was given: with the ways on.
+    if (!gBook.Loaded && gCurrentPageName.isEmpty()) WhatToDoForm::ShowDialog(main);
+}
+
+// Without its data folder the program has no texts, templates or help: it does not start.
+void requireDataFolder() {
+    const QString folder = FileNameModule::DataPath();
+    if (FileNameModule::HoldsDataFolder(folder)) return;
+    throw OrvaError(76, WinAPI::RunTimeErrorText(76) + QStringLiteral(": ") + folder +
+                            QStringLiteral("/OADATA"));
+}
+
+// Neither the chosen language file nor the English one could be read: every caption and
+// message would be empty.
+void requireLanguageTexts() {
+    if (LanguageOA::HasTexts()) return;
+    const QString file = FileNameModule::DataFile(QStringLiteral("Language-") + LanguageName +
+                                                  QStringLiteral(".txt"));
+    throw OrvaError(53, WinAPI::RunTimeErrorText(53) + QStringLiteral(": ") + file);
 }
 
 // The texts of the message when the language file could not be read before the error.
@@ -133,6 +152,10 @@ void SetFlashCheck(std::function<void()> check) {
     s_flashCheck = std::move(check);
 }
 
+void SetProgramFolder(const QString& folder) {
+    s_programFolder = folder;
+}
+
 void InitGlobals() {
     gCustomButtons.clear();
     StudentMode = true;
@@ -158,14 +181,13 @@ bool Main(const QStringList& arguments) {
     gStartMemory = WinAPI::MemoryInUse();
     std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
     try {
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        FileNameModule::SetAppPath(programFolder);
+        FileNameModule::SetAppPath(
+            s_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : s_programFolder);
         A_Utils::CommandLine commandLine = A_Utils::ParseCommandLine(arguments);
         // A file named relative to the folder the program was started in.
         commandLine.FileArgument = A_Utils::CommandLineFilePath(commandLine.FileArgument);
-        if (!commandLine.AppPathCandidates.isEmpty())
-            FileNameModule::SetAppPath(
-                FileNameModule::SettleAppPath(commandLine.AppPathCandidates, programFolder));
+        FileNameModule::SettleDataPath(commandLine.AppPathCandidates);
+        requireDataFolder();
         PrefsModule::PrefsLoad();
         InitGlobals();
         BookManagerOutlineVersion1::InstallOutlineRebuilder();
@@ -174,10 +196,12 @@ bool Main(const QStringList& arguments) {
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);
         installSplashHook();
+        A_Utils::InstallMainHooks();
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
+        requireLanguageTexts();
         auto* main = new ORVAAuthorForm();
         ShellHooks::ShowAuthoringTools(false);
         ShellHooks::LoadPropertyManagerForm();
@@ -188,6 +212,8 @@ bool Main(const QStringList& arguments) {
         const QString remembered = rememberedBook();
         PrefsModule::LoadRecentFiles();
         main->show();
+        // The splash stays in front until it closes itself.
+        if (SplashForm* splash = SplashForm::Loaded()) splash->raise();
         QCoreApplication::processEvents();
         openFirstBook(commandLine.FileArgument, remembered, main);
     } catch (const FlashCheckFailed& failed) {

@@ -42,4 +42,8 @@ QString StartupErrorMessage(const OrvaError& error, bool flashCheckFailed);
 // throws ends the start with the FlashRequired text. An empty function restores it.
 void SetFlashCheck(std::function<void()> check);
 
+// The folder the program file is taken to be in (its settings and books folder live
+// there); "" is the executable's own folder. Tests start the program as if installed there.
+void SetProgramFolder(const QString& folder);
+
 } // namespace MainModule

@@ -12,6 +12,7 @@
 #include "shell/HiddenHelperImageBank.h"
 #include "shell/MainModule.h"
 #include "shell/ShellHooks.h"
+#include "shell/WhatToDoForm.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -20,9 +21,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -86,6 +86,7 @@ ORVAAuthorForm::ORVAAuthorForm(QWidget* parent)
                                        if (QLabel* panel = Panel(QStringLiteral("memoryPanel")))
                                            panel->setText(text);
                                    },
+                                   {},
                                    {}}) {
     setObjectName(QStringLiteral("ORVAAuthorForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,6 +94,12 @@ ORVAAuthorForm::ORVAAuthorForm(QWidget* parent)
     s_mainWindow = this;
     HiddenHelperImageBank::LoadResources();
     buildUi();
+    PrefsModule::SetRecentFilesMenuHook([] {
+        if (ORVAAuthorForm* main = Loaded()) main->UpdateRecentFilesMenu();
+    });
+    ShellHooks::MRUClick = [](int index) {
+        if (ORVAAuthorForm* main = Loaded()) main->mnuFileMRU_Click(index);
+    };
     Form_Load();
     LanguageModule::TranslateForm(this);
 }
@@ -141,6 +148,8 @@ void ORVAAuthorForm::buildMenus() {
     };
     mnuFile = menuBar()->addMenu(QString());
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileWhatToDo = item(mnuFile, "mnuFileWhatToDo");
+    mnuFileNew = item(mnuFile, "mnuFileNew");
     mnuFileOpen = item(mnuFile, "mnuFileOpen");
     mnuFileClose = item(mnuFile, "mnuFileClose");
     mnuFile->addSeparator();
@@ -148,15 +157,21 @@ void ORVAAuthorForm::buildMenus() {
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs");
     mnuFileSaveCopy = item(mnuFile, "mnuFileSaveCopy");
-    mnuFile->addSeparator();
+    m_recentSeparator = mnuFile->addSeparator();
+    mnuFileMRU = {nullptr, item(mnuFile, "mnuFileMRU")};
+    m_exitSeparator = mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, "mnuFileExit");
     connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
+    connect(mnuFileWhatToDo, &QAction::triggered, this, &ORVAAuthorForm::mnuFileWhatToDo_Click);
+    connect(mnuFileNew, &QAction::triggered, this, [] { BookManager::NewBook(); });
     connect(mnuFileOpen, &QAction::triggered, this, [] { BookManager::ShowOpenDialog(); });
-    connect(mnuFileClose, &QAction::triggered, this, [] { BookManager::CloseBook(); });
-    connect(mnuFileSave, &QAction::triggered, this, [] { A_Utils::SaveBook(); });
-    connect(mnuFileSaveAs, &QAction::triggered, this, [] { A_Utils::SaveBookAs(QString()); });
+    connect(mnuFileClose, &QAction::triggered, this, &ORVAAuthorForm::mnuFileClose_Click);
+    connect(mnuFileSave, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSave_Click);
+    connect(mnuFileSaveAs, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveAs_Click);
     connect(mnuFileSaveCopy, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveCopy_Click);
+    connect(mnuFileMRU[1], &QAction::triggered, this, [this] { mnuFileMRU_Click(1); });
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    UpdateRecentFilesMenu();
 
     mnuView = menuBar()->addMenu(QString());
     mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -165,9 +180,43 @@ void ORVAAuthorForm::buildMenus() {
     mnuViewMode->setShortcut(QKeySequence(Qt::Key_F3));
     mnuViewTree = item(mnuView, "mnuViewTree");
     mnuViewTree->setCheckable(true);
+    mnuView->addSeparator();
+    mnuFlashMode = {item(mnuView, "mnuFlashMode0"), nullptr, item(mnuView, "mnuFlashMode2"),
+                    item(mnuView, "mnuFlashMode3")};
+    // The last mode keeps its design caption in every language.
+    mnuFlashMode[3]->setText(QStringLiteral("HTML (beta)"));
+    for (int mode : {0, 2, 3}) {
+        mnuFlashMode[mode]->setCheckable(true);
+        connect(mnuFlashMode[mode], &QAction::triggered, this,
+                [this, mode] { mnuFlashMode_Click(mode); });
+    }
     connect(mnuView, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuView_Open);
     connect(mnuViewMode, &QAction::triggered, this, &ORVAAuthorForm::mnuViewMode_Click);
     connect(mnuViewTree, &QAction::triggered, this, &ORVAAuthorForm::mnuViewTree_Click);
+}
+
+// The recent-book items, rebuilt from the list whenever it changes.
+void ORVAAuthorForm::UpdateRecentFilesMenu() {
+    while (mnuFileMRU.size() > 2)
+        delete mnuFileMRU.takeLast();
+    const QVector<PrefsModule::RecentMenuItem> items =
+        PrefsModule::RecentFilesMenuItems(gBook.Loaded ? gBook.Path : QString());
+    for (int i = 1; i <= items.size(); ++i) {
+        if (i >= mnuFileMRU.size()) {
+            auto* added = new QAction(mnuFile);
+            added->setObjectName(QStringLiteral("mnuFileMRU"));
+            mnuFile->insertAction(m_exitSeparator, added);
+            connect(added, &QAction::triggered, this, [this, i] { mnuFileMRU_Click(i); });
+            mnuFileMRU.append(added);
+        }
+        QAction* recent = mnuFileMRU[i];
+        recent->setText(items[i - 1].Caption);
+        recent->setCheckable(true);
+        recent->setChecked(items[i - 1].Checked);
+        recent->setVisible(true);
+    }
+    mnuFileMRU[1]->setVisible(!items.isEmpty());
+    m_recentSeparator->setVisible(!items.isEmpty());
 }
 
 // Items act only when their rule allows, also when reached by a shortcut with the menu
@@ -185,10 +234,49 @@ void ORVAAuthorForm::mnuView_Open() {
     mnuViewMode->setChecked(!StudentMode);
     mnuViewTree->setEnabled(gBook.Loaded && gBook.EditAllowed);
     mnuViewTree->setChecked(A_Utils::IsTreeVisible());
+    for (int mode : {0, 2, 3})
+        mnuFlashMode[mode]->setChecked(DisplayMode == mode);
+}
+
+void ORVAAuthorForm::mnuFileWhatToDo_Click() {
+    WhatToDoForm::ShowDialog(this);
+}
+
+void ORVAAuthorForm::mnuFileClose_Click() {
+    if (!gBook.Loaded) return;
+    // Without a book the author is offered the ways on at once.
+    if (BookManager::CloseBook() && !gBook.Loaded) WhatToDoForm::ShowDialog(this);
+}
+
+void ORVAAuthorForm::mnuFileSave_Click() {
+    if (gBook.Loaded && gBook.EditAllowed) A_Utils::SaveBook();
+}
+
+void ORVAAuthorForm::mnuFileSaveAs_Click() {
+    if (gBook.Loaded && gBook.EditAllowed) A_Utils::SaveBookAs(QString());
 }
 
 void ORVAAuthorForm::mnuFileSaveCopy_Click() {
-    A_Utils::SaveBookCopy();
+    if (gBook.Loaded && gBook.EditAllowed) A_Utils::SaveBookCopy();
+}
+
+void ORVAAuthorForm::mnuFileMRU_Click(int index) {
+    if (index < 1 || index > PrefsModule::kRecentFileSlots) return;
+    // Read before the close, which puts the closed book at the top of the list.
+    const RecentFileRecord recent = gPrefs.RecentFiles[index - 1];
+    if (recent.Path.isEmpty()) return;
+    if (!BookManager::CloseBook()) return;
+    const bool resume = gPrefs.ResumePage && !recent.PageName.isEmpty();
+    A_Utils::OpenBook(recent.Path, resume ? recent.PageName : QStringLiteral("Contents"));
+}
+
+void ORVAAuthorForm::mnuFlashMode_Click(int index) {
+    DisplayMode = index;
+    WinAPI::InfoBox(
+        QStringLiteral("You must close and restart ORVA Author for this change to take affect."));
+    // The toolbar and its buttons follow the new mode at once.
+    A_Utils::ShowTree(A_Utils::IsTreeVisible());
+    A_Utils::UpdateNavButtons();
 }
 
 void ORVAAuthorForm::mnuViewMode_Click() {
@@ -305,6 +393,8 @@ void ORVAAuthorForm::TranslateSelf() {
     LanguageModule::SetToolTipText(cmdORVALogo, LanguageOA::Text(TextKey::ORVALogoTip));
     const std::pair<QObject*, TextKey> menuTexts[] = {
         {mnuFile, TextKey::MenuFile},
+        {mnuFileWhatToDo, TextKey::MenuFileWhatToDo},
+        {mnuFileNew, TextKey::MenuFileNew},
         {mnuFileOpen, TextKey::MenuFileOpen},
         {mnuFileClose, TextKey::MenuFileClose},
         {mnuFileSave, TextKey::MenuFileSave},
@@ -314,6 +404,8 @@ void ORVAAuthorForm::TranslateSelf() {
         {mnuView, TextKey::MenuView},
         {mnuViewMode, TextKey::MenuViewMode},
         {mnuViewTree, TextKey::MenuViewTree},
+        {mnuFlashMode[0], TextKey::MenuFlashMode0},
+        {mnuFlashMode[2], TextKey::MenuFlashMode2},
     };
     for (const auto& [control, key] : menuTexts) {
         if (auto* menu = qobject_cast<QMenu*>(control))
@@ -353,6 +445,21 @@ int ORVAAuthorForm::ClampedNavigatorWidth(int rememberedTwips, int dxPixels, int
 
 void ORVAAuthorForm::SetNavigatorWidth(int twips) {
     m_navigatorWidth = std::max(0, twips);
+    layoutPanes();
+}
+
+void ORVAAuthorForm::ShowTreePanes(bool visible) {
+    Navigator->setVisible(visible);
+    for (QWidget* splitter : Splitter)
+        if (splitter) splitter->setVisible(visible);
+    if (visible) {
+        const int windowTwips = WinAPI::PixelsToTwips(width());
+        const int stored =
+            static_cast<int>(std::lrint(windowTwips * static_cast<double>(gPrefs.TreeFraction)));
+        m_navigatorWidth = ClampedNavigatorWidth(stored, 0, windowTwips);
+    }
+    // The frame settles the central area first (the toolbar may just have come or gone).
+    if (QLayout* frame = layout()) frame->activate();
     layoutPanes();
 }
 
@@ -404,6 +511,7 @@ void ORVAAuthorForm::RelayoutNow() {
         resize(std::max(width(), kMinWidthPixels), std::max(height(), kMinHeightPixels));
         return;
     }
+    layoutPanes();
     placeLogo();
     A_Utils::LayoutAllForms();
     CustomButtonResize();
@@ -539,9 +647,8 @@ void ORVAAuthorForm::Form_Unload() {
         } catch (...) {
         }
     }
-    const QDir temp(WinAPI::TempFolder());
-    for (const QString& name : temp.entryList({QStringLiteral("ORVAAuthorTemp*")}, QDir::Files))
-        QFile::remove(temp.filePath(name));
+    // The temporary files of this run live in a folder of its own.
+    WinAPI::RemoveTempFolder();
     for (QWidget* window : LoadedForms::All()) {
         if (window == this) continue;
         window->hide();

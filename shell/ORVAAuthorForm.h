@@ -64,15 +64,31 @@ public:
 
     // The book and view commands of the menu bar.
     QMenu* mnuFile = nullptr;
+    QAction* mnuFileWhatToDo = nullptr;
+    QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileClose = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileSaveCopy = nullptr;
+    // The recent books: element i (1 to 8) opens slot i; element 1 is designed and stays,
+    // hidden when the list is empty; element 0 is unused.
+    QVector<QAction*> mnuFileMRU;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
     QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
+    // The display modes by their number: 0 "Original", 2 "Flash", 3 "HTML (beta)";
+    // element 1 is unused.
+    QVector<QAction*> mnuFlashMode;
+
+    // Shows or hides the navigator and the splitter and lays the panes out at once: shown,
+    // the navigator takes the stored share of the window's width; hidden, the editing area
+    // takes the whole width.
+    void ShowTreePanes(bool visible);
+    // Choosing recent book index (1 to 8): the open book is closed (the author may keep it),
+    // then the book of that slot opens, at its remembered page when ResumePage is on.
+    void mnuFileMRU_Click(int index);
 
 signals:
     // The main window's close was accepted (the preferences are saved and the book closed).
@@ -90,9 +106,14 @@ private slots:
     void NavToolBar_ButtonClick(QAction* button);
     void mnuFile_Open();
     void mnuView_Open();
+    void mnuFileWhatToDo_Click();
+    void mnuFileClose_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
     void mnuFileSaveCopy_Click();
     void mnuViewMode_Click();
     void mnuViewTree_Click();
+    void mnuFlashMode_Click(int index);
     void updateClock();
 
 private:
@@ -100,6 +121,7 @@ private:
     void buildToolBar();
     void buildMenus();
     void buildStatusBar();
+    void UpdateRecentFilesMenu();
     void Form_Load();
     bool Form_QueryUnload();
     void Form_Unload();
@@ -111,7 +133,9 @@ private:
 
     QWidget* m_central = nullptr;
     QWidget* m_editArea = nullptr;
-    QWidget* m_toolbarTail = nullptr; // holds the custom buttons and the logo
+    QWidget* m_toolbarTail = nullptr;     // holds the custom buttons and the logo
+    QAction* m_recentSeparator = nullptr; // above the recent books, shown with them
+    QAction* m_exitSeparator = nullptr;   // the recent books stand above it
     QVector<QAction*> m_toolbarButtons;
     QLabel* m_datePanel = nullptr;
     QLabel* m_timePanel = nullptr;

@@ -9,11 +9,13 @@
 #include "uitext/LanguageModule.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 QPointer<SplashForm> s_splash;
@@ -71,8 +73,26 @@ void SplashForm::Form_Load() {
     Timer1->setInterval(1000);
     WinAPI::CenterForm(this, ORVAAuthorForm::Loaded());
     show();
+    raise();
+    waitUntilOnScreen();
     repaint();
     Timer1->start();
+}
+
+// The window system puts a new window on the screen in its own time; start-up goes on
+// without letting events run, so the splash would stay unpainted until it is nearly over.
+void SplashForm::waitUntilOnScreen() {
+    constexpr int kMostMs = 1000;
+    QWindow* window = windowHandle();
+    if (!window) return;
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the wait below even when no event of the window system comes.
+    QTimer wake;
+    wake.start(20);
+    while (!window->isExposed() && waited.elapsed() < kMostMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 }
 
 int SplashForm::VisibleWindowCount() {

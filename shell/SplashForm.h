@@ -45,4 +45,5 @@ private:
     SplashForm();
     void buildUi();
     void Form_Load();
+    void waitUntilOnScreen();
 };

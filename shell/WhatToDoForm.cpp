@@ -9,6 +9,7 @@
 #include "shell/HelpModule.h"
 #include "shell/HiddenHelperImageBank.h"
 #include "shell/ShellHooks.h"
+#include "shell/UC_HelpContextButton.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -52,7 +53,7 @@ QPushButton* pictureButton(const QString& icon, QWidget* parent) {
 
 WhatToDoForm::WhatToDoForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint) {
+                         Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("WhatToDoForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -106,11 +107,13 @@ void WhatToDoForm::buildUi() {
     comboLanguage = new QComboBox(this);
     cmdClose = new QPushButton(this);
     cmdHelp = new QPushButton(this);
+    HelpContextButton = new UC_HelpContextButton(this, kHelpContext);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(comboLanguage);
     bottom->addStretch(1);
     bottom->addWidget(cmdClose);
     bottom->addWidget(cmdHelp);
+    bottom->addWidget(HelpContextButton, 0, Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(bottom);
@@ -140,6 +143,8 @@ void WhatToDoForm::TranslateSelf() {
 }
 
 void WhatToDoForm::Form_Load() {
+    // Centred at the size its layout gives it, not at the size a window starts with.
+    adjustSize();
     WinAPI::CenterForm(this, parentWidget());
     // The titles are shown as they are: a combo box shows no markup.
     for (int slot = 1; slot <= PrefsModule::kRecentFileSlots; ++slot) {

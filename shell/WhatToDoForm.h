@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class UC_HelpContextButton;
 
 class WhatToDoForm : public QDialog, public ITranslatable {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     QComboBox* comboLanguage = nullptr;
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdHelp = nullptr;
+    // The dialog's own help page (context 1030).
+    UC_HelpContextButton* HelpContextButton = nullptr;
 
 private slots:
     void cmdCreate_Click();

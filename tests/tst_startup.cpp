@@ -7,9 +7,11 @@
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
+#include "shell/IdleTick.h"
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "shell/SplashForm.h"
 #include "shell/WhatToDoForm.h"
 #include "uitext/LanguageOA.h"
 
@@ -18,7 +20,9 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using A_Utils::ChildFormKind;
@@ -57,7 +61,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program; // the program folder holding OADATA and OAPREF.INI
     QString m_book;    // a book that exists
-    QList<int> m_mruClicks;
 
     QString ini() const { return m_program + QStringLiteral("/OAPREF.INI"); }
 
@@ -89,22 +92,28 @@ private:
         writePrefs(m_dir->path() + QStringLiteral("/books/gone.ovx"), m_book);
     }
 
-    bool start(const QStringList& extra = {}) {
+    // Starts the program as if it were installed in the program folder.
+    bool start(const QStringList& arguments = {}) {
         if (!m_dir) prepareProgram();
-        return MainModule::Main(QStringList{QStringLiteral("-apppath"), m_program} + extra);
+        MainModule::SetProgramFolder(m_program);
+        return MainModule::Main(arguments);
+    }
+
+    // The program is running, with nothing left over from the start.
+    void startAndCloseTheWelcomeDialog() {
+        QVERIFY(start());
+        QVERIFY(WhatToDoForm::Loaded());
+        WhatToDoForm::Loaded()->close();
+        flushDeletes();
     }
 
 private slots:
     void initTestCase() { PrefsModule::SetKeyringEnabled(false); }
 
     void init() {
-        m_mruClicks.clear();
         ShellHooks::ResetAll();
-        ShellHooks::MRUClick = [this](int index) {
-            m_mruClicks << index;
-            gBook.Loaded = true;
-        };
         TypeDefsModule::ClearBookRecord(gBook);
+        A_Utils::ResetNavigationState();
     }
 
     void cleanup() {
@@ -114,7 +123,10 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             w->deleteLater();
         flushDeletes();
+        while (A_Utils::IsBusy())
+            A_Utils::EndBusy(QString());
         MainModule::SetFlashCheck({});
+        MainModule::SetProgramFolder(QString());
         ShellHooks::ResetAll();
         TypeDefsModule::ClearBookRecord(gBook);
         m_dir.reset();
@@ -158,22 +170,28 @@ private slots:
         QCOMPARE(line.AppPathCandidates, candidates);
     }
 
-    void apppathChoosesTheFirstFolderHoldingTheDataFolder() {
-        QTemporaryDir dir;
-        const QString root = dir.path();
-        for (const char* folder : {"/a", "/b/OADATA", "/c/OADATA"})
-            QDir().mkpath(root + QLatin1String(folder));
-        const A_Utils::CommandLine line = A_Utils::ParseCommandLine(
-            {QStringLiteral("-apppath"),
-             root + "/missing;" + root + "/a;" + root + "/b;" + root + "/c"});
-        QCOMPARE(
-            FileNameModule::SettleAppPath(line.AppPathCandidates, QStringLiteral("/usr/lib/orva")),
-            root + QStringLiteral("/b"));
-        const A_Utils::CommandLine none =
-            A_Utils::ParseCommandLine({QStringLiteral("-apppath"), root + QStringLiteral("/a")});
-        QCOMPARE(
-            FileNameModule::SettleAppPath(none.AppPathCandidates, QStringLiteral("/usr/lib/orva")),
-            QStringLiteral("/usr/lib/orva"));
+    // "-apppath" names where the data folder is; the settings and the books folder stay with
+    // the program.
+    void apppathChoosesOnlyTheDataFolder() {
+        prepareProgram();
+        const QString data = m_dir->path() + QStringLiteral("/data");
+        QDir().mkpath(m_dir->path() + QStringLiteral("/empty"));
+        QDir().mkpath(data);
+        QVERIFY(
+            QDir().rename(m_program + QStringLiteral("/OADATA"), data + QStringLiteral("/OADATA")));
+        WinAPI::ScriptedBoxes boxes;
+        QVERIFY(start({QStringLiteral("-apppath"), m_dir->path() + QStringLiteral("/missing;") +
+                                                       m_dir->path() + QStringLiteral("/empty;") +
+                                                       data}));
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(FileNameModule::DataFolder(), data + QStringLiteral("/OADATA/"));
+        QCOMPARE(FileNameModule::AppPath(), m_program);
+        QCOMPARE(WhatToDoForm::Loaded()->windowTitle(),
+                 LanguageOA::Text(TextKey::CaptionWhatToDoForm));
+        QVERIFY(A_Utils::BooksFolder().startsWith(m_program + QLatin1Char('/')));
+        QVERIFY(ORVAAuthorForm::Loaded()->close());
+        QCOMPARE(pref(QStringLiteral("BookToOpen")), QStringLiteral("False"));
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral("/OAPREF.INI")));
     }
 
     void placesChildWindows_data() {
@@ -247,7 +265,7 @@ private slots:
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(A_GlobalVars::StatusPanel()->text(), QStringLiteral("Welcome"));
         // The last book is gone: no older book takes its place, the author is asked.
-        QVERIFY(m_mruClicks.isEmpty());
+        QVERIFY(!gBook.Loaded);
         WhatToDoForm* welcome = WhatToDoForm::Loaded();
         QVERIFY(welcome && welcome->isVisible());
         QCOMPARE(welcome->windowTitle(), LanguageOA::Text(TextKey::CaptionWhatToDoForm));
@@ -277,13 +295,34 @@ private slots:
         QCOMPARE(pref(QStringLiteral("AutoReopenBook")), QStringLiteral("True"));
     }
 
+    void reopensTheBookOpenAtTheLastExit_data() {
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("at the start page") << false << "Contents";
+        QTest::newRow("where the author left it") << true << "Quiz";
+    }
+
     void reopensTheBookOpenAtTheLastExit() {
+        QFETCH(bool, resume);
+        QFETCH(QString, page);
         prepareProgram();
         writePrefs(m_book, QString());
+        WinAPI::WriteIni(ini(), QStringLiteral("RECENT FILES"), QStringLiteral("FILE1"),
+                         m_book + QStringLiteral("|Last Book|Quiz"));
+        WinAPI::WriteIni(ini(), QStringLiteral("Prefs"), QStringLiteral("ResumePage"),
+                         resume ? QStringLiteral("True") : QStringLiteral("False"));
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(start());
-        QCOMPARE(m_mruClicks, QList<int>{1});
+        QVERIFY(boxes.shown().isEmpty());
+        QVERIFY(gBook.Loaded);
+        QCOMPARE(gBook.Path, m_book);
+        QCOMPARE(gCurrentPageName, page);
+        QVERIFY(StudentMode);
         QVERIFY(!WhatToDoForm::Loaded());
+        // The reopened book is the checked recent book of the File menu.
+        ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+        QVERIFY(main->mnuFileMRU.value(1) && main->mnuFileMRU[1]->isChecked());
+        QVERIFY(main->mnuFileMRU[1]->text().contains(m_book));
     }
 
     void opensTheBookNamedOnTheCommandLine_data() {
@@ -304,19 +343,43 @@ private slots:
         QVERIFY(StudentMode);
         QCOMPARE(gCurrentPageName, QStringLiteral("Contents"));
         QVERIFY(A_Utils::History().isEmpty());
-        QVERIFY(m_mruClicks.isEmpty());
         QVERIFY(!WhatToDoForm::Loaded());
         QVERIFY(boxes.shown().isEmpty());
     }
 
-    void aBookThatCannotBeReadIsNamedInTheMessage() {
+    // Whatever the file on the command line turns out to be, the author is never left in
+    // an empty window: the welcome dialog offers the ways on.
+    void aFileThatOpensNothingLeadsToTheWelcomeDialog_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // "dir" makes a folder of that name
+        QTest::addColumn<bool>("told");          // an error box names the file
+        QTest::newRow("missing book") << "missing.ovx" << QByteArray() << true;
+        QTest::newRow("not a book") << "broken.ovx" << QByteArray("just some text\r\n") << true;
+        QTest::newRow("unreadable book") << "folder.ovx" << QByteArray("dir") << true;
+        QTest::newRow("a kind that opens nothing")
+            << "notes.txt" << QByteArray("just some text\r\n") << false;
+    }
+
+    void aFileThatOpensNothingLeadsToTheWelcomeDialog() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, told);
         prepareProgram();
-        const QString missing = m_dir->path() + QStringLiteral("/books/missing.ovx");
+        const QString file = m_dir->path() + QStringLiteral("/books/") + name;
+        if (content == "dir") {
+            QDir().mkpath(file);
+        } else if (!content.isEmpty()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
         WinAPI::ScriptedBoxes boxes;
-        QVERIFY(start({missing}));
+        QVERIFY(start({file}));
         QVERIFY(!gBook.Loaded);
-        QCOMPARE(boxes.shown().size(), 1);
-        QVERIFY(boxes.shown().first().text.contains(missing));
+        QVERIFY(ORVAAuthorForm::Loaded()->isVisible());
+        QVERIFY(WhatToDoForm::Loaded() && WhatToDoForm::Loaded()->isVisible());
+        QCOMPARE(boxes.shown().size(), told ? 1 : 0);
+        if (told) QVERIFY(boxes.shown().first().text.contains(file));
     }
 
     void cancelAtTheSaveQuestionKeepsTheProgramRunning() {
@@ -369,6 +432,41 @@ private slots:
         QVERIFY(box.text.endsWith(LanguageOA::Text(TextKey::OAReinstallTell)));
     }
 
+    // Without its data folder, or with no language file it can read, the program has no
+    // texts: the start ends with the message that names what is missing.
+    void aStartWithoutDataOrTextsFails_data() {
+        QTest::addColumn<QString>("removed"); // inside the program folder
+        QTest::addColumn<QString>("named");   // in the message
+        QTest::newRow("no data folder") << "OADATA"
+                                        << "OADATA";
+        QTest::newRow("no language file") << "OADATA/Language-*.txt"
+                                          << "OADATA/Language-EnglishUS.txt";
+    }
+
+    void aStartWithoutDataOrTextsFails() {
+        QFETCH(QString, removed);
+        QFETCH(QString, named);
+        prepareProgram();
+        const QFileInfo target(m_program + QLatin1Char('/') + removed);
+        if (removed.contains(QLatin1Char('*'))) {
+            const QDir folder = target.dir();
+            for (const QString& file : folder.entryList({target.fileName()}, QDir::Files))
+                QVERIFY(QFile::remove(folder.filePath(file)));
+        } else {
+            QVERIFY(QDir(target.filePath()).removeRecursively());
+        }
+        WinAPI::ScriptedBoxes boxes;
+        QVERIFY(!start());
+        flushDeletes();
+        QVERIFY(!ORVAAuthorForm::Loaded());
+        QVERIFY(!SplashForm::Loaded());
+        QVERIFY(!boxes.shown().isEmpty());
+        const WinAPI::BoxRequest failed = boxes.shown().last();
+        QCOMPARE(failed.kind, BoxKind::Error);
+        QVERIFY(failed.text.contains(m_program + QLatin1Char('/') + named));
+        QVERIFY(failed.text.contains(QLatin1String("reinstall"), Qt::CaseInsensitive));
+    }
+
     void statusTextChangesOnlyWhenItDiffersIgnoringCase() {
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(start());
@@ -381,15 +479,66 @@ private slots:
         QCOMPARE(A_GlobalVars::StatusPanel()->text(), QStringLiteral("Ready"));
     }
 
-    void aQueuedLinkIsFollowedOnTheNextTick() {
+    void nestedBusySectionsKeepTheOuterHourglass() {
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(start());
-        WhatToDoForm::Loaded()->close();
-        flushDeletes();
+        // A pointer some other window set is not the busy sections' to take.
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+        A_Utils::BeginBusy(QStringLiteral("Opening"));
+        A_Utils::BeginBusy(QStringLiteral("Links"));
+        A_Utils::EndBusy(QString());
+        QVERIFY(A_Utils::IsBusy());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        A_Utils::EndBusy(QString());
+        A_Utils::EndBusy(QString()); // one too many
+        QVERIFY(!A_Utils::IsBusy());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QApplication::restoreOverrideCursor();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The idle timer follows a queued link on a later tick, never inside a page change or
+    // another long task that lets events run.
+    void aQueuedLinkWaitsUntilNoTaskRuns() {
+        WinAPI::ScriptedBoxes boxes;
+        startAndCloseTheWelcomeDialog();
         QStringList followed;
         ShellHooks::FollowLink = [&](const QString& link) { followed << link; };
+        A_Utils::BeginBusy(QStringLiteral("Getting page"));
         A_Utils::QueueIdleAction(QStringLiteral("jump://Page 2"));
+        QTest::qWait(3 * IdleTick::IntervalMs);
+        QVERIFY(followed.isEmpty());
+        A_Utils::EndBusy(QString());
         QTRY_COMPARE_WITH_TIMEOUT(followed, QStringList{QStringLiteral("jump://Page 2")}, 2000);
+    }
+
+    void theSplashIsPaintedInFrontWhileTheProgramStarts() {
+        WinAPI::ScriptedBoxes boxes;
+        QVERIFY(start());
+        SplashForm* splash = SplashForm::Loaded();
+        QVERIFY(splash && splash->isVisible());
+        QVERIFY(splash->windowHandle()->isExposed());
+        QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+        // It goes by itself once the main window is up.
+        QTRY_VERIFY_WITH_TIMEOUT(!SplashForm::Loaded(), 3000);
+    }
+
+    void exitRemovesOnlyTheTemporaryFilesOfItsOwnRun() {
+        // A file of another program (or another copy of this one) in the shared folder.
+        QTemporaryFile other(QDir::tempPath() + QStringLiteral("/ORVAAuthorTempXXXXXX"));
+        QVERIFY(other.open());
+        WinAPI::ScriptedBoxes boxes;
+        QVERIFY(start());
+        const QString own = WinAPI::TempFolder();
+        QVERIFY(QFileInfo(own).isDir());
+        QVERIFY(QDir(own) != QDir(QDir::tempPath()));
+        QFile made(own + QStringLiteral("ORVAAuthorTemp.bat"));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        QVERIFY(ORVAAuthorForm::Loaded()->close());
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(QFileInfo::exists(other.fileName()));
     }
 };
 

@@ -624,7 +624,7 @@ private slots:
         QCOMPARE(FileNameModule::ResolvePath(path), expected);
     }
 
-    void settlesTheProgramFolder() {
+    void settlesTheDataFolderOnly() {
         const QString first = m_dir.filePath(QStringLiteral("progA"));
         const QString second = m_dir.filePath(QStringLiteral("progB"));
         const QString exe = m_dir.filePath(QStringLiteral("exe"));
@@ -632,13 +632,21 @@ private slots:
         QDir().mkpath(second + QStringLiteral("/oadata/Templates"));
         touch(second + QStringLiteral("/oadata/Templates/Page.HTM"));
         QDir().mkpath(exe);
+        FileNameModule::SetAppPath(exe + QStringLiteral("/"));
 
-        QCOMPARE(FileNameModule::SettleAppPath({first, second}, exe), second);
+        QCOMPARE(FileNameModule::SettleDataPath({first, second}), second);
         QCOMPARE(FileNameModule::DataFolder(), second + QStringLiteral("/oadata/"));
         QCOMPARE(FileNameModule::DataFile(QStringLiteral("templates/page.htm")),
                  second + QStringLiteral("/oadata/Templates/Page.HTM"));
-        QCOMPARE(FileNameModule::SettleAppPath({first}, exe), exe);
-        QCOMPARE(FileNameModule::SettleAppPath({}, exe + QStringLiteral("/")), exe);
+        // The settings stay with the program.
+        QCOMPARE(FileNameModule::AppPath(), exe);
+        QCOMPARE(FileNameModule::PrefsIniPath(), exe + QStringLiteral("/OAPREF.INI"));
+        QCOMPARE(FileNameModule::SettleDataPath({first}), exe);
+        QCOMPARE(FileNameModule::SettleDataPath({}), exe);
+        // A program folder set anew has its own data folder again.
+        FileNameModule::SettleDataPath({second});
+        FileNameModule::SetAppPath(first);
+        QCOMPARE(FileNameModule::DataPath(), first);
     }
 
     void preferencesLiveBesideAWritableProgram() {

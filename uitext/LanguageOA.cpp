@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <array>
 
 QStringList gMatchStyleTexts;
@@ -113,6 +114,12 @@ bool LoadLanguageFile(const QString& path) {
 void ClearLanguageVariables() {
     for (QString& slot : Table())
         slot.clear();
+}
+
+bool HasTexts() {
+    const auto& table = Table();
+    return std::any_of(table.cbegin(), table.cend(),
+                       [](const QString& text) { return !text.isEmpty(); });
 }
 
 void SetLanguageVariable(const QString& key, const QString& text) {

@@ -29,6 +29,8 @@ bool LoadLanguageFile(const QString& path);
 
 // Sets every text of the table to the empty string.
 void ClearLanguageVariables();
+// True when the table holds any text: some language file could be read.
+bool HasTexts();
 
 // Stores `text` in the slot whose key equals `key` ignoring case; unknown keys are ignored.
 void SetLanguageVariable(const QString& key, const QString& text);
