@@ -15,11 +15,11 @@
 #include "shell/WhatToDoForm.h"
 #include "uitext/LanguageOA.h"
 
+#include "InstalledProgram.h"
+
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
@@ -29,28 +29,7 @@ using A_Utils::ChildFormKind;
 using WinAPI::BoxAnswer;
 using WinAPI::BoxKind;
 
-namespace {
-
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
-    }
-}
-
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
+using TestSupport::FlushDeletes;
 
 Q_DECLARE_METATYPE(ChildFormKind)
 
@@ -58,45 +37,31 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestSupport::InstalledProgram> m_installed;
     QString m_program; // the program folder holding OADATA and OAPREF.INI
     QString m_book;    // a book that exists
 
-    QString ini() const { return m_program + QStringLiteral("/OAPREF.INI"); }
+    QString ini() const { return m_installed->Ini(); }
+    QString root() const { return m_installed->Root(); }
+    QString pref(const QString& key) const { return m_installed->Pref(key); }
 
-    // The preferences file of the fixture with the two recent books filled in.
     void writePrefs(const QString& first, const QString& second) {
-        QFile fixture(QStringLiteral(ORVA_FIXTURES "/startup/OAPREF.INI"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QByteArray text = fixture.readAll();
-        text.replace("@FIRST@", first.toUtf8()).replace("@SECOND@", second.toUtf8());
-        QFile out(ini());
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(text);
-    }
-
-    QString pref(const QString& key) const {
-        return WinAPI::ReadIni(ini(), QStringLiteral("Prefs"), key, QStringLiteral("(none)"));
+        QVERIFY(m_installed->WritePrefs(first, second));
     }
 
     // A program folder with a copy of the data folder and the preferences of the fixture,
     // whose last book is gone and whose older book exists.
     void prepareProgram() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_program = m_dir->path() + QStringLiteral("/program");
-        copyFolder(QStringLiteral(ORVA_SOURCE_DIR "/OADATA"),
-                   m_program + QStringLiteral("/OADATA"));
-        m_book = m_dir->path() + QStringLiteral("/books/older.ovx");
-        QDir().mkpath(m_dir->path() + QStringLiteral("/books"));
-        QVERIFY(QFile::copy(QStringLiteral(ORVA_FIXTURES "/books/sample.ovx"), m_book));
-        writePrefs(m_dir->path() + QStringLiteral("/books/gone.ovx"), m_book);
+        m_installed = std::make_unique<TestSupport::InstalledProgram>();
+        m_program = m_installed->Program();
+        m_book = m_installed->CopySampleBook(QStringLiteral("older.ovx"));
+        writePrefs(m_installed->Book(QStringLiteral("gone.ovx")), m_book);
     }
 
     // Starts the program as if it were installed in the program folder.
     bool start(const QStringList& arguments = {}) {
-        if (!m_dir) prepareProgram();
-        MainModule::SetProgramFolder(m_program);
-        return MainModule::Main(arguments);
+        if (!m_installed) prepareProgram();
+        return m_installed->Start(arguments);
     }
 
     // The program is running, with nothing left over from the start.
@@ -104,7 +69,7 @@ private:
         QVERIFY(start());
         QVERIFY(WhatToDoForm::Loaded());
         WhatToDoForm::Loaded()->close();
-        flushDeletes();
+        FlushDeletes();
     }
 
 private slots:
@@ -117,19 +82,8 @@ private slots:
     }
 
     void cleanup() {
-        WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest&) { return BoxAnswer::No; });
-        gBook.Dirty = false;
-        if (ORVAAuthorForm* main = ORVAAuthorForm::Loaded()) main->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        flushDeletes();
-        while (A_Utils::IsBusy())
-            A_Utils::EndBusy(QString());
-        MainModule::SetFlashCheck({});
-        MainModule::SetProgramFolder(QString());
-        ShellHooks::ResetAll();
-        TypeDefsModule::ClearBookRecord(gBook);
-        m_dir.reset();
+        TestSupport::InstalledProgram::End();
+        m_installed.reset();
     }
 
     void parsesTheCommandLine_data() {
@@ -174,15 +128,14 @@ private slots:
     // the program.
     void apppathChoosesOnlyTheDataFolder() {
         prepareProgram();
-        const QString data = m_dir->path() + QStringLiteral("/data");
-        QDir().mkpath(m_dir->path() + QStringLiteral("/empty"));
+        const QString data = root() + QStringLiteral("/data");
+        QDir().mkpath(root() + QStringLiteral("/empty"));
         QDir().mkpath(data);
         QVERIFY(
             QDir().rename(m_program + QStringLiteral("/OADATA"), data + QStringLiteral("/OADATA")));
         WinAPI::ScriptedBoxes boxes;
-        QVERIFY(start({QStringLiteral("-apppath"), m_dir->path() + QStringLiteral("/missing;") +
-                                                       m_dir->path() + QStringLiteral("/empty;") +
-                                                       data}));
+        QVERIFY(start({QStringLiteral("-apppath"), root() + QStringLiteral("/missing;") + root() +
+                                                       QStringLiteral("/empty;") + data}));
         QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(FileNameModule::DataFolder(), data + QStringLiteral("/OADATA/"));
         QCOMPARE(FileNameModule::AppPath(), m_program);
@@ -288,7 +241,7 @@ private slots:
         QCOMPARE(floating.geometry(), QRect(5, 5, 50, 50));
 
         QVERIFY(main->close());
-        flushDeletes();
+        FlushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
         QVERIFY(!WhatToDoForm::Loaded());
         QCOMPARE(pref(QStringLiteral("BookToOpen")), QStringLiteral("False"));
@@ -365,7 +318,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, told);
         prepareProgram();
-        const QString file = m_dir->path() + QStringLiteral("/books/") + name;
+        const QString file = root() + QStringLiteral("/books/") + name;
         if (content == "dir") {
             QDir().mkpath(file);
         } else if (!content.isEmpty()) {
@@ -398,7 +351,7 @@ private slots:
         // No discards the changes and the program ends.
         boxes.queue(BoxAnswer::No);
         QVERIFY(main->close());
-        flushDeletes();
+        FlushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
     }
 
@@ -419,7 +372,7 @@ private slots:
                 throw OrvaError(53, QStringLiteral("File not found"));
             };
         QVERIFY(!start());
-        flushDeletes();
+        FlushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
         QCOMPARE(boxes.shown().size(), 1);
         const WinAPI::BoxRequest box = boxes.shown().first();
@@ -457,7 +410,7 @@ private slots:
         }
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(!start());
-        flushDeletes();
+        FlushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
         QVERIFY(!SplashForm::Loaded());
         QVERIFY(!boxes.shown().isEmpty());
