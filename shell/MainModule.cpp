@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -134,10 +135,12 @@ void failStart(const OrvaError& error, bool flashCheckFailed) {
         main->hide();
         main->deleteLater();
     }
-    if (LanguageOA::Text(TextKey::ErrOALoadFail).isEmpty()) {
+    // The texts of the message, when the language file was not read before the error; a
+    // file that is not there was reported already, or its folder is what is missing.
+    const QString english = FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt"));
+    if (LanguageOA::Text(TextKey::ErrOALoadFail).isEmpty() && QFileInfo(english).isFile()) {
         try {
-            LanguageOA::LoadLanguageFile(
-                FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt")));
+            LanguageOA::LoadLanguageFile(english);
         } catch (...) {
         }
     }

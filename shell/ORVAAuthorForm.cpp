@@ -17,6 +17,7 @@
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -185,8 +186,10 @@ void ORVAAuthorForm::buildMenus() {
                     item(mnuView, "mnuFlashMode3")};
     // The last mode keeps its design caption in every language.
     mnuFlashMode[3]->setText(QStringLiteral("HTML (beta)"));
+    auto* modes = new QActionGroup(this);
     for (int mode : {0, 2, 3}) {
         mnuFlashMode[mode]->setCheckable(true);
+        modes->addAction(mnuFlashMode[mode]);
         connect(mnuFlashMode[mode], &QAction::triggered, this,
                 [this, mode] { mnuFlashMode_Click(mode); });
     }
@@ -197,10 +200,11 @@ void ORVAAuthorForm::buildMenus() {
 
 // The recent-book items, rebuilt from the list whenever it changes.
 void ORVAAuthorForm::UpdateRecentFilesMenu() {
-    while (mnuFileMRU.size() > 2)
-        delete mnuFileMRU.takeLast();
     const QVector<PrefsModule::RecentMenuItem> items =
         PrefsModule::RecentFilesMenuItems(gBook.Loaded ? gBook.Path : QString());
+    // The items past the list go; the designed first one stays.
+    while (mnuFileMRU.size() > 2 && mnuFileMRU.size() - 1 > items.size())
+        delete mnuFileMRU.takeLast();
     for (int i = 1; i <= items.size(); ++i) {
         if (i >= mnuFileMRU.size()) {
             auto* added = new QAction(mnuFile);
@@ -227,6 +231,8 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
+    // The check mark follows the open book, also after it was saved under another name.
+    UpdateRecentFilesMenu();
 }
 
 void ORVAAuthorForm::mnuView_Open() {

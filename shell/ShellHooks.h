@@ -7,7 +7,8 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::MRUClick, ShowAuthoringMenus      the main window's full menu bar
+//   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
+//                                                 Mapper menus of the full menu bar
 //   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
 //                                                 link following and feedback windows
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
@@ -23,14 +24,18 @@
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
-//   BookOpsHooks::ShowOpenDialog, ShowBookInfoDialog
-//                                                 the open dialog, the book information window
+//   BookOpsHooks::ShowBookInfoDialog (answers OK) the book information window
 //   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
-//   PageCommandHooks::ClearReviewTree, NavigatorRenamePage, ClearLinkPickerCache,
-//     MapperRenamePage                            the navigator, the link picker, the map
+//   PageCommandHooks::SetCurrentNextPage          the property tabs (their change-tracked write)
+//   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
+//                                                 the navigator pane, the lesson map
 //   NavigatorHooks::MarkBookXMLStale              the live previewer
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
+//   BookManager::SetDescriptionXHTMLHook          the HTML-to-XHTML normaliser
+//
+// PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
+// ShellHooks::ClearReviewTree and ClearLinkCache above.
 #pragma once
 
 #include <QString>

@@ -329,6 +329,10 @@ private slots:
         QCOMPARE(dialog.fileName, QStringLiteral("sample.ovx"));
         QCOMPARE(gBook.Path, copy + QStringLiteral(".OVX"));
         QVERIFY(QFileInfo::exists(gBook.Path));
+        // The recent book no longer carries the check mark of the open book.
+        emit main()->mnuFile->aboutToShow();
+        QCOMPARE(main()->mnuFileMRU[1]->text(), QStringLiteral("Sample && Test (") + m_book + ')');
+        QVERIFY(!main()->mnuFileMRU[1]->isChecked());
     }
 
     // -------------------------------------------------------------- the welcome dialog

@@ -390,15 +390,17 @@ private slots:
     void aStartWithoutDataOrTextsFails_data() {
         QTest::addColumn<QString>("removed"); // inside the program folder
         QTest::addColumn<QString>("named");   // in the message
+        QTest::addColumn<int>("boxes");       // the loader names a missing language file first
         QTest::newRow("no data folder") << "OADATA"
-                                        << "OADATA";
+                                        << "OADATA" << 1;
         QTest::newRow("no language file") << "OADATA/Language-*.txt"
-                                          << "OADATA/Language-EnglishUS.txt";
+                                          << "OADATA/Language-EnglishUS.txt" << 2;
     }
 
     void aStartWithoutDataOrTextsFails() {
         QFETCH(QString, removed);
         QFETCH(QString, named);
+        QFETCH(int, boxes);
         prepareProgram();
         const QFileInfo target(m_program + QLatin1Char('/') + removed);
         if (removed.contains(QLatin1Char('*'))) {
@@ -408,13 +410,13 @@ private slots:
         } else {
             QVERIFY(QDir(target.filePath()).removeRecursively());
         }
-        WinAPI::ScriptedBoxes boxes;
+        WinAPI::ScriptedBoxes shown;
         QVERIFY(!start());
         FlushDeletes();
         QVERIFY(!ORVAAuthorForm::Loaded());
         QVERIFY(!SplashForm::Loaded());
-        QVERIFY(!boxes.shown().isEmpty());
-        const WinAPI::BoxRequest failed = boxes.shown().last();
+        QCOMPARE(shown.shown().size(), boxes);
+        const WinAPI::BoxRequest failed = shown.shown().last();
         QCOMPARE(failed.kind, BoxKind::Error);
         QVERIFY(failed.text.contains(m_program + QLatin1Char('/') + named));
         QVERIFY(failed.text.contains(QLatin1String("reinstall"), Qt::CaseInsensitive));
