@@ -19,10 +19,12 @@ ScriptedFileDialogs*& scripted() {
     return current;
 }
 
-// The window the dialog stands over: the one the author is working in, else the main window.
+// The window the dialog stands over: the one the author is working in (not one that has
+// just closed itself to make way for the dialog), else the main window.
 QWidget* dialogOwner() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
     return ORVAAuthorForm::Loaded();
 }
 
