@@ -9,6 +9,17 @@
 // page-type index) is going on: progress display, page navigation and the like stand
 // still. Set it through a scope guard so that an exception cannot leave it on.
 extern bool gBatchRunning;
+// Sets gBatchRunning for its lifetime and puts back what it was.
+class BatchRunningScope {
+public:
+    BatchRunningScope() : m_previous(gBatchRunning) { gBatchRunning = true; }
+    ~BatchRunningScope() { gBatchRunning = m_previous; }
+    BatchRunningScope(const BatchRunningScope&) = delete;
+    BatchRunningScope& operator=(const BatchRunningScope&) = delete;
+
+private:
+    bool m_previous;
+};
 // True between ProgressStart and ProgressEnd.
 extern bool gProgressActive;
 

@@ -1,0 +1,423 @@
+// The cross-book search without its window: the folder walk over quietly read books, the
+// rows of each report style, the excerpt and its highlight, and the result page's HTML.
+#include "checks/CrossBookSearch.h"
+
+#include "book/BookManager.h"
+#include "foundation/CDirScan.h"
+#include "foundation/CSorter.h"
+#include "foundation/ProgressModule.h"
+#include "foundation/Strings.h"
+#include "foundation/XMLModule.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace CrossBookSearch {
+namespace {
+
+const QLatin1String kInfoPage("<INFO>");
+const QLatin1String kLessonPage("Lesson Page");
+const QLatin1String kLinkScheme("page://row/");
+
+struct StyleColumns {
+    const char* title;
+    QStringList columns;
+};
+
+const StyleColumns& styleColumns(int style) {
+    static const QStringList noteColumns{"Page Name", "Tab", "Notes"};
+    static const StyleColumns styles[ReportStyleCount] = {
+        {"Search All Fields", noteColumns},
+        {"Notes", noteColumns},
+        {"Notes", noteColumns},
+        {"Score Groups", {"Score Groups", "Scoring", "Page Name", "Page Type", "HotSpots"}},
+        {"Version Info", {"Link", "Version", "Revisions"}},
+        {"", {}},
+        {"Page Type Index",
+         {"Page Name", "Type", "ToDo Item", "Score Grades", "Score Groups", "TB Button", "Image",
+          "Sound", "Video", "Slides", "HotSpot", "IMG", "TABLE", "TABLE IMG", "CHOICE IMG", "FONT",
+          "LIST", "HR", "Tags"}},
+    };
+    return styles[style >= 0 && style < ReportStyleCount ? style : SearchAll];
+}
+
+QString escaped(const QString& text) {
+    return Strings::EscapeHTMLText(text);
+}
+
+// Every run of blanks becomes one blank.
+QString collapseBlanks(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' '))) continue;
+        out += c;
+    }
+    return out;
+}
+
+// Whether a field can hold the search text only where its stored form holds it too: the
+// text has nothing that markup, an entity or a line break can turn into, and the field has
+// no character reference that could decode into it.
+bool foundOnlyAsStored(const QString& searchText) {
+    for (QChar c : searchText) {
+        if (c.unicode() <= 32 || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char('&') || c == QLatin1Char('"'))
+            return false;
+    }
+    return !searchText.isEmpty();
+}
+
+bool cannotMatch(const QString& content, const QString& searchText) {
+    return foundOnlyAsStored(searchText) && !content.contains(searchText, Qt::CaseInsensitive) &&
+           !content.contains(QLatin1String("&#"));
+}
+
+QString authorsText(const BookInfoRecord& info) {
+    const QString joint = QStringLiteral(" * ");
+    QStringList authors;
+    for (const AuthorRecord& a : info.Authors)
+        authors << QStringList{a.Name, a.Title, a.School, a.Email, a.WebAddress, a.Phone}.join(
+            joint);
+    return authors.join(joint);
+}
+
+QString countCell(int n) {
+    return n < 1 ? QString() : QString::number(n);
+}
+
+QString tableRow(const QString& attributes, const QStringList& cells, const char* cellTag) {
+    QString row = QStringLiteral("<tr ") + attributes + QLatin1Char('>');
+    for (const QString& cell : cells)
+        row += QStringLiteral("<%1>%2</%1>")
+                   .arg(QLatin1String(cellTag), cell.isEmpty() ? QStringLiteral("&nbsp;") : cell);
+    return row + QStringLiteral("</tr>");
+}
+
+QString headerRow(const QStringList& titles) {
+    return tableRow(QStringLiteral("valign=bottom bgcolor=#cccccc"), titles, "th");
+}
+
+} // namespace
+
+const QStringList& ReportStyleNames() {
+    static const QStringList names{"Search all",     "Search notes",   "Show all notes",
+                                   "Scoring Report", "Version Report", "WebLinkURL",
+                                   "Page Type Index"};
+    return names;
+}
+
+const QStringList& ListModeNames() {
+    static const QStringList names{"Per lesson", "Mixed lessons"};
+    return names;
+}
+
+QString FilePatterns(const QString& typed) {
+    QStringList patterns = typed.trimmed().split(QLatin1Char(';'));
+    for (QString& pattern : patterns) {
+        pattern = pattern.trimmed();
+        if (!pattern.isEmpty() && !pattern.contains(QLatin1Char('*')))
+            pattern = QLatin1Char('*') + pattern + QLatin1Char('*');
+    }
+    return patterns.join(QLatin1Char(';'));
+}
+
+QString SearchableText(const QString& content) {
+    const QString text = Strings::DecodeNumericCharRefs(Strings::HTMLToText(content, true));
+    return collapseBlanks(QLatin1Char(' ') + text + QLatin1Char(' '));
+}
+
+QString MakeExcerpt(const QString& text, qsizetype position, qsizetype length) {
+    if (text.isEmpty()) return QString();
+    const qsizetype last = text.size() - 1;
+    qsizetype start = std::clamp<qsizetype>(position - ExcerptReach, 0, last);
+    qsizetype end = std::clamp<qsizetype>(position + length + ExcerptReach, 0, last);
+    while (start > 0 && text.at(start).unicode() > 32)
+        --start;
+    while (end < last && text.at(end).unicode() > 32)
+        ++end;
+    QString excerpt = text.mid(start, end - start + 1);
+    for (QChar& c : excerpt)
+        if (c.unicode() < 32) c = QLatin1Char(' ');
+    return collapseBlanks(excerpt);
+}
+
+QString Highlight(const QString& excerpt, const QString& searchText) {
+    if (searchText.isEmpty()) return escaped(excerpt);
+    const QString mark = QStringLiteral("<span  style=\"background-color:#FFFF00\">") +
+                         escaped(searchText) + QStringLiteral("</span>");
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = excerpt.indexOf(searchText, from, Qt::CaseInsensitive);
+        if (at < 0) break;
+        out += escaped(excerpt.mid(from, at - from)) + mark;
+        from = at + searchText.size();
+    }
+    return out + escaped(excerpt.mid(from));
+}
+
+QString PageLinkURL(int row) {
+    return kLinkScheme + QString::number(row);
+}
+
+int RowOfLink(const QUrl& url, int rowCount) {
+    static const QRegularExpression link(QStringLiteral("^page://row/([0-9]{1,9})/?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = link.match(url.toString(QUrl::FullyEncoded));
+    if (!match.hasMatch()) return 0;
+    const int row = match.captured(1).toInt();
+    return row >= 1 && row <= rowCount ? row : 0;
+}
+
+QString ResetBody() {
+    return QStringLiteral("<div id=\"MYBODY\">Search results:<ol id=\"MYLIST\"></ol></div>");
+}
+
+QString Document(const QString& body) {
+    // Nothing in the page may run or load: book text is escaped, and this says so again.
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                          "'none'; style-src 'unsafe-inline'\">"
+                          "<title>Search results</title></head><body>") +
+           body + QStringLiteral("</body></html>");
+}
+
+// ------------------------------------------------------------------------------ Search
+
+void Search::begin(const Request& request) {
+    Cancel = false;
+    m_style = request.Style >= 0 && request.Style < ReportStyleCount ? request.Style : SearchAll;
+    m_searchText = request.SearchText.toUpper().trimmed();
+    m_title.clear();
+    m_titled = false;
+    m_rows.clear();
+    m_books = 0;
+}
+
+void Search::Run(const Request& request) {
+    begin(request);
+    CDirScan scan;
+    scan.Scan(request.Location, FilePatterns(request.FileInclude), request.FileExclude.trimmed(),
+              request.FolderInclude.trimmed(), request.FolderExclude.trimmed());
+    BookRecord book;
+    CDirScanItem item;
+    while (!Cancel && scan.FileFound(item)) {
+        if (OnEntry) OnEntry(item);
+        if (LetEventsRun) LetEventsRun();
+        if (item.IsFolder() || Cancel) continue;
+        try {
+            BatchRunningScope batch;
+            BookManager::OpenBook(item.Parent + item.Name, book, true,
+                                  BookManager::OpenMode::Quiet);
+        } catch (...) {
+            // A book that broke off is searched as far as it was read.
+        }
+        // A file that held nothing of a book (not a book at all) gives no rows.
+        if (book.Loaded || book.PageCount() > 0) searchBook(book);
+    }
+    sortRows();
+}
+
+void Search::searchBook(const BookRecord& book) {
+    if (!m_titled) {
+        m_title = QLatin1String(styleColumns(m_style).title);
+        m_titled = true;
+    }
+    switch (m_style) {
+    case SearchAll:
+        searchInformation(book);
+        searchPages(book);
+        break;
+    case VersionReport: {
+        SearchResultRecord row;
+        row.BookPath = book.Path;
+        row.BookTitle = book.Info.Title;
+        row.PageName = kInfoPage;
+        row.SortKey = {book.Path};
+        addLinkedRow(std::move(row), {escaped(book.Info.Version), escaped(book.Info.Notes)}, 0);
+        break;
+    }
+    case WebLinkURL:
+        break;
+    default:
+        searchPages(book);
+        break;
+    }
+}
+
+void Search::searchInformation(const BookRecord& book) {
+    const BookInfoRecord& info = book.Info;
+    const std::pair<const char*, QString> fields[] = {
+        {"Title", info.Title},
+        {"Category", info.Category},
+        {"Version", info.Version},
+        {"Copyrights", info.Copyrights},
+        {"Credits", info.Credits},
+        {"ORVADescription", info.Description},
+        {"CompletionTime", info.CompletionTime},
+        {"Distribution", info.Distribution},
+        {"Notes", info.Notes},
+        {"Authors", authorsText(info)},
+    };
+    for (const auto& [name, content] : fields) {
+        if (Cancel) return;
+        MatchField(false, QStringLiteral("Lesson Information ") + QLatin1String(name), kInfoPage,
+                   content, book.Path, info.Title);
+    }
+}
+
+void Search::searchPages(const BookRecord& book) {
+    for (const PageEntry& entry : book.Pages) {
+        if (Cancel) return;
+        addPageRows(book, entry);
+    }
+}
+
+void Search::addPageRows(const BookRecord& book, const PageEntry& entry) {
+    const QString& title = book.Info.Title;
+    if (m_style == SearchAll) {
+        MatchField(false, kLessonPage, entry.Name, entry.Text, book.Path, title);
+        return;
+    }
+    const PageRecord page = BookManager::ParsePage(entry.Name, entry.Text);
+    if (m_style == SearchNotes || m_style == ShowAllNotes) {
+        const bool showAll = m_style == ShowAllNotes;
+        MatchField(showAll, QStringLiteral("Notes"), entry.Name, page.Notes, book.Path, title);
+        MatchField(showAll, QStringLiteral("Reviewer"), entry.Name, page.ReviewerNotes, book.Path,
+                   title);
+        return;
+    }
+    const QString sortName = BookManager::SortName(entry.Name);
+    if (m_style == ScoringReport) {
+        PageAnalysis::Parts parts;
+        parts.Scoring = true;
+        SearchResultRecord row = PageAnalysis::AnalyzePage(page, entry, title, book.Path, parts);
+        row.SortKey = {book.Path, row.Scoring.Scoring, row.Scoring.Status, sortName};
+        const QStringList cells{
+            escaped(row.Scoring.Scoring), escaped(row.Scoring.TextLabel), escaped(row.TypeName),
+            row.Counters[FeatureHotSpot] > 0 ? QStringLiteral("Yes") : QString()};
+        addLinkedRow(std::move(row), cells, 2);
+    } else if (m_style == PageTypeIndex) {
+        SearchResultRecord row =
+            PageAnalysis::AnalyzePage(page, entry, title, book.Path, PageAnalysis::AllParts);
+        row.SortKey = {book.Path, sortName};
+        QStringList cells{escaped(row.TypeName), escaped(row.ToDo), escaped(row.Scoring.TextLabel),
+                          escaped(row.Scoring.Scoring)};
+        for (int c = FeatureToolbarButton; c <= FeatureHR; ++c)
+            cells << countCell(row.Counters[c]);
+        cells << escaped(row.Tags);
+        addLinkedRow(std::move(row), cells, 0);
+    }
+}
+
+bool Search::MatchField(bool showAll, const QString& tabName, const QString& pageName,
+                        const QString& content, const QString& bookPath, const QString& bookTitle) {
+    QString excerpt;
+    if (showAll) {
+        const QString trimmed = content.trimmed();
+        if (trimmed.isEmpty()) return false;
+        excerpt = collapseBlanks(QLatin1Char(' ') + trimmed + QLatin1Char(' '));
+    } else {
+        if (cannotMatch(content, m_searchText)) return false;
+        const QString text = SearchableText(content);
+        const qsizetype at = text.indexOf(m_searchText, 0, Qt::CaseInsensitive);
+        if (at < 0) return false;
+        excerpt = MakeExcerpt(text, at, m_searchText.size());
+    }
+    SearchResultRecord row;
+    row.BookPath = bookPath;
+    row.BookTitle = bookTitle;
+    row.PageName = pageName;
+    row.TabName = tabName;
+    row.Excerpt = Highlight(excerpt, m_searchText);
+    row.SortKey = {bookPath, BookManager::SortName(pageName)};
+    const QString cell = row.Excerpt;
+    addLinkedRow(std::move(row), {escaped(tabName), cell}, 0);
+    return true;
+}
+
+void Search::addLinkedRow(SearchResultRecord row, const QStringList& otherColumns, int linkAt) {
+    row.Columns = otherColumns;
+    row.Columns.insert(linkAt, QString());
+    row.LinkColumn = linkAt;
+    AddResultRow(std::move(row));
+}
+
+void Search::AddResultRow(SearchResultRecord row) {
+    const bool newBook =
+        m_rows.isEmpty() || m_rows.last().BookPath.compare(row.BookPath, Qt::CaseInsensitive) != 0;
+    m_rows.append(std::move(row));
+    if (newBook) ++m_books;
+    if (LetEventsRun) LetEventsRun();
+    if (m_rows.size() >= MaxRows) Cancel = true;
+}
+
+void Search::sortRows() {
+    CSorter sorter;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        // The place the row was found in settles equal keys, so a result is always the same.
+        QVariantList key = m_rows.at(i).SortKey;
+        key << i;
+        sorter.AddKeyAndItem(key, i);
+    }
+    sorter.Sort();
+    QVector<SearchResultRecord> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i = 1; i <= sorter.Count(); ++i)
+        sorted.append(std::move(m_rows[sorter.Item(i).toInt()]));
+    m_rows = std::move(sorted);
+}
+
+QStringList Search::ColumnTitles() const {
+    return styleColumns(m_style).columns;
+}
+
+QString Search::cellHTML(int row, int column) const {
+    const SearchResultRecord& record = m_rows.at(row);
+    if (column != record.LinkColumn) return record.Columns.value(column);
+    return QStringLiteral("<a href=\"") + PageLinkURL(row + 1) + QStringLiteral("\">") +
+           XMLModule::XMLEncode(record.PageName) + QStringLiteral("</a>");
+}
+
+QString Search::ResultHTML(int listMode) const {
+    const QStringList titles = ColumnTitles();
+    QString html = QStringLiteral("<h1>") + escaped(m_title) + QStringLiteral("</h1>") +
+                   QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>");
+    if (listMode == MixedLessons) html += headerRow(QStringList{"Lesson"} + titles);
+    QString previousBook;
+    bool grey = true;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const SearchResultRecord& row = m_rows.at(r);
+        const bool newBook = r == 0 || row.BookPath.compare(previousBook, Qt::CaseInsensitive) != 0;
+        previousBook = row.BookPath;
+        QStringList cells;
+        for (int c = 0; c < titles.size(); ++c)
+            cells << cellHTML(r, c);
+        if (listMode == MixedLessons) {
+            if (newBook) grey = !grey;
+            cells.prepend(escaped(Strings::FileNameOf(row.BookPath)));
+            const QString colour = grey ? QStringLiteral("#f0f0f0") : QStringLiteral("ffffff");
+            html += tableRow(QStringLiteral("valign=top bgcolor=") + colour, cells, "td");
+            continue;
+        }
+        if (newBook) {
+            html += QStringLiteral("<tr><Td colspan=") + QString::number(titles.size()) +
+                    QStringLiteral(" bgcolor=#FFCC99><h2>") + escaped(row.BookTitle) +
+                    QStringLiteral("</h2><BR />") + escaped(row.BookPath) +
+                    QStringLiteral("</td></tr>") + headerRow(titles);
+        }
+        html += tableRow(QStringLiteral("valign=top bgcolor=#FFFFFF"), cells, "td");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString Search::ResultBody(int listMode, const QString& statusText) const {
+    QString body = ResetBody();
+    body.chop(int(QStringLiteral("</div>").size()));
+    return body + QStringLiteral("<div>") + ResultHTML(listMode) + QStringLiteral("</div><p>") +
+           QString::number(m_books) + QStringLiteral(" books with ") + QString::number(RowCount()) +
+           QStringLiteral(" matches: ") + escaped(statusText) + QStringLiteral("</p></div>");
+}
+
+} // namespace CrossBookSearch
