@@ -3,6 +3,7 @@
 
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
+#include "checks/CrossBookTools.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -202,6 +203,7 @@ bool Main(const QStringList& arguments) {
         A_Utils::InstallMainHooks();
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();
+        CrossBookTools::InstallMenuHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
         requireLanguageTexts();

@@ -51,6 +51,9 @@ std::function<void(bool)> SetMapperBuilt;
 std::function<void()> ClearLinkCache;
 std::function<void(const QString&)> ShowAbout;
 std::function<void()> ClearReviewTree;
+std::function<void()> ShowOVXSearch;
+std::function<void()> ShowPageTypeIndex;
+std::function<void()> ShowBookFinder;
 
 namespace {
 
@@ -111,6 +114,9 @@ void ResetAll() {
     ClearLinkCache = [] {};
     ShowAbout = [](const QString&) {};
     ClearReviewTree = [] {};
+    ShowOVXSearch = [] {};
+    ShowPageTypeIndex = [] {};
+    ShowBookFinder = [] {};
 }
 
 namespace {

@@ -121,6 +121,12 @@ extern std::function<void(const QString& page)> ShowAbout;
 // UC_Navigator.ClearReviewTree: the link checker's review tree.
 extern std::function<void()> ClearReviewTree;
 
+// The File menu's cross-book tools: the search over a folder of books (modeless), the
+// page-type index (modeless) and the book finder (modal).
+extern std::function<void()> ShowOVXSearch;
+extern std::function<void()> ShowPageTypeIndex;
+extern std::function<void()> ShowBookFinder;
+
 // Puts every hook back to its stand-in (tests).
 void ResetAll();
 
