@@ -3,6 +3,7 @@
 #include "checks/CrossBookTools.h"
 
 #include "book/TypeDefsModule.h"
+#include "checks/PageTypeIndexerForm.h"
 #include "checks/SearchOVXForm.h"
 #include "shell/A_Utils.h"
 #include "shell/ORVAAuthorForm.h"
@@ -15,6 +16,7 @@ namespace CrossBookTools {
 
 void InstallMenuHooks() {
     ShellHooks::ShowOVXSearch = [] { SearchOVXForm::ShowWindow(); };
+    ShellHooks::ShowPageTypeIndex = [] { PageTypeIndexerForm::ShowWindow(); };
 }
 
 bool IsOpenBook(const QString& bookPath) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "book/TypeDefsModule.h"
+#include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_UtilsMain.h"
+#include "shell/A_UtilsNav.h"
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
@@ -78,6 +80,15 @@ public:
 
     QString Pref(const QString& key) const {
         return WinAPI::ReadIni(Ini(), QStringLiteral("Prefs"), key, QStringLiteral("(none)"));
+    }
+
+    // The shared state as a fresh start finds it: no hooks installed, no book, no history,
+    // the display mode every start begins in.
+    static void ResetState() {
+        ShellHooks::ResetAll();
+        TypeDefsModule::ClearBookRecord(gBook);
+        A_Utils::ResetNavigationState();
+        DisplayMode = 3;
     }
 
     bool Start(const QStringList& arguments = {}) const {

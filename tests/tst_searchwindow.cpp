@@ -102,10 +102,7 @@ private slots:
     void initTestCase() { PrefsModule::SetKeyringEnabled(false); }
 
     void init() {
-        ShellHooks::ResetAll();
-        TypeDefsModule::ClearBookRecord(gBook);
-        A_Utils::ResetNavigationState();
-        DisplayMode = 3;
+        InstalledProgram::ResetState();
         m_installed = std::make_unique<InstalledProgram>();
         m_folder = m_installed->Books() + QStringLiteral("/lessons");
         m_open = m_folder + QStringLiteral("/Open.ovx");
