@@ -9,8 +9,15 @@
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CrossBookSearch {
 namespace {
@@ -56,6 +63,46 @@ QString collapseBlanks(const QString& text) {
     return out;
 }
 
+// The character reference at the start of text (a named one of markup, or a numeric one)
+// handed to put; answers how many characters it took. Anything else is a plain "&".
+template <typename Put> qsizetype decodeReference(QStringView text, Put&& put) {
+    static const std::pair<QLatin1String, char> named[] = {
+        {QLatin1String("&quot;"), '"'}, {QLatin1String("&nbsp;"), ' '},
+        {QLatin1String("&lt;"), '<'},   {QLatin1String("&gt;"), '>'},
+        {QLatin1String("&amp;"), '&'},
+    };
+    for (const auto& [reference, character] : named) {
+        if (text.startsWith(reference)) {
+            put(QLatin1Char(character));
+            return reference.size();
+        }
+    }
+    if (text.startsWith(QLatin1String("&#"))) {
+        const bool hex = text.size() > 2 && (text.at(2) == u'x' || text.at(2) == u'X');
+        const qsizetype first = hex ? 3 : 2;
+        qsizetype end = first;
+        uint code = 0;
+        for (; end < text.size() && end - first < 8; ++end) {
+            const char16_t c = text.at(end).unicode();
+            int digit = -1;
+            if (c >= u'0' && c <= u'9') digit = c - u'0';
+            if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+            if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+            if (digit < 0) break;
+            code = code * (hex ? 16 : 10) + uint(digit);
+        }
+        if (end > first && end < text.size() && text.at(end) == u';' && code > 0 &&
+            code <= 0x10FFFF) {
+            const char32_t cp = char32_t(code);
+            for (QChar unit : QString::fromUcs4(&cp, 1))
+                put(unit);
+            return end + 1;
+        }
+    }
+    put(QLatin1Char('&'));
+    return 1;
+}
+
 // Whether a field can hold the search text only where its stored form holds it too: the
 // text has nothing that markup, an entity or a line break can turn into, and the field has
 // no character reference that could decode into it.
@@ -68,9 +115,69 @@ bool foundOnlyAsStored(const QString& searchText) {
     return !searchText.isEmpty();
 }
 
-bool cannotMatch(const QString& content, const QString& searchText) {
-    return foundOnlyAsStored(searchText) && !content.contains(searchText, Qt::CaseInsensitive) &&
-           !content.contains(QLatin1String("&#"));
+// The search text in lower case as bytes, when it is plain ASCII that the stored form of a
+// book holds as it stands (a blank, markup or a run of stars can come from elsewhere).
+QByteArray storedAsciiForm(const QString& searchText) {
+    if (!foundOnlyAsStored(searchText)) return QByteArray();
+    QByteArray lower;
+    bool allStars = true;
+    for (QChar c : searchText) {
+        if (c.unicode() > 126) return QByteArray();
+        lower += char(c.toLower().unicode());
+        allStars = allStars && c == QLatin1Char('*');
+    }
+    return allStars ? QByteArray() : lower;
+}
+
+unsigned asciiLower(unsigned c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
+template <typename Char> bool holdsAt(const Char* text, qsizetype at, const QByteArray& needle) {
+    for (qsizetype k = 0; k < needle.size(); ++k)
+        if (asciiLower(unsigned(text[at + k])) != uchar(needle.at(k))) return false;
+    return true;
+}
+
+// Whether the text holds the lower-case ASCII needle, ignoring the case of ASCII letters.
+template <typename Char>
+bool holdsIgnoringCase(const Char* text, qsizetype size, const QByteArray& needle) {
+    const qsizetype last = size - needle.size();
+    const unsigned first = uchar(needle.at(0));
+    const unsigned firstUpper = first >= 'a' && first <= 'z' ? first - 32 : first;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time are checked for the needle's first letter in either case, as
+    // a file search tool does; only those places are compared whole.
+    if constexpr (sizeof(Char) == 1) {
+        const __m128i lowerFirst = _mm_set1_epi8(char(first));
+        const __m128i upperFirst = _mm_set1_epi8(char(firstUpper));
+        for (; i + 16 <= last + 1; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(block, lowerFirst), _mm_cmpeq_epi8(block, upperFirst))));
+            while (mask) {
+                if (holdsAt(text, i + __builtin_ctz(mask), needle)) return true;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        const unsigned c = unsigned(text[i]);
+        if ((c == first || c == firstUpper) && holdsAt(text, i, needle)) return true;
+    }
+    return false;
+}
+
+bool holdsReference(QStringView content) {
+    return content.contains(QLatin1String("&#"));
+}
+
+bool cannotMatch(const QString& content, const QByteArray& storedForm) {
+    if (storedForm.isEmpty()) return false;
+    const auto* chars = reinterpret_cast<const char16_t*>(content.constData());
+    return !holdsIgnoringCase(chars, content.size(), storedForm) && !holdsReference(content);
 }
 
 QString authorsText(const BookInfoRecord& info) {
@@ -123,8 +230,37 @@ QString FilePatterns(const QString& typed) {
 }
 
 QString SearchableText(const QString& content) {
-    const QString text = Strings::DecodeNumericCharRefs(Strings::HTMLToText(content, true));
-    return collapseBlanks(QLatin1Char(' ') + text + QLatin1Char(' '));
+    // No reference is shorter than what it stands for, so the text never outgrows the
+    // content and its two blanks.
+    QString text(content.size() + 2, Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype used = 0;
+    const auto put = [out, &used](QChar c) {
+        if (c.unicode() > 32)
+            out[used++] = c.unicode();
+        else if (used == 0 || out[used - 1] != u' ')
+            out[used++] = u' ';
+    };
+    put(QLatin1Char(' '));
+    const QStringView all(content);
+    for (qsizetype i = 0; i < all.size();) {
+        const QChar c = all.at(i);
+        if (c == QLatin1Char('<')) {
+            // A tag reads as a blank; a "<" that opens no tag ends the text.
+            const qsizetype close = all.indexOf(QLatin1Char('>'), i + 1);
+            if (close < 0) break;
+            put(QLatin1Char(' '));
+            i = close + 1;
+        } else if (c == QLatin1Char('&')) {
+            i += decodeReference(all.mid(i), put);
+        } else {
+            put(c);
+            ++i;
+        }
+    }
+    put(QLatin1Char(' '));
+    text.truncate(used);
+    return text;
 }
 
 QString MakeExcerpt(const QString& text, qsizetype position, qsizetype length) {
@@ -170,6 +306,19 @@ int RowOfLink(const QUrl& url, int rowCount) {
     return row >= 1 && row <= rowCount ? row : 0;
 }
 
+bool BookFileMayHold(const QByteArray& bytes, const QString& searchText) {
+    const QByteArray needle = storedAsciiForm(searchText);
+    if (needle.isEmpty()) return true;
+    // Scrambled pages show their text only once read.
+    const qsizetype secondLine = bytes.indexOf("\r\n");
+    if (secondLine >= 0 && bytes.mid(secondLine + 2, 6) == "Crypt\t" &&
+        bytes.mid(secondLine + 8, 2) != "\r\n")
+        return true;
+    return holdsIgnoringCase(bytes.constData(), bytes.size(), needle) ||
+           std::string_view(bytes.constData(), size_t(bytes.size())).find("&#") !=
+               std::string_view::npos;
+}
+
 QString ResetBody() {
     return QStringLiteral("<div id=\"MYBODY\">Search results:<ol id=\"MYLIST\"></ol></div>");
 }
@@ -189,6 +338,7 @@ void Search::begin(const Request& request) {
     Cancel = false;
     m_style = request.Style >= 0 && request.Style < ReportStyleCount ? request.Style : SearchAll;
     m_searchText = request.SearchText.toUpper().trimmed();
+    m_storedForm = storedAsciiForm(m_searchText);
     m_title.clear();
     m_titled = false;
     m_rows.clear();
@@ -206,10 +356,11 @@ void Search::Run(const Request& request) {
         if (OnEntry) OnEntry(item);
         if (LetEventsRun) LetEventsRun();
         if (item.IsFolder() || Cancel) continue;
+        const QString path = item.Parent + item.Name;
+        if (m_style == SearchAll && !fileMayHold(path)) continue;
         try {
             BatchRunningScope batch;
-            BookManager::OpenBook(item.Parent + item.Name, book, true,
-                                  BookManager::OpenMode::Quiet);
+            BookManager::OpenBook(path, book, true, BookManager::OpenMode::Quiet);
         } catch (...) {
             // A book that broke off is searched as far as it was read.
         }
@@ -217,6 +368,15 @@ void Search::Run(const Request& request) {
         if (book.Loaded || book.PageCount() > 0) searchBook(book);
     }
     sortRows();
+}
+
+// A book whose file cannot hold the search text gives no rows in "Search all": it need not
+// be read at all. Most books of a folder do not hold a rarer word.
+bool Search::fileMayHold(const QString& path) const {
+    if (m_storedForm.isEmpty()) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    return BookFileMayHold(file.readAll(), m_searchText);
 }
 
 void Search::searchBook(const BookRecord& book) {
@@ -319,7 +479,7 @@ bool Search::MatchField(bool showAll, const QString& tabName, const QString& pag
         if (trimmed.isEmpty()) return false;
         excerpt = collapseBlanks(QLatin1Char(' ') + trimmed + QLatin1Char(' '));
     } else {
-        if (cannotMatch(content, m_searchText)) return false;
+        if (cannotMatch(content, m_storedForm)) return false;
         const QString text = SearchableText(content);
         const qsizetype at = text.indexOf(m_searchText, 0, Qt::CaseInsensitive);
         if (at < 0) return false;

@@ -65,6 +65,11 @@ QString MakeExcerpt(const QString& text, qsizetype position, qsizetype length);
 // yellow and shown as the search text (in capitals). An empty search text marks nothing.
 QString Highlight(const QString& excerpt, const QString& searchText);
 
+// Whether a book file may hold the search text where "Search all" looks: false only when
+// the text is plain ASCII that the file, read as it stands, cannot hold in any letter case
+// (pages not scrambled, no character reference that could decode into it).
+bool BookFileMayHold(const QByteArray& bytes, const QString& searchText);
+
 // The address of result row (from 1), and the row an address names: 0 for every address
 // that is not such a link, or names no row of a result of rowCount rows.
 QString PageLinkURL(int row);
@@ -111,6 +116,7 @@ public:
 
 private:
     void begin(const Request& request);
+    bool fileMayHold(const QString& path) const;
     void searchBook(const BookRecord& book);
     void searchInformation(const BookRecord& book);
     void searchPages(const BookRecord& book);
@@ -120,7 +126,8 @@ private:
     QString cellHTML(int row, int column) const;
 
     int m_style = SearchAll;
-    QString m_searchText; // in capitals
+    QString m_searchText;    // in capitals
+    QByteArray m_storedForm; // the search text as a book file holds it, when it can tell
     QString m_title;
     bool m_titled = false;
     QVector<SearchResultRecord> m_rows;

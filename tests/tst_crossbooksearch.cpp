@@ -80,6 +80,11 @@ private slots:
     void highlightMarksEveryOccurrenceOnEscapedText_data();
     void highlightMarksEveryOccurrenceOnEscapedText();
     void filePatternWithoutStarIsSearchedAnywhereInTheName();
+    void fieldsAreSearchedAsTheirText_data();
+    void fieldsAreSearchedAsTheirText();
+    void bookFilesThatCannotHoldTheTextAreNotRead_data();
+    void bookFilesThatCannotHoldTheTextAreNotRead();
+    void textOnlyReadableInTheBookIsFound();
 
     void searchAllFindsInformationAndPagesInCapitals();
     void informationFieldsMatchAfterCharacterReferencesAreDecoded();
@@ -212,6 +217,79 @@ void TestCrossBookSearch::filePatternWithoutStarIsSearchedAnywhereInTheName() {
     QCOMPARE(boxes, 0);
     QCOMPARE(search.RowCount(), 1);
     QCOMPARE(QFileInfo(search.Rows().at(0).BookPath).fileName(), QStringLiteral("myhelp.ovx"));
+}
+
+void TestCrossBookSearch::fieldsAreSearchedAsTheirText_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tags read as blanks") << "a<b>c</b>d"
+                                         << " a c d ";
+    QTest::newRow("runs of blanks and line breaks") << "a \r\n  b\tc"
+                                                    << " a b c ";
+    QTest::newRow("entities decoded once") << "x &amp;lt; &quot;y&quot;&nbsp;z"
+                                           << " x &lt; \"y\" z ";
+    QTest::newRow("character references") << "caf&#233; &#x41;BC"
+                                          << " caf\u00e9 ABC ";
+    QTest::newRow("not references") << "&bogus; &#; &#12a; &#0;"
+                                    << " &bogus; &#; &#12a; &#0; ";
+    QTest::newRow("a < that opens no tag ends the text") << "1 < 2 and more"
+                                                         << " 1 ";
+    QTest::newRow("empty") << ""
+                           << " ";
+}
+
+void TestCrossBookSearch::fieldsAreSearchedAsTheirText() {
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    QCOMPARE(CrossBookSearch::SearchableText(content), text);
+}
+
+void TestCrossBookSearch::bookFilesThatCannotHoldTheTextAreNotRead_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<bool>("mayHold");
+    const QByteArray book = "ORVA Author\t4.2.1\t2\r\nCrypt\t\r\nPage list\t1\r\n"
+                            "<PAGE><TEXT>The Heron.</TEXT></PAGE>\r\n";
+    QTest::newRow("held in another case") << book << "HERON" << true;
+    QTest::newRow("held at the end") << QByteArray("xxxxxxxxxxxxxxxxxxxxheron") << "HERON" << true;
+    QTest::newRow("not held") << book << "SWAN" << false;
+    QTest::newRow("a reference could decode into it") << book + "&#83;WAN"
+                                                      << "SWAN" << true;
+    QTest::newRow("scrambled pages")
+        << QByteArray(book).replace("Crypt\t", "Crypt\tENCODE13") << "SWAN" << true;
+    QTest::newRow("a blank can come from markup") << book << "THE SWAN" << true;
+    QTest::newRow("markup characters") << book << "A&B" << true;
+    QTest::newRow("beyond ASCII") << book << "CAF\u00c9" << true;
+    QTest::newRow("stars join authors") << book << "*" << true;
+    QTest::newRow("empty") << book << "" << true;
+}
+
+void TestCrossBookSearch::bookFilesThatCannotHoldTheTextAreNotRead() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, searchText);
+    QFETCH(bool, mayHold);
+    QCOMPARE(CrossBookSearch::BookFileMayHold(bytes, searchText), mayHold);
+}
+
+void TestCrossBookSearch::textOnlyReadableInTheBookIsFound() {
+    QTemporaryDir dir;
+    BookInfoRecord referenced;
+    referenced.Category = QStringLiteral("&#83;wan lake");
+    QVERIFY(WriteBook(dir.path() + QStringLiteral("/a.ovx"), QStringLiteral("A"), {}, referenced));
+    BookInfoRecord scrambled;
+    scrambled.PageEncoding = QStringLiteral("ENCODE13");
+    QVERIFY(WriteBook(dir.path() + QStringLiteral("/b.ovx"), QStringLiteral("B"),
+                      {MakePage("Lake", "Book Page", "<P>A swan.</P>")}, scrambled));
+    QFile file(dir.path() + QStringLiteral("/b.ovx"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().toLower().contains("swan"));
+    QVERIFY(WriteBook(dir.path() + QStringLiteral("/c.ovx"), QStringLiteral("C"),
+                      {MakePage("Lake", "Book Page", "<P>A duck.</P>")}));
+
+    CrossBookSearch::Search search;
+    search.Run(requestFor(dir.path(), QStringLiteral("swan")));
+    QCOMPARE(pageNames(search), (QStringList{"<INFO>", "Lake"}));
+    QVERIFY(search.Rows().at(1).BookPath.endsWith(QLatin1String("/b.ovx")));
 }
 
 // --------------------------------------------------------------------------- searching
