@@ -3,6 +3,7 @@
 #include "checks/CrossBookTools.h"
 
 #include "book/TypeDefsModule.h"
+#include "checks/BookFinderForm.h"
 #include "checks/PageTypeIndexerForm.h"
 #include "checks/SearchOVXForm.h"
 #include "shell/A_Utils.h"
@@ -17,6 +18,7 @@ namespace CrossBookTools {
 void InstallMenuHooks() {
     ShellHooks::ShowOVXSearch = [] { SearchOVXForm::ShowWindow(); };
     ShellHooks::ShowPageTypeIndex = [] { PageTypeIndexerForm::ShowWindow(); };
+    ShellHooks::ShowBookFinder = [] { BookFinderForm::ShowDialog(); };
 }
 
 bool IsOpenBook(const QString& bookPath) {
