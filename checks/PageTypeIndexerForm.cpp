@@ -126,6 +126,7 @@ void PageTypeIndexerForm::buildUi() {
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSortIndicatorShown(true);
     lblPages->setBuddy(ListView1);
+    createColumns();
 
     auto* column = new QVBoxLayout(central);
     column->addLayout(grid);
@@ -152,6 +153,9 @@ void PageTypeIndexerForm::buildUi() {
     mnuCopyList->setEnabled(false);
 
     connect(cmdScan, &QPushButton::clicked, this, &PageTypeIndexerForm::mnuScan_Click);
+    // Enter in either box presses the default button, as in a dialog.
+    for (QLineEdit* box : {txtFolderfile, txtIgnoreFiles})
+        connect(box, &QLineEdit::returnPressed, cmdScan, &QPushButton::click);
     connect(mnuScan, &QAction::triggered, this, &PageTypeIndexerForm::mnuScan_Click);
     connect(mnuScanThisBook, &QAction::triggered, this,
             &PageTypeIndexerForm::mnuScanThisBook_Click);
@@ -251,9 +255,7 @@ void PageTypeIndexerForm::ScanBooks(const QStringList& books, QVector<PageIndexR
     }
 }
 
-void PageTypeIndexerForm::FillList(const QVector<PageIndexRecord>& result) {
-    setStatus(kCreatingList);
-    ListView1->clear();
+void PageTypeIndexerForm::createColumns() {
     const QStringList& titles = PageTypeIndex::ColumnTitles();
     ListView1->setColumnCount(titles.size());
     ListView1->setHeaderLabels(titles);
@@ -266,6 +268,12 @@ void PageTypeIndexerForm::FillList(const QVector<PageIndexRecord>& result) {
         ListView1->setColumnWidth(c, textWidth(ListView1, titles.at(c)) + extra);
     ListView1->setColumnWidth(PageTypeIndex::ColumnTags,
                               textWidth(ListView1, QStringLiteral("<TABLE><H3><FONT>")) + 12);
+}
+
+void PageTypeIndexerForm::FillList(const QVector<PageIndexRecord>& result) {
+    setStatus(kCreatingList);
+    ListView1->clear();
+    createColumns();
 
     QList<QTreeWidgetItem*> items;
     items.reserve(result.size());

@@ -59,6 +59,7 @@ private slots:
 
 private:
     void buildUi();
+    void createColumns();
     void Form_Load();
     void Form_Unload();
     void setStatus(const QString& text);

@@ -177,6 +177,11 @@ void SearchOVXForm::buildUi() {
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
     connect(cmdSearch, &QPushButton::clicked, this, &SearchOVXForm::cmdSearch_Click);
+    // Enter in any box presses the default button, as in a dialog.
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (!cmdSearch->isHidden()) cmdSearch->click();
+        });
     connect(cmdCancel, &QPushButton::clicked, this, &SearchOVXForm::cmdCancel_Click);
     connect(mnuSave, &QAction::triggered, this, &SearchOVXForm::mnuSave_Click);
     connect(WebBrowser1, &QWebEngineView::loadFinished, this,

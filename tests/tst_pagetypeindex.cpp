@@ -154,7 +154,11 @@ private slots:
         QVERIFY(form->cmdScan->isDefault());
         QVERIFY(!form->mnuCopyList->isEnabled());
 
-        scan(form, m_folder);
+        QCOMPARE(form->ListView1->headerItem()->text(PageTypeIndex::ColumnTags),
+                 QStringLiteral("Tags"));
+        // Enter in the Files box scans.
+        form->txtFolderfile->setText(m_folder);
+        QTest::keyClick(form->txtFolderfile, Qt::Key_Return);
         QCOMPARE(form->StatusPanel->text(), LanguageOA::Text(TextKey::TaskCompleted));
         QTreeWidget* list = form->ListView1;
         QCOMPARE(list->headerItem()->text(PageTypeIndex::ColumnTags), QStringLiteral("Tags"));

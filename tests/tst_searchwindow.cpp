@@ -77,14 +77,18 @@ class TestSearchWindow : public QObject {
     }
 
     // Fills the boxes as the author types them and presses Search; waits for the page.
-    void search(SearchOVXForm* form, const QString& text, int style = 0, int mode = 0) {
+    void search(SearchOVXForm* form, const QString& text, int style = 0, int mode = 0,
+                bool byEnter = false) {
         form->txtLocation->clear();
         QTest::keyClicks(form->txtLocation, m_folder);
         form->txtFileContainsInclude->clear();
         QTest::keyClicks(form->txtFileContainsInclude, text);
         form->comboReportStyle->setCurrentIndex(style);
         form->comboListMode->setCurrentIndex(mode);
-        QTest::mouseClick(form->cmdSearch, Qt::LeftButton);
+        if (byEnter)
+            QTest::keyClick(form->txtFileContainsInclude, Qt::Key_Return);
+        else
+            QTest::mouseClick(form->cmdSearch, Qt::LeftButton);
         QVERIFY(!form->IsRunning());
         QTRY_VERIFY_WITH_TIMEOUT(
             shownText(form->WebBrowser1->page()).contains(QLatin1String("matches:")), 15000);
@@ -176,7 +180,7 @@ private slots:
 
     void searchShowsResultPageAndProgress() {
         SearchOVXForm* form = open();
-        search(form, QStringLiteral("RIVER"));
+        search(form, QStringLiteral("RIVER"), 0, 0, true);
         QCOMPARE(form->Panel(QStringLiteral("status"))->text(), status("completed"));
         QCOMPARE(form->Panel(QStringLiteral("folder"))->text(), QString());
         QCOMPARE(form->Panel(QStringLiteral("book"))->text(), QStringLiteral("1 books"));
