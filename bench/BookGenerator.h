@@ -15,4 +15,8 @@ void Generate(BookRecord& book, int pageCount, quint32 seed = 20240101);
 // The page types and styles the generator cycles through, as "type/style".
 QStringList Kinds();
 
+// Writes a small picture into folder for every picture file the book's pages name (by its
+// file name), so that exports find the media a generated book refers to.
+void WritePictures(const BookRecord& book, const QString& folder);
+
 } // namespace BookGenerator

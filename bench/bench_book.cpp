@@ -1,6 +1,7 @@
 // Times the book file against a plain read and scan of it: loading, parsing every page,
 // serializing every page and writing the book, with the memory a loaded book holds.
 //   bench_book [--pages N | --book FILE] [--write OUT] [--reparse] [--repeat R]
+#include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
@@ -15,17 +16,14 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
-#include <functional>
+
+using BenchCommon::Best;
 
 namespace {
 
-struct Options {
-    int pages = 5000;
-    QString book;
+struct Options : BenchCommon::BookOptions {
     QString write;
     bool reparse = false;
-    int repeat = 3;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -40,40 +38,15 @@ Options parseArguments(const QStringList& args) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        const auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) usage("missing value");
-            return args[++i];
-        };
-        if (a == QLatin1String("--pages")) {
-            bool ok = false;
-            o.pages = value().toInt(&ok);
-            if (!ok || o.pages < 1) usage("--pages needs a whole number above 0");
-        } else if (a == QLatin1String("--book")) {
-            o.book = value();
-        } else if (a == QLatin1String("--write")) {
-            o.write = value();
-        } else if (a == QLatin1String("--reparse")) {
+        if (BenchCommon::TakeBookOption(args, i, o, usage)) continue;
+        if (a == QLatin1String("--write"))
+            o.write = BenchCommon::OptionValue(args, i, usage);
+        else if (a == QLatin1String("--reparse"))
             o.reparse = true;
-        } else if (a == QLatin1String("--repeat")) {
-            o.repeat = std::max(1, value().toInt());
-        } else {
+        else
             usage("unknown argument");
-        }
     }
     return o;
-}
-
-// Where the next CR LF starts, or -1: memchr for the CR, as a line splitter would.
-qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
-    const char* const data = bytes.data();
-    while (from < bytes.size()) {
-        const void* cr = std::memchr(data + from, '\r', size_t(bytes.size() - from));
-        if (!cr) return -1;
-        const qsizetype at = static_cast<const char*>(cr) - data;
-        if (at + 1 < bytes.size() && data[at + 1] == '\n') return at;
-        from = at + 1;
-    }
-    return -1;
 }
 
 // Resident memory of the process in bytes, after freed memory went back to the system.
@@ -85,20 +58,6 @@ qint64 residentBytes() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
-}
-
-// The best of `repeat` runs, in seconds; prepare runs untimed before each.
-double best(int repeat, const std::function<void()>& run,
-            const std::function<void()>& prepare = {}) {
-    double fastest = 1e30;
-    for (int i = 0; i < repeat; ++i) {
-        if (prepare) prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
 }
 
 qint64 heldBytes(const BookRecord& book) {
@@ -156,35 +115,16 @@ int main(int argc, char** argv) {
     // page table keeps it; Latin-1, the cheapest decoding Qt has, stands for the code page.
     // The bytes alone, without the text, are shown too.
     qint64 lineCount = 0;
-    const double bytesSeconds = best(options.repeat, [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) std::exit(1);
-        const QByteArray bytes = file.readAll();
-        lineCount = 0;
-        for (qsizetype at = findCrLf(bytes, 0); at >= 0; at = findCrLf(bytes, at + 2))
-            ++lineCount;
-    });
+    const double bytesSeconds =
+        Best(options.repeat, [&] { lineCount = BenchCommon::CountLines(path); });
     QStringList lines;
-    const double readSeconds = best(
-        options.repeat,
-        [&] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) std::exit(1);
-            const QByteArray bytes = file.readAll();
-            const QByteArrayView all(bytes);
-            lines.reserve(lineCount + 1);
-            qsizetype from = 0;
-            for (qsizetype at = findCrLf(all, 0); at >= 0; at = findCrLf(all, from)) {
-                lines.append(QString::fromLatin1(all.sliced(from, at - from)));
-                from = at + 2;
-            }
-            if (from < all.size()) lines.append(QString::fromLatin1(all.sliced(from)));
-        },
+    const double readSeconds = Best(
+        options.repeat, [&] { BenchCommon::ReadAndScan(path, lines, lineCount); },
         [&] { lines = QStringList(); });
     lines = QStringList();
     BookRecord book;
     // The book loaded before is let go untimed, as the lines of the plain read are.
-    const double loadSeconds = best(
+    const double loadSeconds = Best(
         options.repeat, [&] { loadInto(book, path); },
         [&] { TypeDefsModule::ClearBookRecord(book); });
     // Memory: a fresh load measured on its own.
@@ -195,12 +135,12 @@ int main(int argc, char** argv) {
     const int pages = book.PageCount();
 
     QVector<PageRecord> records(pages);
-    const double parseSeconds = best(options.repeat, [&] {
+    const double parseSeconds = Best(options.repeat, [&] {
         for (int r = 1; r <= pages; ++r)
             records[r - 1] = BookManager::ParsePage(book.Page(r).Name, book.Page(r).Text);
     });
     QVector<QString> texts(pages);
-    const double serializeSeconds = best(options.repeat, [&] {
+    const double serializeSeconds = Best(options.repeat, [&] {
         for (int r = 0; r < pages; ++r)
             texts[r] = BookManager::PageToText(records[r]);
     });
@@ -214,7 +154,7 @@ int main(int argc, char** argv) {
         options.write.isEmpty() ? temp.filePath(QStringLiteral("written.ovx")) : options.write;
     bool written = true;
     const double writeSeconds =
-        best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
+        Best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
 
     std::printf("book %s: %d pages, %lld lines, %.2f MB\n", qPrintable(path), pages,
                 static_cast<long long>(lineCount), fileBytes / 1e6);

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+
+class CStatusLog;
 
 namespace XMLModule {
 
@@ -73,6 +76,41 @@ bool NextHTMLToken(QString& text, QString& token, bool trimLeading);
 // Cuts the next name (and value, quoted or bare) off a tag's inner text. The first call
 // on a tag yields its name.
 void NextTagAttribute(QString& tagText, QString& name, QString& value);
+// ---- The HTML-to-XHTML normaliser (XMLModuleTidy.cpp) ----
+
+// How the normaliser finds a book's media; the book layer installs them. Until then a
+// SRC keeps its value and no medium has a location.
+struct TidyMediaHooks {
+    std::function<QString()> BookPath;                        // the open book's file
+    std::function<QString(const QString& src)> MediaFileName; // as the book folder spells it
+    std::function<QString(const QString& src)> MediaLocation; // the medium's full path
+};
+void SetTidyMediaHooks(TidyMediaHooks hooks);
+
+// The deepest nesting of open elements a fragment may have.
+inline constexpr int kMaxTidyDepth = 99;
+
+// Makes one loose HTML fragment well-formed markup: every tag rewritten in one form
+// (names in upper or lower case, values quoted and escaped, empty elements closed),
+// paragraphs, cells and list items closed where the next one starts, a bold run that
+// ends inside an italic or a link split in two, and every character beyond ASCII and
+// every entity other than XML's own as a numeric reference. Comments and declarations
+// are dropped. With addLocation an IMG (or any tag with SRC) gets LOCATION, the full
+// path of its medium, for viewers inside this program; exported files never carry it.
+// Returns false with result "", the error's message and its position (from 1) when the
+// fragment cannot be made well-formed; a logger then gets the error as a numbered line
+// naming sourceName (the book) and contextName (the page or field).
+bool TidyHTML(CStatusLog* logger, const QString& sourceName, const QString& contextName,
+              const QString& html, bool upperCaseTags, int& errPos, QString& errMsg,
+              QString& result, bool addLocation = false);
+// TidyHTML with the open book's path as sourceName: the normalised text, or "".
+QString HTMLToXHTML(CStatusLog* logger, const QString& contextName, const QString& html,
+                    bool upperCaseTags, bool addLocation = false);
+// Keeps a section sign and what follows it on one line: every section sign (also
+// "&sect;" and "&#167;") becomes "&#167;", and the last of a run gets "&nbsp;" after it
+// (a following blank or "&nbsp;" in any case becomes that "&nbsp;").
+QString FixSectionSigns(const QString& text);
+
 // Counts the tags of html by upper-cased name (closing tags count under the same name).
 // names/counts are parallel lists (row 1 is index 0); rows from a previous call keep
 // their names and restart at 0. At most 99 distinct names; names in ignoreList

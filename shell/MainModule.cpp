@@ -3,6 +3,7 @@
 
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
+#include "export/FlashMX_Export.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -195,6 +196,7 @@ bool Main(const QStringList& arguments) {
         InitGlobals();
         BookManagerOutlineVersion1::InstallOutlineRebuilder();
         BookManagerExportHTML::InstallImageSizeHook();
+        FlashMX_Export::InstallHooks();
         HelpModule::InstallTipsWindow();
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);

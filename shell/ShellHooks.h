@@ -12,7 +12,6 @@
 //   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
 //                                                 link following and feedback windows
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
-//   ShellHooks::SetPlayerVersion                  the player XML exports
 //   ShellHooks::LoadPropertyManagerForm, PropertyStripHeight, CommitCurrentPage,
 //     PropertyManagerShutdown, ShowTab, UnloadEditors, ForgetPreviewWindows,
 //     ShowPropertyManagerForm, ShowPropertyStrip  the property tabs

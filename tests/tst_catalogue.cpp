@@ -95,6 +95,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ErrXMLUnbalanced, "1", "1"},
     {TextKey::ErrXMLNonMatched, "12", "12"},
     {TextKey::ErrXMLErrorMessage, "345", "12345"},
+    {TextKey::ErrXMLTooDeep, "1", "1"},
     {TextKey::MapperShortAnswer, "", "1"},
     {TextKey::AboutAuthorName, "1", "1"},
     {TextKey::AboutAuthorDetail, "1234", "1234"},

@@ -624,6 +624,25 @@ private slots:
         QCOMPARE(FileNameModule::ResolvePath(path), expected);
     }
 
+    // The resolver keeps a folder's listing while the folder stays as it was: a file made
+    // or removed afterwards is found or missed at once.
+    void resolvingFollowsAFolderThatChanges() {
+        const QString folder = m_dir.filePath(QStringLiteral("changing"));
+        touch(folder + QStringLiteral("/Alpha.txt"));
+        QTest::qWait(2100); // a folder still for two seconds has its listing kept
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/ALPHA.TXT")),
+                 folder + QStringLiteral("/Alpha.txt"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/alpha.txt")),
+                 folder + QStringLiteral("/Alpha.txt"));
+        touch(folder + QStringLiteral("/Beta.TXT"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/beta.txt")),
+                 folder + QStringLiteral("/Beta.TXT"));
+        QVERIFY(QFile::rename(folder + QStringLiteral("/Alpha.txt"),
+                              folder + QStringLiteral("/ALPHA.txt")));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/alpha.txt")),
+                 folder + QStringLiteral("/ALPHA.txt"));
+    }
+
     void settlesTheDataFolderOnly() {
         const QString first = m_dir.filePath(QStringLiteral("progA"));
         const QString second = m_dir.filePath(QStringLiteral("progB"));
