@@ -105,27 +105,29 @@ public:
         const qsizetype stop = end < 0 ? all.size() : end;
         const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
         m_pos = end < 0 ? all.size() : end + 2;
+        m_lastEnded = end >= 0;
         return line;
     }
 
-    // The next line that is not a comment line, or "" at the end of the file.
-    QString readDataLine() { return decodeAnsi(nextDataRaw()); }
+    // Whether the line read last ended in CR LF; only the last line of a file may not.
+    bool lastLineEnded() const { return m_lastEnded; }
 
-    // The same line as it stands in the file; empty at the end of the file. A row of the
-    // page list may hold a page name that begins like a comment: with keepRows such a
-    // line still counts when it has the TAB of a row.
-    QByteArrayView nextDataRaw(bool keepRows = false) {
+    // The next line that is not a comment line, as it stands in the file; false at the end
+    // of the file. A row of the page list may hold a page name that begins like a comment:
+    // with keepRows such a line still counts when it has the TAB of a row.
+    bool nextData(QByteArrayView& line, bool keepRows = false) {
         while (!atEnd()) {
-            const QByteArrayView line = nextRaw();
+            line = nextRaw();
             if (isCommentLine(line) && !(keepRows && line.contains('\t'))) continue;
-            return line;
+            return true;
         }
-        return {};
+        return false;
     }
 
 private:
     QByteArray m_bytes;
     qsizetype m_pos = 0;
+    bool m_lastEnded = true;
 };
 
 // A field read as a whole number, else nothing.
@@ -145,19 +147,40 @@ QString fieldAt(const QStringList& fields, int i) {
     throw OrvaError(errNumber, what);
 }
 
+[[noreturn]] void failLoad(TextKey what, int count = -1) {
+    failLoad(count < 0 ? text(what) : Strings::PrintF(text(what), QString::number(count)));
+}
+
+// The next data line of a section that must go on; a file that ends there is not whole.
+QByteArrayView requireData(BookLines& lines, TextKey endsHere, bool keepRows = false) {
+    QByteArrayView line;
+    if (!lines.nextData(line, keepRows)) failLoad(endsHere);
+    return line;
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading the sections
 // ---------------------------------------------------------------------------------------
 
+// Fields of a page-list row; older files leave out the sixth.
+constexpr int kRowFields = 5;
+
 struct LoadState {
     bool hasPageList = false;
+    int pageLines = 0;
     bool outlineUnusable = false;
     bool rowsAdded = false;
     std::optional<QString> pendingLine; // a line read ahead that belongs to a later section
 };
 
-void checkSignature(const QString& firstLine) {
-    const QStringList fields = firstLine.split(kTab);
+// The first line: the signature, then the format number. A line that still holds a CR or
+// an LF shows a file whose lines end otherwise than a book's (CR LF): read on, it would
+// open as an empty book that the next save writes over the file.
+void checkFirstLine(QByteArrayView raw) {
+    qsizetype end = 0;
+    while (end < raw.size() && raw[end] != '\r' && raw[end] != '\n')
+        ++end;
+    const QStringList fields = decodeAnsi(raw.first(end)).split(kTab);
     const QString signature = fieldAt(fields, 0);
     if (signature.compare(BookManagerFormat2::kSignature, Qt::CaseInsensitive) != 0 &&
         signature.compare(BookManagerFormat2::kSignature4, Qt::CaseInsensitive) != 0)
@@ -166,6 +189,7 @@ void checkSignature(const QString& firstLine) {
     bool numeric = false;
     const double format = fieldAt(fields, 2).trimmed().toDouble(&numeric);
     if (numeric && format == 1) failLoad(text(TextKey::BookBetaFormat));
+    if (end < raw.size()) failLoad(TextKey::BookLineEnds);
 }
 
 // Texts that repeat down a column of the page list (types, styles, scoring, the flag) are
@@ -201,12 +225,15 @@ template <size_t N> int splitRow(QByteArrayView row, std::array<QByteArrayView, 
     return int(n);
 }
 
+// Every row up to the count announced. A row has five or six fields; a line with fewer is
+// the outline header or the INFO line, so the count was wrong.
 void readPageRows(BookRecord& book, BookLines& lines, int count) {
     book.Pages.resize(count);
     RepeatedTexts types, styles, scorings, flags;
     std::array<QByteArrayView, 6> fields;
     for (int row = 1; row <= count; ++row) {
-        const int n = splitRow(lines.nextDataRaw(true), fields);
+        const int n = splitRow(requireData(lines, TextKey::BookEndsInPageList, true), fields);
+        if (n < kRowFields) failLoad(TextKey::BookPageCountWrong, count);
         PageEntry& page = book.Page(row);
         page.Name = decodeAnsi(fields[0]);
         page.Type = types.text(fields[1]);
@@ -214,27 +241,37 @@ void readPageRows(BookRecord& book, BookLines& lines, int count) {
         page.NextPage = decodeAnsi(fields[3]);
         page.Scoring = scorings.text(fields[4]);
         // Rows of older files have five fields.
-        page.NextPageDisabled = n > 5 && BookManager::ParseBool(flags.text(fields[5]));
+        page.NextPageDisabled = n > kRowFields && BookManager::ParseBool(flags.text(fields[5]));
     }
 }
 
+bool isMarkupLine(QByteArrayView line) {
+    return line.startsWith('<');
+}
+
 // The outline as stored. A row that names no page of the table makes the whole stored
-// outline unusable: it is dropped and built again from the pages once they are read.
-void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
-    const QString headerLine = lines.readDataLine();
-    if (headerLine.startsWith(QLatin1Char('<'))) {
+// outline unusable: it is dropped and built again from the pages once they are read. The
+// rows end at the line of markup that follows them (the INFO line); meeting it early, or
+// not after the rows, means the count was wrong.
+void readOutline(BookRecord& book, BookLines& lines, LoadState& state, int pageCount) {
+    const QByteArrayView headerRaw = requireData(lines, TextKey::BookEndsInOutline);
+    if (isMarkupLine(headerRaw)) {
         // No outline section: the line is the INFO line.
-        state.pendingLine = headerLine;
+        state.pendingLine = decodeAnsi(headerRaw);
         return;
     }
-    const QStringList header = headerLine.split(kTab);
-    const int announced = std::max(0, wholeNumber(fieldAt(header, 1)).value_or(0));
+    std::array<QByteArrayView, kRowFields> headerFields;
+    if (splitRow(headerRaw, headerFields) >= kRowFields)
+        failLoad(TextKey::BookPageCountWrong, pageCount); // one more page row
+    const int announced = std::max(0, wholeNumber(decodeAnsi(headerFields[1])).value_or(0));
     const int count = std::min(announced, BookManagerFormat2::kMaxOutlineRows);
     book.Outline.clear();
     book.Outline.reserve(count);
     std::array<QByteArrayView, 3> fields;
     for (int i = 0; i < count; ++i) {
-        splitRow(lines.nextDataRaw(), fields);
+        const QByteArrayView row = requireData(lines, TextKey::BookEndsInOutline);
+        if (isMarkupLine(row)) failLoad(TextKey::BookOutlineCountWrong, announced);
+        splitRow(row, fields);
         OutlineEntry entry;
         entry.Level = wholeNumber(decodeAnsi(fields[0])).value_or(0);
         entry.Caption = decodeAnsi(fields[1]);
@@ -243,12 +280,15 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
         book.Outline.append(entry);
     }
     // Rows beyond the ones taken are passed over up to the first line of markup.
-    for (int i = count; i < announced && !lines.atEnd(); ++i) {
-        const QString line = lines.readDataLine();
-        if (line.startsWith(QLatin1Char('<'))) {
-            state.pendingLine = line;
+    const TextKey endsHere =
+        announced > count ? TextKey::BookEndsInOutline : TextKey::BookEndsBeforeInfo;
+    for (;;) {
+        const QByteArrayView line = requireData(lines, endsHere);
+        if (isMarkupLine(line)) {
+            state.pendingLine = decodeAnsi(line);
             break;
         }
+        if (announced == count) failLoad(TextKey::BookOutlineCountWrong, announced);
     }
     if (state.outlineUnusable) {
         book.Outline.clear();
@@ -259,7 +299,7 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
 }
 
 void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
-    const QString header = lines.readDataLine();
+    const QString header = decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo));
     const QStringList fields = header.split(kTab);
     const std::optional<int> count = wholeNumber(fieldAt(fields, 1));
     if (fieldAt(fields, 0).compare(kPageListHeader, Qt::CaseInsensitive) != 0 || !count) {
@@ -270,16 +310,7 @@ void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
     if (*count < 0 || *count > 32767) failLoad(WinAPI::RunTimeErrorText(6), 6);
     state.hasPageList = true;
     readPageRows(book, lines, *count);
-    readOutline(book, lines, state);
-}
-
-QString nextLine(BookLines& lines, LoadState& state) {
-    if (state.pendingLine) {
-        QString line = *state.pendingLine;
-        state.pendingLine.reset();
-        return line;
-    }
-    return lines.readDataLine();
+    readOutline(book, lines, state, *count);
 }
 
 // Whether the line's first element is INFO; nothing before its name is read, so a damaged
@@ -294,19 +325,26 @@ bool isInfoLine(const QString& line) {
 
 // The INFO line is taken only when it is one: a file that lacks it keeps its first page
 // line as a page instead of losing it into the book information.
-void readInfo(BookRecord& book, BookLines& lines, LoadState& state) {
-    if (!state.pendingLine && lines.atEnd()) return;
-    const QString line = nextLine(lines, state);
-    if (!isInfoLine(line)) {
-        if (!line.isEmpty()) state.pendingLine = line;
-        return;
-    }
+void readInfo(BookRecord& book, LoadState& state) {
+    const QString line = *state.pendingLine;
+    if (!isInfoLine(line)) return;
+    state.pendingLine.reset();
     OADataClass scanner(line);
     if (scanner.MoreTags(false)) BookManagerFormat2::ParseBookInfo(book.Info, scanner.Content());
 }
 
-void storePageLine(BookRecord& book, QString line, int index, LoadState& state) {
+// A page line that the file ends in the middle of: the last line, without its CR LF, and
+// without the end tag every page line ends in.
+bool isCutShort(QStringView line) {
+    while (!line.isEmpty() && line.back() == QLatin1Char(' '))
+        line.chop(1);
+    return !line.endsWith(QLatin1String("</PAGE>"), Qt::CaseInsensitive);
+}
+
+void storePageLine(BookRecord& book, QString line, bool lastUnended, LoadState& state) {
     CryptModule::Decrypt(line, book.Info.PageEncoding);
+    if (lastUnended && isCutShort(line)) failLoad(TextKey::BookEndsInPages);
+    const int index = ++state.pageLines;
     if (state.hasPageList && index <= book.PageCount()) {
         // The row keeps its name, type and links from the page list.
         book.Page(index).Text = std::move(line);
@@ -317,30 +355,41 @@ void storePageLine(BookRecord& book, QString line, int index, LoadState& state) 
 }
 
 void readPages(BookRecord& book, BookLines& lines, LoadState& state) {
-    int index = 0;
     if (state.pendingLine) {
-        QString line = nextLine(lines, state);
-        if (!line.isEmpty()) storePageLine(book, std::move(line), ++index, state);
+        QString line = *state.pendingLine;
+        state.pendingLine.reset();
+        if (!line.isEmpty())
+            storePageLine(book, std::move(line), lines.atEnd() && !lines.lastLineEnded(), state);
     }
     // The bar moves by whole percents of the bytes read, however the pages differ in size.
     int shown = -1;
     while (!lines.atEnd()) {
         const QByteArrayView raw = lines.nextRaw();
         if (!raw.isEmpty() && !isCommentLine(raw))
-            storePageLine(book, decodeAnsi(raw), ++index, state);
+            storePageLine(book, decodeAnsi(raw), !lines.lastLineEnded(), state);
         const int percent = int(100 * lines.position() / std::max<qsizetype>(1, lines.size()));
         if (percent != shown) {
             ProgressModule::ProgressUpdate(double(lines.position()), double(lines.size()));
             shown = percent;
         }
     }
+    // Every row of the page list has its page line; fewer lines mean the file was cut.
+    if (state.hasPageList && state.pageLines < book.PageCount()) failLoad(TextKey::BookEndsInPages);
 }
 
 void readBook(BookRecord& book, BookLines& lines, bool fullLoad, LoadState& state) {
-    if (lines.size() > 0) checkSignature(lines.readDataLine());
-    if (!lines.atEnd()) book.Info.PageEncoding = fieldAt(lines.readDataLine().split(kTab), 1);
+    QByteArrayView first;
+    if (!lines.nextData(first)) {
+        book.Loaded = true; // an empty file is an empty book
+        return;
+    }
+    checkFirstLine(first);
+    book.Info.PageEncoding =
+        fieldAt(decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo)).split(kTab), 1);
     readPageList(book, lines, state);
-    readInfo(book, lines, state);
+    if (!state.pendingLine)
+        state.pendingLine = decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo));
+    readInfo(book, state);
     if (fullLoad) {
         ProgressModule::ProgressStart(
             Strings::PrintF(text(TextKey::WaitLoadBook), book.Info.Title));
@@ -353,6 +402,16 @@ QString loadFailMessage(const QString& path, const QString& what) {
     QString message = Strings::PrintF(text(TextKey::BookLoadFail), path);
     if (!what.isEmpty()) message += kCrLf + what;
     return message;
+}
+
+// Nothing of a file that could not be read whole stays in the record: a part of a book
+// that counted as the book would be saved over the whole one.
+void refuseLoad(BookRecord& book, bool fullLoad, const QString& message) {
+    const QString path = book.Path;
+    BookManager::ClearBook(book);
+    book.Path = path;
+    if (fullLoad) ProgressModule::ProgressEnd();
+    WinAPI::ErrorBox(message);
 }
 
 // The author hears about it when the stored outline had to be dropped and is built again
@@ -577,14 +636,10 @@ void LoadBook(BookRecord& book, bool fullLoad) {
         BookLines lines(std::exchange(bytes, QByteArray()));
         readBook(book, lines, fullLoad, state);
     } catch (const OrvaError& e) {
-        book.Loaded = false;
-        if (fullLoad) ProgressModule::ProgressEnd();
-        WinAPI::ErrorBox(loadFailMessage(path, e.description()));
+        refuseLoad(book, fullLoad, loadFailMessage(path, e.description()));
         return;
     } catch (const std::exception& e) {
-        book.Loaded = false;
-        if (fullLoad) ProgressModule::ProgressEnd();
-        WinAPI::ErrorBox(loadFailMessage(path, QString::fromLocal8Bit(e.what())));
+        refuseLoad(book, fullLoad, loadFailMessage(path, QString::fromLocal8Bit(e.what())));
         return;
     }
     if (!fullLoad) return; // the tools that read book information only show no outline

@@ -3,10 +3,10 @@
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
-#include "foundation/XMLModule.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
 #include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QFile>
@@ -85,6 +85,9 @@ private slots:
     void firstLineDecidesWhetherTheFileIsABook();
     void brokenFileGetsAMessageNamingIt_data();
     void brokenFileGetsAMessageNamingIt();
+    void damagedFileIsRefusedWhole_data();
+    void damagedFileIsRefusedWhole();
+    void lastLineWithoutItsLineBreakStillOpens();
     void pageListRowsReadTheirFlag_data();
     void pageListRowsReadTheirFlag();
     void outlineRowPastPageListKeepsTheBook();
@@ -133,6 +136,17 @@ void TestBookFile::initTestCase() {
     LanguageOA::SetLanguageVariable(QStringLiteral("MsgPageNotSpecified"),
                                     QStringLiteral("(none)"));
     LanguageOA::SetLanguageVariable(QStringLiteral("Page"), QStringLiteral("Page"));
+    const std::pair<const char*, const char*> damage[] = {
+        {"BookLineEnds", "Lines do not end in CR LF."},
+        {"BookEndsInPageList", "Ends in the page list."},
+        {"BookEndsInOutline", "Ends in the outline."},
+        {"BookEndsBeforeInfo", "Ends before the information."},
+        {"BookEndsInPages", "Ends in the pages."},
+        {"BookPageCountWrong", "Page list of {1} does not match."},
+        {"BookOutlineCountWrong", "Outline of {1} does not match."},
+    };
+    for (const auto& [key, text] : damage)
+        LanguageOA::SetLanguageVariable(QLatin1String(key), QLatin1String(text));
 }
 
 void TestBookFile::init() {
@@ -308,6 +322,85 @@ void TestBookFile::brokenFileGetsAMessageNamingIt() {
     // Something beyond the file name says what is wrong.
     QVERIFY(WinAPI::ShownBoxes()[0].text.size() >
             QStringLiteral("Cannot open .").size() + path.size());
+}
+
+// A file that is not whole is refused with a message naming it and what is wrong, and no
+// part of it counts as loaded: a save would otherwise write the loss over the file.
+void TestBookFile::damagedFileIsRefusedWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QStringList lines = sampleLines();
+    const QByteArray whole = fileOf(lines);
+    QByteArray lf = whole;
+    lf.replace("\r\n", "\n");
+    QTest::newRow("LF line ends") << lf << "Lines do not end in CR LF.";
+    QByteArray cr = whole;
+    cr.replace("\r\n", "\r");
+    QTest::newRow("CR line ends") << cr << "Lines do not end in CR LF.";
+    QTest::newRow("only the signature")
+        << fileOf(lines.mid(0, 1)) << "Ends before the information.";
+    QTest::newRow("ends after the Crypt line")
+        << fileOf(lines.mid(0, 2)) << "Ends before the information.";
+    QTest::newRow("ends inside the page list")
+        << fileOf(lines.mid(0, 4)) << "Ends in the page list.";
+    QTest::newRow("ends after the page list") << fileOf(lines.mid(0, 6)) << "Ends in the outline.";
+    QTest::newRow("ends inside the outline") << fileOf(lines.mid(0, 8)) << "Ends in the outline.";
+    QTest::newRow("ends before the INFO line")
+        << fileOf(lines.mid(0, 11)) << "Ends before the information.";
+    QTest::newRow("ends before the last page") << fileOf(lines.mid(0, 14)) << "Ends in the pages.";
+    QTest::newRow("ends inside the last page")
+        << whole.left(whole.size() - 30) << "Ends in the pages.";
+    QStringList changed = lines;
+    changed[2] = QStringLiteral("Page list\t4");
+    QTest::newRow("page list announces more rows") << fileOf(changed) << "Page list of 4";
+    changed = lines;
+    changed[2] = QStringLiteral("Page list\t2");
+    QTest::newRow("page list announces fewer rows") << fileOf(changed) << "Page list of 2";
+    changed = lines;
+    changed[6] = QStringLiteral("Navigator outline\t5");
+    QTest::newRow("outline announces more rows") << fileOf(changed) << "Outline of 5";
+    changed = lines;
+    changed[6] = QStringLiteral("Navigator outline\t3");
+    QTest::newRow("outline announces fewer rows") << fileOf(changed) << "Outline of 3";
+}
+
+void TestBookFile::damagedFileIsRefusedWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = tempPath(QStringLiteral("damaged.ovx"));
+    writeBytes(path, bytes);
+
+    // Reading the book information only reads no page, so only damage before the pages
+    // stops it.
+    const bool amongPages = reason == QLatin1String("Ends in the pages.");
+    for (const bool fullLoad : {true, false}) {
+        WinAPI::ClearShownBoxes();
+        const BookRecord book = loaded(path, fullLoad);
+        if (!fullLoad && amongPages) {
+            QVERIFY(book.Loaded);
+            QVERIFY(WinAPI::ShownBoxes().isEmpty());
+            continue;
+        }
+        QVERIFY(!book.Loaded);
+        QCOMPARE(book.PageCount(), 0);
+        QVERIFY(book.Info.Title.isEmpty());
+        QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+        QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+        const QString message = WinAPI::ShownBoxes()[0].text;
+        QVERIFY2(message.contains(QStringLiteral("Cannot open ") + path), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+}
+
+void TestBookFile::lastLineWithoutItsLineBreakStillOpens() {
+    QByteArray bytes = fileOf(sampleLines());
+    bytes.chop(2);
+    const QString path = tempPath(QStringLiteral("no final break.ovx"));
+    writeBytes(path, bytes);
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageTexts(book), pageTexts(loaded(kSample)));
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
 }
 
 void TestBookFile::pageListRowsReadTheirFlag_data() {

@@ -119,6 +119,8 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::Unchanged, "1", "1"},
     {TextKey::Saved, "1", "1"},
     {TextKey::OVX2FlashExportNote, "", ""},
+    {TextKey::BookPageCountWrong, "1", "1"},
+    {TextKey::BookOutlineCountWrong, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};
