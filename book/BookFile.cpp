@@ -341,13 +341,32 @@ bool isCutShort(QStringView line) {
     return !line.endsWith(QLatin1String("</PAGE>"), Qt::CaseInsensitive);
 }
 
+// The page list keeps names in Windows-1252, so a name holding a character the code page
+// lacks was stored there with "?" in its place, while the PAGE start tag kept it whole as a
+// reference. Such a row takes its name and next page from the start tag, so links that
+// name the page still find it.
+void takeNamesOutsideCodePage(PageEntry& row, const QString& line) {
+    const QLatin1Char lost('?');
+    if (!row.Name.contains(lost) && !row.NextPage.contains(lost)) return;
+    QString name, type, style, nextPage, scoring;
+    OADataClass scanner(line);
+    BookManagerFormat2::ReadPageHeader(scanner, name, type, style, nextPage, scoring);
+    const auto storedAs = [](const QString& whole) {
+        return Strings::DecodeAnsi(Strings::EncodeAnsi(whole));
+    };
+    if (name != row.Name && storedAs(name) == row.Name) row.Name = name;
+    if (nextPage != row.NextPage && storedAs(nextPage) == row.NextPage) row.NextPage = nextPage;
+}
+
 void storePageLine(BookRecord& book, QString line, bool lastUnended, LoadState& state) {
     CryptModule::Decrypt(line, book.Info.PageEncoding);
     if (lastUnended && isCutShort(line)) failLoad(TextKey::BookEndsInPages);
     const int index = ++state.pageLines;
     if (state.hasPageList && index <= book.PageCount()) {
         // The row keeps its name, type and links from the page list.
-        book.Page(index).Text = std::move(line);
+        PageEntry& row = book.Page(index);
+        takeNamesOutsideCodePage(row, line);
+        row.Text = std::move(line);
     } else {
         BookManager::AddPageFromText(book, line);
         state.rowsAdded = true;
@@ -550,7 +569,8 @@ void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding)
         line = scrambled;
     }
     if (encoding == QLatin1String(CryptModule::kEncode13)) {
-        scrambled = line.toString();
+        // References first: made after scrambling, they would read back scrambled.
+        scrambled = Strings::AnsiCharRefs(line.toString());
         CryptModule::Encrypt(scrambled, encoding);
         line = scrambled;
     }
@@ -587,6 +607,22 @@ QString saveBytes(const QString& path, const QByteArray& bytes) {
     QString why;
     AtomicFile::Write(path, bytes, &why);
     return why;
+}
+
+// The book information's plain fields are stored as they stand, so a character the code
+// page lacks becomes a reference there and reads back as the character. A "&" that
+// already begins a reference in the text itself is written as one ("&#38;"), so such text
+// reads back as it was typed. The description and the notes are HTML, which keeps its
+// references as HTML.
+bool isHtmlInfoField(const char* tag) {
+    return std::strcmp(tag, "ORVADESCRIPTION") == 0 || std::strcmp(tag, "NOTES") == 0;
+}
+
+QString keepingReferences(const QString& plain) {
+    if (!plain.contains(QLatin1String("&#"))) return plain;
+    QString out = plain;
+    out.replace(QLatin1String("&#"), QLatin1String("&#38;#"));
+    return out;
 }
 
 // Whether a page text holds a MACROS start tag and how many DETAIL start tags (any case):
@@ -697,12 +733,15 @@ QString SerializeBookInfo(const BookInfoRecord& info) {
         {"COMPLETIONTIME", &info.CompletionTime},
     };
     for (const auto& [tag, value] : fields)
-        content += XMLElement(QLatin1String(tag), *value);
+        content += XMLElement(QLatin1String(tag),
+                              isHtmlInfoField(tag) ? *value : keepingReferences(*value));
     if (!info.Password.isEmpty())
-        // The scrambled text can hold "<", ">", "&" and quotes: escape it so the INFO line
-        // stays well formed.
+        // References before scrambling, so the password reads back whatever it holds; the
+        // scrambled text can hold "<", ">", "&" and quotes: escape it so the INFO line stays
+        // well formed.
         content += XMLElement(QStringLiteral("PASSWORD"),
-                              XMLModule::XMLEncode(CryptModule::EncodeText(info.Password)));
+                              XMLModule::XMLEncode(CryptModule::EncodeText(
+                                  Strings::AnsiCharRefs(keepingReferences(info.Password)))));
     for (const ExtraTagRecord& extra : info.ExtraTags)
         content += XMLElement(extra.Name, extra.Content);
     for (const AuthorRecord& a : info.Authors)
@@ -758,13 +797,16 @@ void ParseBookInfo(BookInfoRecord& info, const QString& content) {
             continue;
         }
         if (is("PASSWORD")) {
-            info.Password = CryptModule::DecodeText(XMLModule::XMLDecode(scanner.Content()));
+            info.Password = XMLModule::DecodeCharRefs(
+                CryptModule::DecodeText(XMLModule::XMLDecode(scanner.Content())));
             continue;
         }
         const auto known = std::find_if(std::begin(fields), std::end(fields),
                                         [&is](const auto& field) { return is(field.first); });
         if (known != std::end(fields))
-            info.*(known->second) = scanner.Content();
+            info.*(known->second) = isHtmlInfoField(known->first)
+                                        ? scanner.Content()
+                                        : XMLModule::DecodeCharRefs(scanner.Content());
         else
             info.ExtraTags.append({tag, scanner.Content()});
     }

@@ -749,6 +749,20 @@ std::optional<char> AnsiByte(char32_t code) {
     return char(0x80 + (at - std::begin(kAnsiHigh)));
 }
 
+QString AnsiCharRefs(const QString& text) {
+    const auto lacked = [](QChar c) { return c.unicode() >= 0x80 && !AnsiByte(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), lacked)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    forEachCodePoint(text, [&out](char32_t code, const QString& chars) {
+        if (code >= 0x80 && !AnsiByte(code))
+            out += NumericCharRef(uint(code));
+        else
+            out += chars;
+    });
+    return out;
+}
+
 void AppendAnsi(QByteArray& out, QStringView text) {
     const qsizetype start = out.size();
     out.resize(start + text.size());

@@ -297,6 +297,8 @@ bool IsValidPageName(const QString& name) {
     if (name.startsWith(QLatin1Char('*')) || name.startsWith(QLatin1String("<?")) ||
         name.startsWith(QLatin1String("<!")))
         return false;
+    // The page list keeps names in Windows-1252: a character it lacks would come back as "?".
+    if (Strings::AnsiCharRefs(name) != name) return false;
     return !name.contains(QLatin1String("://"));
 }
 

@@ -11,8 +11,9 @@ namespace A_Utils {
 
 // True when the text can serve as a page name: not empty, no TAB, CR or LF (they break the
 // book's page list), no leading "*", "<?" or "<!" (such a line reads as a comment when the
-// book is opened again) and no "://" (the name would read as a link address). Callers clean
-// the name first (BookManager::CleanPageName).
+// book is opened again), no character Windows-1252 lacks (the page list stores names in it)
+// and no "://" (the name would read as a link address). Callers clean the name first
+// (BookManager::CleanPageName).
 bool IsValidPageName(const QString& name);
 
 // A name no page of the book has: the name itself when it is free, else the name numbered

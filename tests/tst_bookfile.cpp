@@ -5,12 +5,14 @@
 #include "book/BookManager.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 namespace {
@@ -97,6 +99,9 @@ private slots:
     void loneLineBreaksStayInsideTheirPage();
     void namesThatWouldBreakTheLayoutRoundTrip();
     void charactersOutsideTheCodePageSurvive();
+    void outsideCodePageSurvivesEveryKindOfField_data();
+    void outsideCodePageSurvivesEveryKindOfField();
+    void storedNameOutsideCodePageWorksThroughPageId();
     void markupCharacterAtEveryPlaceIsWritten_data();
     void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
@@ -567,6 +572,65 @@ void TestBookFile::charactersOutsideTheCodePageSurvive() {
     QCOMPARE(reread.Page(2).Text,
              pageLine(QStringLiteral("Intro"),
                       QStringLiteral("<TEXT>caf\u00e9 \u20ac5 &#937; &#128512;</TEXT> ")));
+}
+
+// A Greek letter, a CJK character and an emoji in the rich text, in a plain field and in
+// the password read back as they were written, in a clear and in a scrambled book alike; so
+// does text that merely looks like a reference.
+void TestBookFile::outsideCodePageSurvivesEveryKindOfField_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("clear book") << "";
+    QTest::newRow("scrambled book") << "ENCODE13";
+}
+
+void TestBookFile::outsideCodePageSurvivesEveryKindOfField() {
+    QFETCH(QString, encoding);
+    const QString odd = QStringLiteral("\u03a9 \u4e2d ") + QString::fromUcs4(U"\U0001F600");
+    BookRecord book = loaded(kSample);
+    book.Info.PageEncoding = encoding;
+    PageRecord quiz = BookManager::ParsePage(QString(), book.Page(3).Text);
+    quiz.Text = QStringLiteral("<P>") + odd + QStringLiteral("</P>");
+    quiz.Buttons[1] = odd + QStringLiteral(" &#937; <yes>");
+    book.Page(3).Text = BookManager::PageToText(quiz);
+    book.Info.Password = odd + QStringLiteral("&#937;&amp;");
+    book.Info.Title = odd + QStringLiteral(" & &#38;");
+    book.Path = tempPath(QStringLiteral("outside.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const QByteArray bytes = readBytes(book.Path);
+    QCOMPARE(Strings::EncodeAnsi(Strings::DecodeAnsi(bytes)), bytes);
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    const PageRecord back = BookManager::ParsePage(QString(), reread.Page(3).Text);
+    QCOMPARE(back.Buttons[1], quiz.Buttons[1]);
+    QCOMPARE(QTextDocumentFragment::fromHtml(back.Text).toPlainText(), odd);
+    QCOMPARE(reread.Info.Password, book.Info.Password);
+    QCOMPARE(reread.Info.Title, book.Info.Title);
+    // Saved again, the book is the same file.
+    BookRecord again = reread;
+    again.Path = tempPath(QStringLiteral("outside again.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(again));
+    QCOMPARE(readBytes(again.Path), bytes);
+}
+
+// A book saved before such names were refused keeps a "?" in its page list where the start
+// tag has the whole name.
+void TestBookFile::storedNameOutsideCodePageWorksThroughPageId() {
+    QStringList lines = sampleLines();
+    lines[4] = QStringLiteral("Intro ?\tBook Page\t\tQuiz ?\tTotals\tFalse");
+    lines[5] = QStringLiteral("Quiz ?\tMultiple Choice\tChoose Buttons\tContents\tTotals\tFalse");
+    lines[13] = QStringLiteral("<PAGE ID=\"Intro &#937;\" TYPE=\"Book Page\" NEXTPAGE=\"Quiz "
+                               "&#x3A9;\" NEXTPAGEDISABLED=\"False\"><TEXT>x</TEXT> </PAGE> ");
+    lines[14].replace(QStringLiteral("ID=\"Quiz\""), QStringLiteral("ID=\"Quiz &#937;\""));
+    const QString path = tempPath(QStringLiteral("names outside.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageNames(book), QStringList({"Contents", QStringLiteral("Intro \u03a9"),
+                                           QStringLiteral("Quiz \u03a9")}));
+    QCOMPARE(book.Page(2).NextPage, QStringLiteral("Quiz \u03a9"));
+    QCOMPARE(BookManager::FindPage(book, book.Page(2).NextPage), 3);
 }
 
 // The writer takes plain ASCII in blocks: a character that needs care is written right

@@ -132,6 +132,10 @@ void TestPageCmds::validatesPageNames_data() {
     QTest::newRow("processing instruction") << "<?xml" << false;
     QTest::newRow("declaration") << "<!-- x" << false;
     QTest::newRow("link address") << "jump://Intro" << false;
+    QTest::newRow("letters of the code page") << QStringLiteral("Caf\u00e9 \u20ac5") << true;
+    QTest::newRow("Greek letter") << QStringLiteral("\u03a9 page") << false;
+    QTest::newRow("CJK character") << QStringLiteral("Page \u4e2d") << false;
+    QTest::newRow("emoji") << QString::fromUcs4(U"Smile \U0001F600") << false;
 }
 
 void TestPageCmds::validatesPageNames() {
@@ -345,7 +349,7 @@ void TestPageCmds::newPageGoesAfterCurrentPage() {
 
 void TestPageCmds::newPageAsksAgainForUnusableNames() {
     openBook({"Contents", "A"}, {"A", ""}, 1);
-    const QStringList answers{"   ", "*Note", "Tab\there", "a", "Fine"};
+    const QStringList answers{"   ", "*Note", "Tab\there", QStringLiteral("\u03a9"), "a", "Fine"};
     QStringList defaults;
     A_Utils::PageCommandHooks hooks;
     hooks.InputString = [&](const QString&, const QString&, const QString& def, QString& result,
@@ -360,11 +364,12 @@ void TestPageCmds::newPageAsksAgainForUnusableNames() {
     QCOMPARE(A_Utils::NewPage(QStringLiteral("A"), QStringLiteral("Book Page"), QString()),
              QStringLiteral("Fine"));
     QCOMPARE(defaults.first(), QStringLiteral("A 2"));
-    QCOMPARE(boxes.shown().size(), 4);
+    QCOMPARE(boxes.shown().size(), 5);
     QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Please enter a name for the page."));
     QVERIFY(boxes.shown().at(1).text.contains(QLatin1String("not allowed")));
     QVERIFY(boxes.shown().at(2).text.contains(QLatin1String("not allowed")));
-    QCOMPARE(boxes.shown().at(3).text, QStringLiteral("There is already a page named \"a\"."));
+    QVERIFY(boxes.shown().at(3).text.contains(QLatin1String("not allowed")));
+    QCOMPARE(boxes.shown().at(4).text, QStringLiteral("There is already a page named \"a\"."));
     QCOMPARE(gBook.PageCount(), 3);
 }
 
