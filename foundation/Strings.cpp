@@ -749,9 +749,13 @@ std::optional<char> AnsiByte(char32_t code) {
     return char(0x80 + (at - std::begin(kAnsiHigh)));
 }
 
+bool FitsAnsi(QStringView text) {
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && !AnsiByte(c.unicode()); });
+}
+
 QString AnsiCharRefs(const QString& text) {
-    const auto lacked = [](QChar c) { return c.unicode() >= 0x80 && !AnsiByte(c.unicode()); };
-    if (std::none_of(text.cbegin(), text.cend(), lacked)) return text;
+    if (FitsAnsi(text)) return text;
     QString out;
     out.reserve(text.size() + 16);
     forEachCodePoint(text, [&out](char32_t code, const QString& chars) {

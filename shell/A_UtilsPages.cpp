@@ -298,7 +298,7 @@ bool IsValidPageName(const QString& name) {
         name.startsWith(QLatin1String("<!")))
         return false;
     // The page list keeps names in Windows-1252: a character it lacks would come back as "?".
-    if (Strings::AnsiCharRefs(name) != name) return false;
+    if (!Strings::FitsAnsi(name)) return false;
     return !name.contains(QLatin1String("://"));
 }
 

@@ -26,6 +26,7 @@ private slots:
     void valueConversions();
     void saveWritesEveryKeyAndLoadReadsItBack();
     void olderScrambledPasswordIsSavedProtected();
+    void folderOutsideCodePageSurvivesSaveAndLoad();
 
     void titleHoldingBarKeepsItsPage();
     void addMovesBookToTopAndDropsOldest();
@@ -286,6 +287,19 @@ void TestPrefs::olderScrambledPasswordIsSavedProtected() {
     QCOMPARE(PrefsModule::GetPref("Prefs", "MyORVAPassword", QStringLiteral("missing")), QString());
     QVERIFY(!iniBytes().contains("Geheim"));
     QVERIFY(!iniBytes().contains(CryptModule::EncodeText(QStringLiteral("Geheim")).toLatin1()));
+}
+
+void TestPrefs::folderOutsideCodePageSurvivesSaveAndLoad() {
+    PrefsModule::PrefsLoad();
+    const QString folder = QString::fromUtf8("/home/Łukasz/Книги");
+    gPrefs.BackupFolder = folder;
+    gPrefs.HTMLDirectory = folder + QStringLiteral("/web");
+    PrefsModule::PrefsSave();
+    gPrefs = PrefsRecord();
+    PrefsModule::PrefsLoad();
+    QCOMPARE(gPrefs.BackupFolder, folder);
+    QCOMPARE(gPrefs.HTMLDirectory, folder + QStringLiteral("/web"));
+    QVERIFY(iniBytes().startsWith("\xEF\xBB\xBF"));
 }
 
 void TestPrefs::titleHoldingBarKeepsItsPage() {
