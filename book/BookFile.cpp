@@ -71,21 +71,6 @@ bool isCommentLine(QStringView line) {
            line.startsWith(QLatin1String("<!"));
 }
 
-// Where the next CR LF starts, or -1. memchr finds the CR far faster than a search for
-// the pair.
-qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    while (from < size) {
-        const void* cr = std::memchr(data + from, '\r', size_t(size - from));
-        if (!cr) return -1;
-        const qsizetype at = static_cast<const char*>(cr) - data;
-        if (at + 1 < size && data[at + 1] == '\n') return at;
-        from = at + 1;
-    }
-    return -1;
-}
-
 // The lines of a book file as bytes, each decoded when it is taken, so the file is held
 // once as bytes and once as the pages' text, never twice as text. Lines end at CR LF
 // only: a lone CR or LF is part of its line, so a stray line break inside a page never
@@ -101,7 +86,7 @@ public:
     // The next line as it stands in the file, without its CR LF.
     QByteArrayView nextRaw() {
         const QByteArrayView all(m_bytes);
-        const qsizetype end = findCrLf(all, m_pos);
+        const qsizetype end = BookManagerFormat2::FindLineEnd(all, m_pos);
         const qsizetype stop = end < 0 ? all.size() : end;
         const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
         m_pos = end < 0 ? all.size() : end + 2;
@@ -650,6 +635,20 @@ TagBound tagBound(const QString& pageText) {
 } // namespace
 
 namespace BookManagerFormat2 {
+
+// memchr finds the CR far faster than a search for the pair.
+qsizetype FindLineEnd(QByteArrayView bytes, qsizetype from) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    while (from < size) {
+        const void* cr = std::memchr(data + from, '\r', size_t(size - from));
+        if (!cr) return -1;
+        const qsizetype at = static_cast<const char*>(cr) - data;
+        if (at + 1 < size && data[at + 1] == '\n') return at;
+        from = at + 1;
+    }
+    return -1;
+}
 
 void LoadBook(BookRecord& book, bool fullLoad) {
     const QString path = book.Path;

@@ -6,6 +6,7 @@
 #include "book/BookManagerPage.h"
 #include "book/TypeDefsModule.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -18,6 +19,11 @@ inline constexpr QLatin1String kSignature("ORVA Author");
 inline constexpr QLatin1String kSignature4("ORVA Author4");
 inline constexpr QLatin1String kFormatNumber("2");
 inline constexpr int kMaxOutlineRows = 9000;
+
+// Where the line that starts at `from` ends: the position of the next CR LF, or -1 when the
+// line runs to the end of the bytes. Book files end their lines at CR LF only, so a lone CR
+// or LF is part of its line; every reader of the file splits it so.
+qsizetype FindLineEnd(QByteArrayView bytes, qsizetype from);
 
 // Reads the file named by book.Path into the book, which the caller has cleared. With
 // fullLoad false only the header, page list, outline and INFO line are read (the rows
