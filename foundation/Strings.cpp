@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -403,12 +404,28 @@ void ReplaceAll(QString& text, const QString& find, const QString& replacement, 
     // Every pass would bring the find text back and grow the text without end.
     if (repeat && replacement.size() > find.size() && replacement.contains(find, cs))
         throw invalidCall();
-    for (;;) {
-        const QString next = replacedOnce(text, find, replacement, cs, nullptr);
-        const bool changed = next != text;
-        text = next;
-        if (!repeat || !changed) return;
+    QString current = replacedOnce(text, find, replacement, cs, nullptr);
+    if (!repeat) {
+        text = current;
+        return;
     }
+    // Passes go on until the find text is gone or a pass changes nothing. A pass that leaves
+    // the text longer with the find text still in it would do so again and again; a pass
+    // that keeps its length can only come back to a text it made before. Either way the
+    // text is left as it was.
+    QSet<size_t> seen;
+    QString previous = text;
+    while (current != previous && current.contains(find, cs)) {
+        if (current.size() > previous.size()) throw invalidCall();
+        if (current.size() == previous.size()) {
+            const size_t key = qHash(current);
+            if (seen.contains(key)) throw invalidCall();
+            seen.insert(key);
+        }
+        previous = std::move(current);
+        current = replacedOnce(previous, find, replacement, cs, nullptr);
+    }
+    text = current;
 }
 
 int ReplaceCounted(QString& text, const QString& find, const std::optional<QString>& replacement,

@@ -76,6 +76,7 @@ private slots:
 
     void replaceAll_data();
     void replaceAll();
+    void replaceAllRefusesAGrowingRepeat_data();
     void replaceAllRefusesAGrowingRepeat();
     void replaceCountedCountsAndRemoves();
     void replaceBetween_data();
@@ -489,6 +490,15 @@ void TestStrings::replaceAll_data() {
     QTest::newRow("case only, settles") << "ab AB"
                                         << "ab"
                                         << "Ab" << 1 << true << "Ab Ab";
+    QTest::newRow("repeat shrinks until find is gone") << "aaab"
+                                                       << "ab"
+                                                       << "b" << 0 << true << "b";
+    QTest::newRow("longer replacement that leaves no find") << "aabb"
+                                                            << "ab"
+                                                            << "xyz" << 0 << true << "axyzb";
+    QTest::newRow("same length, moves until find is gone") << "aabb"
+                                                           << "ab"
+                                                           << "ba" << 0 << true << "bbaa";
 }
 
 void TestStrings::replaceAll() {
@@ -502,14 +512,37 @@ void TestStrings::replaceAll() {
     QCOMPARE(text, expected);
 }
 
+// A repeat that would grow the text without end is refused, and the text is left as it
+// was: a replacement holding the find text, or one that brings it back with every pass.
+void TestStrings::replaceAllRefusesAGrowingRepeat_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("once");
+    QTest::newRow("replacement holds find") << "a b"
+                                            << " "
+                                            << "  "
+                                            << "a  b";
+    QTest::newRow("each pass makes find again") << "aab"
+                                                << "ab"
+                                                << "bbaa"
+                                                << "abbaa";
+    QTest::newRow("as text, each pass makes find again") << "AAB"
+                                                         << "ab"
+                                                         << "bbaa"
+                                                         << "Abbaa";
+}
+
 void TestStrings::replaceAllRefusesAGrowingRepeat() {
-    QString text = QStringLiteral("a b");
-    QCOMPARE(errorNumberOf(
-                 [&] { ReplaceAll(text, QStringLiteral(" "), QStringLiteral("  "), 0, true); }),
-             5);
-    QCOMPARE(text, QStringLiteral("a b"));
-    ReplaceAll(text, QStringLiteral(" "), QStringLiteral("  "), 0, false);
-    QCOMPARE(text, QStringLiteral("a  b"));
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(QString, once);
+    const QString before = text;
+    QCOMPARE(errorNumberOf([&] { ReplaceAll(text, find, replacement, 1, true); }), 5);
+    QCOMPARE(text, before);
+    ReplaceAll(text, find, replacement, 1, false);
+    QCOMPARE(text, once);
 }
 
 void TestStrings::replaceCountedCountsAndRemoves() {
