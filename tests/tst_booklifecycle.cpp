@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "tests/ReadOnlyFolder.h"
+
 #include <memory>
 
 using WinAPI::BoxAnswer;
@@ -505,21 +507,16 @@ void TestBookLifeCycle::booksFolderMovesWhenProgramFolderIsReadOnly() {
     const QString config = path(QStringLiteral("config"));
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    QString readOnly = program();
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(readOnly).isWritable()) readOnly = QStringLiteral("/proc/sys"); // root
-    const bool usable = !QFileInfo(readOnly).isWritable();
-    FileNameModule::SetAppPath(readOnly);
-
-    const QString folder = usable ? A_Utils::BooksFolder() : QString();
-
-    FileNameModule::SetAppPath(program());
-    QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString folder;
+    {
+        const ReadOnlyFolder closed(program());
+        QVERIFY2(closed.ok(), closed.why());
+        folder = A_Utils::BooksFolder();
+    }
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
-    if (!usable) QSKIP("no folder here is closed to this user");
 
     QVERIFY2(folder.startsWith(config + QLatin1Char('/')), qPrintable(folder));
     QVERIFY(folder.endsWith(QLatin1Char('/') + LanguageOA::Text(TextKey::MyBooksFolderName)));

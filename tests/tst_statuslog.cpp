@@ -16,6 +16,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+
+#include "tests/ReadOnlyFolder.h"
+
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -434,14 +438,15 @@ private slots:
         const QString src = dir.filePath(QStringLiteral("logo.gif"));
         WriteFile(src, "picture", kSourceTime);
         const QString out = dir.filePath(QStringLiteral("out"));
+        std::optional<ReadOnlyFolder> closed;
         if (blocker == QLatin1String("file")) {
             WriteFile(out, "not a folder");
         } else if (blocker == QLatin1String("folder")) {
             QDir().mkpath(out + QStringLiteral("/logo.gif"));
         } else {
-            if (geteuid() == 0) QSKIP("a read-only folder does not stop root");
             QDir().mkpath(out);
-            QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+            closed.emplace(out);
+            QVERIFY2(closed->ok(), closed->why());
         }
         CStatusLog log;
         log.Initialize(QStringLiteral("Export"), false, false);
@@ -450,7 +455,6 @@ private slots:
         const QString prefix = QStringLiteral("1. Copy of %1 failed: ").arg(src);
         const QString last = LogLines(log).last();
         QVERIFY2(last.startsWith(prefix) && last.size() > prefix.size(), qPrintable(last));
-        QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void filesCopySkipsJunkAndStopsOnAbort() {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/ReadOnlyFolder.h"
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -1081,18 +1083,18 @@ void TestStrings::failedWriteIsReportedWhenParentIsAFile() {
 }
 
 void TestStrings::failedWriteKeepsOldFileInReadOnlyFolder() {
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0) QSKIP("a read-only folder is still writable for root");
-#endif
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/old.txt");
     QVERIFY(WriteTextFile(path, QStringLiteral("old")));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     QString error;
-    const bool written = WriteTextFile(path, QStringLiteral("new"), &error);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool written = true;
+    {
+        const ReadOnlyFolder closed(folder);
+        QVERIFY2(closed.ok(), closed.why());
+        written = WriteTextFile(path, QStringLiteral("new"), &error);
+    }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(ReadTextFile(path), QStringLiteral("old\r\n"));

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "tests/ReadOnlyFolder.h"
 #include <unistd.h>
 
 using WinAPI::BoxAnswer;
@@ -659,19 +661,34 @@ private slots:
         QFile::remove(ini);
     }
 
+    // An installed program folder cannot be written: the settings move to the author's own
+    // settings folder, starting from the copy beside the program, which stays as it was.
     void preferencesMoveToTheUserFolderWhenProgramFolderIsReadOnly() {
-        if (::geteuid() == 0) QSKIP("Permissions do not bind the superuser");
         const QString folder = m_dir.filePath(QStringLiteral("readonly"));
         QDir().mkpath(folder);
-        touch(folder + QStringLiteral("/OAPREF.INI"), "[Prefs]\r\nLanguage=Dutch\r\n");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        FileNameModule::SetAppPath(folder);
-        const QString ini = FileNameModule::PrefsIniPath();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!ini.startsWith(folder));
-        QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("Dutch"));
-        QVERIFY(WinAPI::WriteIni(ini, "Prefs", "Language", "German"));
-        QFile::remove(ini);
+        const QByteArray installed("[Prefs]\r\nLanguage=Dutch\r\n");
+        touch(folder + QStringLiteral("/OAPREF.INI"), installed);
+        const QString userIni =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/orva-author/OAPREF.INI");
+        QFile::remove(userIni);
+        QString ini;
+        bool written = false;
+        {
+            const ReadOnlyFolder closed(folder);
+            QVERIFY2(closed.ok(), closed.why());
+            FileNameModule::SetAppPath(folder);
+            ini = FileNameModule::PrefsIniPath();
+            QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("Dutch"));
+            written = WinAPI::WriteIni(ini, "Prefs", "Language", "German");
+        }
+        QCOMPARE(ini, userIni);
+        QVERIFY(written);
+        QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("German"));
+        QFile beside(folder + QStringLiteral("/OAPREF.INI"));
+        QVERIFY(beside.open(QIODevice::ReadOnly));
+        QCOMPARE(beside.readAll(), installed);
+        QFile::remove(userIni);
     }
 };
 
