@@ -563,9 +563,7 @@ void TestBookLifeCycle::saveTheDiskRefusesKeepsBookAndBackup() {
              qPrintable(shown[0].text));
     // No half-written file is left behind; only a dated backup that fitted is new.
     QStringList filesAfter = QDir(path(QString())).entryList(QDir::Files | QDir::Hidden);
-    if (backupFits)
-        filesAfter.removeOne(
-            BookManager::DatedBackupName(gBook, QDateTime::currentDateTime().addSecs(3600)));
+    if (backupFits) filesAfter.removeOne(BookManager::DatedBackupName(gBook, later));
     QCOMPARE(filesAfter, filesBefore);
 }
 
