@@ -48,6 +48,11 @@ Options parseArguments(const QStringList& args) {
             bool ok = false;
             o.pages = value().toInt(&ok);
             if (!ok || o.pages < 1) usage("--pages needs a whole number above 0");
+            if (o.pages > BookManager::kMaxPages)
+                usage(qPrintable(QStringLiteral("--pages %1: a book holds at most %2 pages; a "
+                                                "larger one could not be opened again")
+                                     .arg(o.pages)
+                                     .arg(BookManager::kMaxPages)));
         } else if (a == QLatin1String("--book")) {
             o.book = value();
         } else if (a == QLatin1String("--write")) {

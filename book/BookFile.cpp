@@ -136,6 +136,11 @@ QString fieldAt(const QStringList& fields, int i) {
     failLoad(count < 0 ? text(what) : Strings::PrintF(text(what), QString::number(count)));
 }
 
+[[noreturn]] void failTooManyPages(int count) {
+    failLoad(Strings::PrintF(text(TextKey::BookTooManyPages), QString::number(count),
+                             QString::number(BookManager::kMaxPages)));
+}
+
 // The next data line of a section that must go on; a file that ends there is not whole.
 QByteArrayView requireData(BookLines& lines, TextKey endsHere, bool keepRows = false) {
     QByteArrayView line;
@@ -292,7 +297,8 @@ void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
         state.pendingLine = header;
         return;
     }
-    if (*count < 0 || *count > 32767) failLoad(WinAPI::RunTimeErrorText(6), 6);
+    if (*count < 0) failLoad(WinAPI::RunTimeErrorText(6), 6);
+    if (*count > BookManager::kMaxPages) failTooManyPages(*count);
     state.hasPageList = true;
     readPageRows(book, lines, *count);
     readOutline(book, lines, state, *count);
@@ -353,7 +359,7 @@ void storePageLine(BookRecord& book, QString line, bool lastUnended, LoadState& 
         takeNamesOutsideCodePage(row, line);
         row.Text = std::move(line);
     } else {
-        BookManager::AddPageFromText(book, line);
+        if (!BookManager::AddPageFromText(book, line)) failTooManyPages(index);
         state.rowsAdded = true;
     }
 }
@@ -684,6 +690,13 @@ void LoadBook(BookRecord& book, bool fullLoad) {
 }
 
 bool WriteBook(BookRecord& book) {
+    if (book.PageCount() > BookManager::kMaxPages) {
+        WinAPI::ErrorBox(Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf +
+                         Strings::PrintF(text(TextKey::BookTooManyPages),
+                                         QString::number(book.PageCount()),
+                                         QString::number(BookManager::kMaxPages)));
+        return false;
+    }
     ProgressModule::ProgressStart(text(TextKey::WaitSaving));
     const QByteArray bytes = bookBytes(book);
     for (;;) {

@@ -346,6 +346,7 @@ void FillNewPageDefaults(PageRecord& page, const QString& previousType,
 }
 
 QString NewPage(const QString& suggestedName, const QString& pageType, const QString& pageStyle) {
+    if (!BookManager::CanAddPages(gBook, 1)) return QString();
     PageRecord page;
     TypeDefsModule::ClearPageRecord(page);
     page.Name = askNewPageName(suggestedName);

@@ -29,7 +29,8 @@ void FillNewPageDefaults(PageRecord& page, const QString& previousType,
 
 // Asks for a name and a type, inserts the new page after the current page in the reading
 // order (unless it is a pop-up or topics page), appends it to the page table and goes to it.
-// Returns the new page's name, or "" when the author cancelled.
+// Returns the new page's name, or "" when the author cancelled or the book is full (the
+// author is told before anything is asked).
 QString NewPage(const QString& suggestedName, const QString& pageType, const QString& pageStyle);
 
 // Removes a page-table row (row 0 removes nothing) and marks the book changed; with refresh

@@ -110,6 +110,9 @@ private slots:
     void signatureFollowsScriptsAndDetails();
     void failedWriteTakesCancelAndKeepsDirty();
     void failedWriteCanBeRetried();
+    void bookOverThePageLimitIsNotWritten();
+    void readerRefusesMorePagesThanABookHolds_data();
+    void readerRefusesMorePagesThanABookHolds();
     void generatedBookOfEveryKindRoundTrips();
 
     void findPageIgnoresCase_data();
@@ -149,6 +152,7 @@ void TestBookFile::initTestCase() {
         {"BookEndsInPages", "Ends in the pages."},
         {"BookPageCountWrong", "Page list of {1} does not match."},
         {"BookOutlineCountWrong", "Outline of {1} does not match."},
+        {"BookTooManyPages", "{1} pages, at most {2}."},
     };
     for (const auto& [key, text] : damage)
         LanguageOA::SetLanguageVariable(QLatin1String(key), QLatin1String(text));
@@ -749,6 +753,54 @@ void TestBookFile::failedWriteCanBeRetried() {
     QVERIFY(!book.Dirty);
     QCOMPARE(WinAPI::ShownBoxes().size(), 1);
     QCOMPARE(pageTexts(loaded(book.Path)), pageTexts(book));
+}
+
+// A book of more pages than its page list can count would be saved and never open again:
+// it is not written, the file on disk stays as it was and the book stays unsaved.
+void TestBookFile::bookOverThePageLimitIsNotWritten() {
+    const QString path = tempPath(QStringLiteral("full.ovx"));
+    writeBytes(path, readBytes(kSample));
+    BookRecord book = loaded(path);
+    book.Dirty = true;
+    book.Pages.resize(BookManager::kMaxPages + 1);
+
+    QVERIFY(!BookManagerFormat2::WriteBook(book));
+
+    QVERIFY(book.Dirty);
+    QCOMPARE(readBytes(path), readBytes(kSample));
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(
+                 QStringLiteral("Cannot save %1.\r\n32768 pages, at most 32767.").arg(path)),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
+}
+
+void TestBookFile::readerRefusesMorePagesThanABookHolds_data() {
+    QTest::addColumn<bool>("byPageLines");
+    QTest::newRow("page list counts more") << false;
+    QTest::newRow("page lines beyond the list make more") << true;
+}
+
+void TestBookFile::readerRefusesMorePagesThanABookHolds() {
+    QFETCH(bool, byPageLines);
+    QStringList lines = sampleLines();
+    if (byPageLines) {
+        // Three rows in the list, and page lines up to one past the limit.
+        const QString extra = pageLine(QStringLiteral("More"));
+        for (int i = 3; i < BookManager::kMaxPages + 1; ++i)
+            lines << extra;
+    } else {
+        lines[2] = QStringLiteral("Page list\t32768");
+    }
+    const QString path = tempPath(QStringLiteral("too many.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QVERIFY(!book.Loaded);
+    QCOMPARE(book.PageCount(), 0);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(QStringLiteral("32768 pages, at most 32767.")),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
 }
 
 void TestBookFile::generatedBookOfEveryKindRoundTrips() {

@@ -121,6 +121,8 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::OVX2FlashExportNote, "", ""},
     {TextKey::BookPageCountWrong, "1", "1"},
     {TextKey::BookOutlineCountWrong, "1", "1"},
+    {TextKey::BookPageLimit, "123", "123"},
+    {TextKey::BookTooManyPages, "12", "12"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -79,6 +79,8 @@ private slots:
     void newPageGoesAfterCurrentPage();
     void newPageAsksAgainForUnusableNames();
     void newPageCancelLeavesBookAlone();
+    void pagesStopAtTheMostABookHolds_data();
+    void pagesStopAtTheMostABookHolds();
 
     void deletePageShiftsRows();
     void deletePageWithRefreshGoesToContents();
@@ -91,6 +93,7 @@ private slots:
 void TestPageCmds::initTestCase() {
     const std::pair<const char*, const char*> texts[] = {
         {"PageNameUsed", "There is already a page named {1}."},
+        {"BookPageLimit", "A book holds at most {1} pages; it has {2}, {3} more do not fit."},
         {"PageNameInvalid", "Please enter a name for the page."},
         {"ErrBadChars", "The text contains characters that are not allowed."},
         {"PageNewName", "Enter a name for the new page:"},
@@ -383,6 +386,51 @@ void TestPageCmds::newPageCancelLeavesBookAlone() {
              QString());
     QCOMPARE(gBook.Pages, before);
     QVERIFY(!gBook.Dirty);
+}
+
+// A book takes pages up to the most its page list can count, and no further: a command
+// that would pass it adds nothing at all and says so, naming the limit.
+void TestPageCmds::pagesStopAtTheMostABookHolds_data() {
+    QTest::addColumn<int>("pagesLeft");
+    QTest::addColumn<int>("adding");
+    QTest::newRow("one left, one page") << 1 << 1;
+    QTest::newRow("none left, one page") << 0 << 1;
+    QTest::newRow("three left, a copy of five") << 3 << 5;
+}
+
+void TestPageCmds::pagesStopAtTheMostABookHolds() {
+    QFETCH(int, pagesLeft);
+    QFETCH(int, adding);
+    openBook({"Contents", "A"}, {"A", ""}, 1);
+    const int start = BookManager::kMaxPages - pagesLeft;
+    for (int row = gBook.PageCount() + 1; row <= start; ++row)
+        addPage(gBook, QStringLiteral("P%1").arg(row), QStringLiteral("<PAGE ID=\"P\"></PAGE>"));
+    QCOMPARE(BookManager::PagesLeft(gBook), pagesLeft);
+    const bool fits = adding <= pagesLeft;
+    WinAPI::ScriptedBoxes boxes;
+
+    QCOMPARE(BookManager::CanAddPages(gBook, adding), fits);
+    if (adding == 1) {
+        // The page command itself, through its own wiring.
+        QCOMPARE(A_Utils::NewPage(QStringLiteral("New"), QStringLiteral("Book Page"), QString()),
+                 fits ? QStringLiteral("New") : QString());
+    }
+
+    QCOMPARE(gBook.PageCount(), fits && adding == 1 ? start + 1 : start);
+    const int told = fits ? 0 : (adding == 1 ? 2 : 1);
+    QCOMPARE(boxes.shown().size(), told);
+    for (const WinAPI::BoxRequest& box : boxes.shown()) {
+        QCOMPARE(box.kind, WinAPI::BoxKind::Error);
+        QVERIFY2(box.text.contains(QLatin1String("32767")), qPrintable(box.text));
+    }
+    // The table itself takes no row past the limit either.
+    if (BookManager::PagesLeft(gBook) == 0) {
+        QVERIFY(!BookManager::PageAddToBook(gBook, 0, QStringLiteral("Over"),
+                                            QStringLiteral("Book Page"), QString(), QString(),
+                                            false, QString(), QString()));
+        QVERIFY(!BookManager::AddPageFromText(gBook, QStringLiteral("<PAGE ID=\"Over\"></PAGE>")));
+        QCOMPARE(gBook.PageCount(), BookManager::kMaxPages);
+    }
 }
 
 void TestPageCmds::deletePageShiftsRows() {
