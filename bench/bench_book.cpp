@@ -1,5 +1,7 @@
-// Times the book file against a plain read and scan of it: loading, parsing every page,
-// serializing every page and writing the book, with the memory a loaded book holds.
+// Times the book file against what any reader and writer of it must do at the least:
+// LoadBook against a plain read and scan of the file, WriteBook against a durable write of
+// the same bytes, each measured in the same run; parsing and serializing every page are
+// shown beside them, with the memory a loaded book holds.
 //   bench_book [--pages N | --book FILE] [--write OUT] [--reparse] [--repeat R]
 #include "bench/BookGenerator.cpp"
 
@@ -12,7 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -79,6 +83,41 @@ qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
         from = at + 1;
     }
     return -1;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The least a save that survives a crash must do: the bytes into a new file, synced, put in
+// place of the old one by a rename, and the rename synced in its folder.
+bool durableWrite(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done <= 0) {
+            ::close(fd);
+            return false;
+        }
+        data += done;
+        left -= done;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temp.constData(), target.constData()) != 0) return false;
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 // Resident memory of the process in bytes, after freed memory went back to the system.
@@ -217,9 +256,21 @@ int main(int argc, char** argv) {
             book.Page(r).Text = texts[r - 1];
     book.Path =
         options.write.isEmpty() ? temp.filePath(QStringLiteral("written.ovx")) : options.write;
-    bool written = true;
-    const double writeSeconds =
-        best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
+    bool written = BookManagerFormat2::WriteBook(book);
+    // The floor of a save: the same bytes written as durably, one run beside each of
+    // WriteBook's, so both meet the same disk.
+    const QByteArray bookBytes = readFile(book.Path);
+    const QString plainPath = temp.filePath(QStringLiteral("plain.ovx"));
+    double writeSeconds = 1e30;
+    double durableSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        writeSeconds =
+            std::min(writeSeconds,
+                     best(1, [&] { written = BookManagerFormat2::WriteBook(book) && written; }));
+        durableSeconds = std::min(durableSeconds, best(1, [&] {
+                                      if (!durableWrite(plainPath, bookBytes)) std::exit(1);
+                                  }));
+    }
 
     std::printf("book %s: %d pages, %lld lines, %.2f MB\n", qPrintable(path), pages,
                 static_cast<long long>(lineCount), fileBytes / 1e6);
@@ -229,15 +280,17 @@ int main(int argc, char** argv) {
     row("LoadBook", loadSeconds, pages, fileBytes, readSeconds);
     row("parse pages", parseSeconds, pages, fileBytes, readSeconds);
     row("serialize pages", serializeSeconds, pages, fileBytes, readSeconds);
+    row("durable write", durableSeconds, pages, fileBytes, readSeconds);
     row("WriteBook", writeSeconds, pages, fileBytes, readSeconds);
 
-    const double loadParse = (loadSeconds + parseSeconds) / readSeconds;
-    const double write = (serializeSeconds + writeSeconds) / readSeconds;
+    // The two waits an author has, each against its own floor measured in this run.
+    const double load = loadSeconds / readSeconds;
+    const double write = writeSeconds / durableSeconds;
     const double memory = double(grown) / double(std::max<qint64>(1, fileBytes));
-    std::printf("load + parse: %.2fx the plain read (target 5x) %s\n", loadParse,
-                loadParse <= 5 ? "met" : "NOT MET");
-    std::printf("serialize + write: %.2fx the plain read (target 5x) %s\n", write,
-                write <= 5 ? "met" : "NOT MET");
+    std::printf("LoadBook: %.2fx the read and scan (target 1.5x) %s\n", load,
+                load <= 1.5 ? "met" : "NOT MET");
+    std::printf("WriteBook: %.2fx the durable write of the same bytes (target 1.25x) %s\n", write,
+                write <= 1.25 ? "met" : "NOT MET");
     std::printf("memory after loading: %.2f MB resident growth = %.2fx the file, %.2f MB held "
                 "in the page table (target under 3x) %s\n",
                 grown / 1e6, memory, heldBytes(book) / 1e6, memory < 3 ? "met" : "NOT MET");

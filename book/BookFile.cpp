@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -28,6 +29,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -123,6 +125,18 @@ std::optional<int> wholeNumber(const QString& field) {
     return std::nullopt;
 }
 
+// The same, read from the field's bytes: the outline has thousands of rows of two numbers,
+// nearly always plain digits, which are read here directly; anything else is read as text.
+std::optional<int> wholeNumber(QByteArrayView field) {
+    if (field.isEmpty() || field.size() > 9) return wholeNumber(decodeAnsi(field));
+    int n = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9') return wholeNumber(decodeAnsi(field));
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 QString fieldAt(const QStringList& fields, int i) {
     return i < fields.size() ? fields[i] : QString();
 }
@@ -184,20 +198,40 @@ void checkFirstLine(QByteArrayView raw) {
 
 // Texts that repeat down a column of the page list (types, styles, scoring, the flag) are
 // decoded once and shared by every row that has them: a book of thousands of pages then
-// holds a few of each instead of one per page.
+// holds a few of each instead of one per page. Found again by a hash of their bytes, so a
+// row costs one comparison whatever the column holds.
 class RepeatedTexts {
 public:
     QString text(QByteArrayView bytes) {
-        for (const auto& known : m_known)
-            if (known.first == bytes) return known.second;
+        const size_t hash = qHash(bytes);
+        for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+            const int known = m_slots[slot];
+            if (known == 0) break;
+            const Entry& entry = m_known[size_t(known - 1)];
+            if (entry.hash == hash && QByteArrayView(entry.bytes) == bytes) return entry.text;
+        }
         QString decoded = decodeAnsi(bytes);
-        if (m_known.size() < kMaxKept) m_known.emplace_back(bytes.toByteArray(), decoded);
+        if (m_known.size() < kMaxKept) {
+            m_known.push_back({hash, bytes.toByteArray(), decoded});
+            for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+                if (m_slots[slot] != 0) continue;
+                m_slots[slot] = int(m_known.size());
+                break;
+            }
+        }
         return decoded;
     }
 
 private:
+    struct Entry {
+        size_t hash;
+        QByteArray bytes;
+        QString text;
+    };
     static constexpr size_t kMaxKept = 64;
-    std::vector<std::pair<QByteArray, QString>> m_known;
+    static constexpr size_t kSlots = 2 * kMaxKept; // never more than half full
+    std::vector<Entry> m_known;
+    std::array<int, kSlots> m_slots{}; // 1 + the entry's index; 0 for a free slot
 };
 
 // The fields of a row split at its TABs; a row with fewer fields leaves the rest empty.
@@ -263,9 +297,9 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state, int pageC
         if (isMarkupLine(row)) failLoad(TextKey::BookOutlineCountWrong, announced);
         splitRow(row, fields);
         OutlineEntry entry;
-        entry.Level = wholeNumber(decodeAnsi(fields[0])).value_or(0);
+        entry.Level = wholeNumber(fields[0]).value_or(0);
         entry.Caption = decodeAnsi(fields[1]);
-        entry.PageIndex = wholeNumber(decodeAnsi(fields[2])).value_or(0);
+        entry.PageIndex = wholeNumber(fields[2]).value_or(0);
         if (entry.PageIndex < 0 || entry.PageIndex > book.PageCount()) state.outlineUnusable = true;
         book.Outline.append(entry);
     }
@@ -444,10 +478,46 @@ bool isPlainByte(char16_t c) {
     return (c >= 0x20 && c < 0x80) || (c >= 0xA0 && c <= 0xFF);
 }
 
-// Copies the characters at the front of chars that are plain bytes, eight at a time where
-// the processor allows; returns how many characters it took.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVA_COPY_SIXTEEN 1
+// copyPlainBytes sixteen characters at a time, on processors with AVX2.
+__attribute__((target("avx2"))) qsizetype copySixteenPlain(const char16_t* chars, qsizetype size,
+                                                           char* to) {
+    const __m256i belowBlank = _mm256_set1_epi16(0x1F);
+    const __m256i pastAscii = _mm256_set1_epi16(0x80);
+    const __m256i belowLatin = _mm256_set1_epi16(0x9F);
+    const __m256i pastLatin = _mm256_set1_epi16(0x100);
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m256i sixteen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + i));
+        // Signed compares: a character from 0x8000 up is negative and fails both ranges.
+        const __m256i plain =
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi16(sixteen, belowBlank),
+                                             _mm256_cmpgt_epi16(pastAscii, sixteen)),
+                            _mm256_and_si256(_mm256_cmpgt_epi16(sixteen, belowLatin),
+                                             _mm256_cmpgt_epi16(pastLatin, sixteen)));
+        if (_mm256_movemask_epi8(plain) != -1) break;
+        // The packing works within each half of the register: take the two packed halves.
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen, sixteen), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+bool hasSixteenWide() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Copies the characters at the front of chars that are plain bytes, eight or sixteen at a
+// time where the processor allows; returns how many characters it took.
 qsizetype copyPlainBytes(const char16_t* chars, qsizetype size, char* to) {
     qsizetype i = 0;
+#if defined(ORVA_COPY_SIXTEEN)
+    if (hasSixteenWide()) i = copySixteenPlain(chars, size, to);
+#endif
 #if defined(__SSE2__)
     const __m128i belowBlank = _mm_set1_epi16(0x1F);
     const __m128i pastAscii = _mm_set1_epi16(0x80);
@@ -514,33 +584,49 @@ void appendMarkup(QByteArray& out, QStringView element) {
     out.truncate(to - out.data());
 }
 
-// A field of a header, page-list or outline line: a TAB or line break inside it would
-// shift every line after it. Header fields keep no character Windows-1252 lacks: those
-// are written as "?".
-void appendHeaderLine(QByteArray& out, std::initializer_list<QStringView> fields) {
-    bool first = true;
-    for (const QStringView field : fields) {
-        if (!first) out.append('\t');
-        first = false;
-        const qsizetype start = out.size();
-        Strings::AppendAnsi(out, field);
-        // Only these characters give these bytes.
-        for (char* c = out.data() + start; c != out.data() + out.size(); ++c)
-            if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
-    }
-    out.append("\r\n", 2);
-}
+// A header, page-list or outline line, field by field: a TAB or line break inside a field
+// would shift every line after it, so it becomes a blank. Header fields keep no character
+// Windows-1252 lacks: those are written as "?". Thousands of such lines are written, so
+// the bytes go straight onto the end of the file's buffer.
+class HeaderLine {
+public:
+    explicit HeaderLine(QByteArray& out) : m_out(out) {}
+    ~HeaderLine() { m_out.append("\r\n", 2); }
 
-void writePageList(const BookRecord& book, QByteArray& out) {
-    appendHeaderLine(out, {kPageListHeader, QString::number(book.PageCount())});
-    for (const PageEntry& page : book.Pages)
-        appendHeaderLine(out, {page.Name, page.Type, page.Style, page.NextPage, page.Scoring,
-                               BookManager::BoolText(page.NextPageDisabled)});
-    appendHeaderLine(out, {kOutlineHeader, QString::number(book.Outline.size())});
-    for (const OutlineEntry& entry : book.Outline)
-        appendHeaderLine(
-            out, {QString::number(entry.Level), entry.Caption, QString::number(entry.PageIndex)});
-}
+    HeaderLine& operator<<(QStringView field) {
+        separate();
+        const qsizetype start = m_out.size();
+        m_out.resize(start + field.size());
+        char* to = m_out.data() + start;
+        for (const QChar c : field) {
+            const char16_t code = c.unicode();
+            if (code == u'\t' || code == u'\r' || code == u'\n')
+                *to++ = ' ';
+            else if (code < 0x80)
+                *to++ = char(code);
+            else
+                *to++ = Strings::AnsiByte(code).value_or('?');
+        }
+        return *this;
+    }
+
+    HeaderLine& operator<<(int number) {
+        separate();
+        char digits[12];
+        const int length = std::snprintf(digits, sizeof digits, "%d", number);
+        m_out.append(digits, length);
+        return *this;
+    }
+
+private:
+    void separate() {
+        if (!m_first) m_out.append('\t');
+        m_first = false;
+    }
+
+    QByteArray& m_out;
+    bool m_first = true;
+};
 
 // The line of one page. A page without text (a row read without its page, or a page of
 // no known type) is written as an empty element of its row, and a line that would read as
@@ -569,35 +655,62 @@ void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding)
     appendMarkup(out, line);
 }
 
-QByteArray bookBytes(const BookRecord& book) {
-    qsizetype estimate = 4096;
-    for (const PageEntry& page : book.Pages)
-        estimate += page.Text.size() + 2 * page.Name.size() + page.Type.size() + page.Style.size() +
-                    page.NextPage.size() + page.Scoring.size() + 64;
-    for (const OutlineEntry& entry : book.Outline)
-        estimate += entry.Caption.size() + 16;
-    QByteArray out;
-    out.reserve(estimate);
+// The book's bytes go to the file a part at a time as they are made: the disk writes one
+// part while the next is encoded, and no buffer the size of the whole book is made.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(AtomicFile::Writer& file) : m_file(file) { m_out.reserve(2 * kChunk); }
 
-    const bool version4 = BookManagerFormat2::NeedsVersion4(book);
-    const QString signature(version4 ? BookManagerFormat2::kSignature4
-                                     : BookManagerFormat2::kSignature);
-    appendHeaderLine(
-        out, {signature, WinAPI::VersionString(), QString(BookManagerFormat2::kFormatNumber)});
-    appendHeaderLine(out, {kCryptHeader, book.Info.PageEncoding});
-    writePageList(book, out);
+    QByteArray& out() { return m_out; }
+
+    // Hands a full part to the file; false once the file has refused one.
+    bool pass() { return m_out.size() < kChunk || flush(); }
+
+    bool flush() {
+        const bool ok = m_file.append(m_out);
+        m_out.truncate(0); // the buffer keeps its room
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+    AtomicFile::Writer& m_file;
+    QByteArray m_out;
+};
+
+bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::Writer& file) {
+    ChunkedWriter writer(file);
+    QByteArray& out = writer.out();
+    HeaderLine(out) << signature << WinAPI::VersionString()
+                    << QString(BookManagerFormat2::kFormatNumber);
+    HeaderLine(out) << kCryptHeader << book.Info.PageEncoding;
+    HeaderLine(out) << kPageListHeader << book.PageCount();
+    const QString trueText = BookManager::BoolText(true);
+    const QString falseText = BookManager::BoolText(false);
+    for (const PageEntry& page : book.Pages) {
+        HeaderLine(out) << page.Name << page.Type << page.Style << page.NextPage << page.Scoring
+                        << (page.NextPageDisabled ? trueText : falseText);
+        if (!writer.pass()) return false;
+    }
+    HeaderLine(out) << kOutlineHeader << int(book.Outline.size());
+    for (const OutlineEntry& entry : book.Outline) {
+        HeaderLine(out) << entry.Level << entry.Caption << entry.PageIndex;
+        if (!writer.pass()) return false;
+    }
     appendMarkup(out, BookManagerFormat2::SerializeBookInfo(book.Info));
-    for (const PageEntry& page : book.Pages)
+    for (const PageEntry& page : book.Pages) {
         appendPage(out, page, book.Info.PageEncoding);
-    return out;
+        if (!writer.pass()) return false;
+    }
+    return writer.flush();
 }
 
 // Writes the whole file through a temporary file that replaces the old one only once
 // every byte is on disk. Returns "" or the reason of the failure.
-QString saveBytes(const QString& path, const QByteArray& bytes) {
-    QString why;
-    AtomicFile::Write(path, bytes, &why);
-    return why;
+QString saveBook(const BookRecord& book, const QString& signature) {
+    AtomicFile::Writer file(book.Path);
+    if (file.open() && writeBookTo(book, signature, file) && file.commit()) return QString();
+    return file.errorString();
 }
 
 // The book information's plain fields are stored as they stand, so a character the code
@@ -698,9 +811,9 @@ bool WriteBook(BookRecord& book) {
         return false;
     }
     ProgressModule::ProgressStart(text(TextKey::WaitSaving));
-    const QByteArray bytes = bookBytes(book);
+    const QString signature(NeedsVersion4(book) ? kSignature4 : kSignature);
     for (;;) {
-        const QString why = saveBytes(book.Path, bytes);
+        const QString why = saveBook(book, signature);
         if (why.isEmpty()) break;
         const QString message =
             Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf + why;

@@ -24,6 +24,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Strings {
@@ -833,12 +834,86 @@ QString DecodeAnsi(const QByteArray& bytes) {
     return DecodeAnsiView(bytes);
 }
 
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVA_DECODE_TABLE_LOOKUP 1
+
+namespace {
+
+// The characters of the bytes 0x80..0x9F split into their low and their high bytes, in
+// the two halves the byte shuffle looks them up in; each half twice, once for each half of
+// the register the shuffle works in.
+struct HighByteTables {
+    alignas(32) uchar low[2][32];
+    alignas(32) uchar high[2][32];
+};
+
+constexpr HighByteTables makeHighByteTables() {
+    HighByteTables t{};
+    for (int k = 0; k < 32; ++k) {
+        for (int copy : {0, 16}) {
+            t.low[k / 16][k % 16 + copy] = uchar(kAnsiHigh[k] & 0xFF);
+            t.high[k / 16][k % 16 + copy] = uchar(kAnsiHigh[k] >> 8);
+        }
+    }
+    return t;
+}
+
+constexpr HighByteTables kHighByteTables = makeHighByteTables();
+
+// Thirty-two bytes at a time, the bytes 0x80..0x9F looked up thirty-two at once with the
+// byte shuffle, on processors with AVX2 (nearly every one of the last ten years). Each
+// block is looked up whether or not it holds such a byte: a branch on it would be guessed
+// wrong as often as such bytes come and go. Returns how many bytes it took.
+__attribute__((target("avx2"))) qsizetype decodeBlocksByLookup(const uchar* from, char16_t* to,
+                                                               qsizetype size) {
+    const auto* const tables = reinterpret_cast<const __m256i*>(&kHighByteTables);
+    const __m256i low0 = _mm256_load_si256(tables), low1 = _mm256_load_si256(tables + 1);
+    const __m256i high0 = _mm256_load_si256(tables + 2), high1 = _mm256_load_si256(tables + 3);
+    const __m256i firstPlain = _mm256_set1_epi8(char(0xA0));
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const __m256i fifteen = _mm256_set1_epi8(15);
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        // Taken as signed, exactly the bytes 0x80..0x9F are below 0xA0 (-96).
+        const __m256i lookedUp = _mm256_cmpgt_epi8(firstPlain, bytes);
+        const __m256i index = _mm256_sub_epi8(bytes, bias); // 0..31 where looked up
+        const __m256i upperHalf = _mm256_cmpgt_epi8(index, fifteen);
+        const __m256i inHalf = _mm256_and_si256(index, fifteen);
+        const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(low0, inHalf),
+                                               _mm256_shuffle_epi8(low1, inHalf), upperHalf);
+        const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(high0, inHalf),
+                                                _mm256_shuffle_epi8(high1, inHalf), upperHalf);
+        const __m256i lowBytes = _mm256_blendv_epi8(bytes, low, lookedUp);
+        const __m256i highBytes = _mm256_and_si256(lookedUp, high);
+        // The unpacking works within each half of the register: put the halves in order.
+        const __m256i first = _mm256_unpacklo_epi8(lowBytes, highBytes);
+        const __m256i second = _mm256_unpackhi_epi8(lowBytes, highBytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                            _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return i;
+}
+
+bool hasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace
+#endif
+
 QString DecodeAnsiView(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
     QString text(size, Qt::Uninitialized);
     const auto* const from = reinterpret_cast<const uchar*>(bytes.data());
     auto* const to = reinterpret_cast<char16_t*>(text.data());
     qsizetype i = 0;
+#if defined(ORVA_DECODE_TABLE_LOOKUP)
+    if (hasByteShuffle()) i = decodeBlocksByLookup(from, to, size);
+#endif
 #if defined(__SSE2__)
     // Sixteen bytes at a time, widened as they stand; then the bytes 0x80..0x9F, the only
     // ones whose character differs from the byte's value, are looked up one by one.
