@@ -21,7 +21,6 @@
 #include <QStringList>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -613,8 +612,15 @@ public:
     HeaderLine& operator<<(int number) {
         separate();
         char digits[12];
-        const int length = std::snprintf(digits, sizeof digits, "%d", number);
-        m_out.append(digits, length);
+        char* const end = digits + sizeof digits;
+        char* at = end;
+        unsigned magnitude = number < 0 ? 0u - unsigned(number) : unsigned(number);
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (number < 0) *--at = '-';
+        m_out.append(at, end - at);
         return *this;
     }
 

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -760,11 +761,39 @@ QString HexToChar(const QString& hex) {
 
 // ---- Windows-1252 ----
 
+namespace {
+
+// The byte of each character of the bytes 0x80..0x9F, sorted by character, so a writer of
+// megabytes finds one by a binary search rather than a walk through the table.
+struct AnsiHighEntry {
+    char16_t character;
+    uchar byte;
+};
+
+constexpr std::array<AnsiHighEntry, 32> sortedAnsiHigh() {
+    std::array<AnsiHighEntry, 32> entries{};
+    for (int i = 0; i < 32; ++i)
+        entries[size_t(i)] = {kAnsiHigh[i], uchar(0x80 + i)};
+    for (size_t i = 1; i < entries.size(); ++i) // insertion sort: constexpr and tiny
+        for (size_t j = i; j > 0 && entries[j].character < entries[j - 1].character; --j) {
+            const AnsiHighEntry swapped = entries[j];
+            entries[j] = entries[j - 1];
+            entries[j - 1] = swapped;
+        }
+    return entries;
+}
+
+constexpr std::array<AnsiHighEntry, 32> kAnsiHighSorted = sortedAnsiHigh();
+
+} // namespace
+
 std::optional<char> AnsiByte(char32_t code) {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return char(code);
-    const auto* at = std::find(std::begin(kAnsiHigh), std::end(kAnsiHigh), code);
-    if (at == std::end(kAnsiHigh)) return std::nullopt;
-    return char(0x80 + (at - std::begin(kAnsiHigh)));
+    const auto at = std::lower_bound(
+        kAnsiHighSorted.begin(), kAnsiHighSorted.end(), code,
+        [](const AnsiHighEntry& entry, char32_t wanted) { return entry.character < wanted; });
+    if (at == kAnsiHighSorted.end() || at->character != code) return std::nullopt;
+    return char(at->byte);
 }
 
 bool FitsAnsi(QStringView text) {
