@@ -1,6 +1,7 @@
 // The platform layer: scripted message boxes, listings and file times, what
 // shell open lets through, the process runner, placement in twips, the program
 // folders and the case-insensitive resolver.
+#include "foundation/AtomicFile.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -14,6 +15,10 @@
 #include <QtTest>
 
 #include "tests/ReadOnlyFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using WinAPI::BoxAnswer;
@@ -546,6 +551,28 @@ private slots:
         QFETCH(quint32, code);
         QFETCH(QString, name);
         QCOMPARE(ExceptionHandlerModule::ExceptionName(code), name);
+    }
+
+    // A write past the process's file-size limit fails as a full disk's does, with its
+    // reason, once start-up has installed the filter; it does not end the program with the
+    // book unsaved. (Without the filter this test's process would be ended.)
+    void fileSizeLimitFailsTheWriteInsteadOfEndingTheProgram() {
+        ExceptionHandlerModule::InstallExceptionFilter();
+        const QString path = m_dir.filePath(QStringLiteral("limited.txt"));
+        QVERIFY(AtomicFile::Write(path, "old"));
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+        QString why;
+        const bool written = AtomicFile::Write(path, QByteArray(4096, 'n'), &why);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!written);
+        QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
     }
 
     void escapingExceptionsBecomeNumberedErrors() {
