@@ -209,28 +209,31 @@ int main(int argc, char** argv) {
             ++lineCount;
     });
     QStringList lines;
-    const double readSeconds = best(
-        options.repeat,
-        [&] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) std::exit(1);
-            const QByteArray bytes = file.readAll();
-            const QByteArrayView all(bytes);
-            lines.reserve(lineCount + 1);
-            qsizetype from = 0;
-            for (qsizetype at = findCrLf(all, 0); at >= 0; at = findCrLf(all, from)) {
-                lines.append(QString::fromLatin1(all.sliced(from, at - from)));
-                from = at + 2;
-            }
-            if (from < all.size()) lines.append(QString::fromLatin1(all.sliced(from)));
-        },
-        [&] { lines = QStringList(); });
-    lines = QStringList();
+    const auto readAndScan = [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) std::exit(1);
+        const QByteArray bytes = file.readAll();
+        const QByteArrayView all(bytes);
+        lines.reserve(lineCount + 1);
+        qsizetype from = 0;
+        for (qsizetype at = findCrLf(all, 0); at >= 0; at = findCrLf(all, from)) {
+            lines.append(QString::fromLatin1(all.sliced(from, at - from)));
+            from = at + 2;
+        }
+        if (from < all.size()) lines.append(QString::fromLatin1(all.sliced(from)));
+    };
     BookRecord book;
-    // The book loaded before is let go untimed, as the lines of the plain read are.
-    const double loadSeconds = best(
-        options.repeat, [&] { loadInto(book, path); },
-        [&] { TypeDefsModule::ClearBookRecord(book); });
+    // One run of each in turn, so both meet the same load of the machine; what the run
+    // before made is let go untimed on both sides.
+    double readSeconds = 1e30;
+    double loadSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        readSeconds = std::min(readSeconds, best(1, readAndScan, [&] { lines = QStringList(); }));
+        lines = QStringList();
+        loadSeconds = std::min(loadSeconds, best(
+                                                1, [&] { loadInto(book, path); },
+                                                [&] { TypeDefsModule::ClearBookRecord(book); }));
+    }
     // Memory: a fresh load measured on its own.
     TypeDefsModule::ClearBookRecord(book);
     const qint64 before = residentBytes();

@@ -202,16 +202,23 @@ void checkFirstLine(QByteArrayView raw) {
 class RepeatedTexts {
 public:
     QString text(QByteArrayView bytes) {
+        // Most columns hold one text row after row: the text of the row before comes first.
+        if (m_last >= 0 && QByteArrayView(m_known[size_t(m_last)].bytes) == bytes)
+            return m_known[size_t(m_last)].text;
         const size_t hash = qHash(bytes);
         for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
             const int known = m_slots[slot];
             if (known == 0) break;
             const Entry& entry = m_known[size_t(known - 1)];
-            if (entry.hash == hash && QByteArrayView(entry.bytes) == bytes) return entry.text;
+            if (entry.hash == hash && QByteArrayView(entry.bytes) == bytes) {
+                m_last = known - 1;
+                return entry.text;
+            }
         }
         QString decoded = decodeAnsi(bytes);
         if (m_known.size() < kMaxKept) {
             m_known.push_back({hash, bytes.toByteArray(), decoded});
+            m_last = int(m_known.size()) - 1;
             for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
                 if (m_slots[slot] != 0) continue;
                 m_slots[slot] = int(m_known.size());
@@ -231,6 +238,7 @@ private:
     static constexpr size_t kSlots = 2 * kMaxKept; // never more than half full
     std::vector<Entry> m_known;
     std::array<int, kSlots> m_slots{}; // 1 + the entry's index; 0 for a free slot
+    int m_last = -1;                   // the entry found last
 };
 
 // The fields of a row split at its TABs; a row with fewer fields leaves the rest empty.
@@ -238,11 +246,15 @@ template <size_t N> int splitRow(QByteArrayView row, std::array<QByteArrayView, 
     fields.fill(QByteArrayView());
     size_t n = 0;
     qsizetype from = 0;
+    // Fields are a few bytes long: a plain walk finds their TABs sooner than a search call.
+    const char* const data = row.data();
+    const qsizetype size = row.size();
     while (n < N) {
-        const void* tab = std::memchr(row.data() + from, '\t', size_t(row.size() - from));
-        const qsizetype end = tab ? static_cast<const char*>(tab) - row.data() : row.size();
+        qsizetype end = from;
+        while (end < size && data[end] != '\t')
+            ++end;
         fields[n++] = row.sliced(from, end - from);
-        if (!tab) break;
+        if (end == size) break;
         from = end + 1;
     }
     return int(n);
