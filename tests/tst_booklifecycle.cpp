@@ -23,10 +23,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "tests/ReadOnlyFolder.h"
 
@@ -539,15 +539,8 @@ void TestBookLifeCycle::saveTheDiskRefusesKeepsBookAndBackup() {
 
     bool written = true;
     {
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = old;
-        tight.rlim_cur = backupFits ? saved.size() + 100 : saved.size() / 2;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
+        const FileSizeLimit disk(rlim_t(backupFits ? saved.size() + 100 : saved.size() / 2));
         written = A_Utils::SaveBook();
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     BookManager::SetClock({});
 

@@ -13,13 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
 #include "tests/ReadOnlyFolder.h"
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 using namespace Strings;
 
@@ -1106,17 +1101,14 @@ void TestStrings::failedWriteKeepsOldFileWhenDiskRefuses() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteTextFile(path, QStringLiteral("old")));
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = saved;
-    tight.rlim_cur = 64;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     QString error;
-    const bool written = WriteTextFile(path, QString(100000, QLatin1Char('n')), &error);
-    const bool changed = WriteTextFileIfChanged(path, QString(100000, QLatin1Char('m')));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    bool changed = true;
+    {
+        const FileSizeLimit disk(64);
+        written = WriteTextFile(path, QString(100000, QLatin1Char('n')), &error);
+        changed = WriteTextFileIfChanged(path, QString(100000, QLatin1Char('m')));
+    }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QVERIFY(!changed);

@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
 #include "tests/ReadOnlyFolder.h"
 
 #include <cerrno>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using WinAPI::BoxAnswer;
@@ -560,14 +560,12 @@ private slots:
         ExceptionHandlerModule::InstallExceptionFilter();
         const QString path = m_dir.filePath(QStringLiteral("limited.txt"));
         QVERIFY(AtomicFile::Write(path, "old"));
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tight = saved;
-        tight.rlim_cur = 1024;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
         QString why;
-        const bool written = AtomicFile::Write(path, QByteArray(4096, 'n'), &why);
-        ::setrlimit(RLIMIT_FSIZE, &saved);
+        bool written = true;
+        {
+            const FileSizeLimit disk(1024, FileSizeLimit::Signal::AsItIs);
+            written = AtomicFile::Write(path, QByteArray(4096, 'n'), &why);
+        }
         QVERIFY(!written);
         QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
         QFile file(path);
