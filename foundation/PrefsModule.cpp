@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <qt6keychain/keychain.h>
@@ -253,22 +254,34 @@ void removeSecret(const QString& key) {
     runKeyringJob(job);
 }
 
-QString readSecret(const QString& key) {
-    if (runStore().contains(key)) return runStore().value(key).secret;
-    if (!keyringEnabled()) return QString();
+// The password the keyring holds; nothing when it could not be asked.
+std::optional<QString> readSecret(const QString& key) {
+    if (!keyringEnabled()) return std::nullopt;
     auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
     job->setKey(key);
     QString secret;
-    if (!runKeyringJob(job, &secret)) return QString();
+    if (!runKeyringJob(job, &secret)) return std::nullopt;
     runStore().insert(key, {secret, true});
     return secret;
+}
+
+// The keys whose marker this run found but whose keyring could not be read: the keyring
+// may still hold the password, so a save keeps the marker while the password is unknown.
+QSet<QString>& unreadMarkers() {
+    static QSet<QString> keys;
+    return keys;
 }
 
 // The file holds "" or the keyring marker; anything else is the scrambled form of an
 // older file, which the next save replaces.
 QString loadSecret(const QString& key, const QString& stored) {
+    unreadMarkers().remove(key);
     if (stored.isEmpty()) return QString();
-    if (stored == QLatin1String(PrefsModule::kKeyringMarker)) return readSecret(key);
+    if (stored == QLatin1String(PrefsModule::kKeyringMarker)) {
+        const std::optional<QString> secret = readSecret(key);
+        if (!secret) unreadMarkers().insert(key);
+        return secret.value_or(QString());
+    }
     return CryptModule::DecodeText(stored);
 }
 
@@ -288,10 +301,13 @@ void tellKeptForThisRun() {
 // The marker goes into the file only once the keyring holds the password: a marker
 // without it would make the next start find no password where the author left one.
 QString saveSecret(const QString& key, const QString& secret) {
+    if (secret.isEmpty() && unreadMarkers().contains(key))
+        return QString::fromLatin1(PrefsModule::kKeyringMarker);
     if (secret.isEmpty()) {
         removeSecret(key);
         return QString();
     }
+    unreadMarkers().remove(key);
     if (storeSecret(key, secret)) return QString::fromLatin1(PrefsModule::kKeyringMarker);
     if (keyringEnabled()) tellKeptForThisRun();
     return QString();

@@ -29,6 +29,7 @@ private slots:
     void saveWritesEveryKeyAndLoadReadsItBack();
     void olderScrambledPasswordIsSavedProtected();
     void refusedKeyringLeavesNoMarkerAndTellsOnce();
+    void keyringThatCannotBeReadKeepsTheMarker();
     void folderOutsideCodePageSurvivesSaveAndLoad();
 
     void titleHoldingBarKeepsItsPage();
@@ -328,6 +329,29 @@ void TestPrefs::refusedKeyringLeavesNoMarkerAndTellsOnce() {
     // The run keeps it; the next start has none, rather than a marker leading nowhere.
     QCOMPARE(password, QStringLiteral("Op3n \u03a9"));
     QVERIFY(nextStart.isEmpty());
+}
+
+// A start whose keyring does not answer finds the marker but no password: its save keeps
+// the marker, so the password the keyring holds is there again at the next start.
+void TestPrefs::keyringThatCannotBeReadKeepsTheMarker() {
+    PrefsModule::SetPref("Prefs", "Password", QString::fromLatin1(PrefsModule::kKeyringMarker));
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orva-no-session-bus");
+    PrefsModule::SetKeyringEnabled(true);
+    WinAPI::ScriptedBoxes boxes;
+    PrefsModule::PrefsLoad();
+    const QString password = gPrefs.Password;
+    PrefsModule::PrefsSave();
+    PrefsModule::SetKeyringEnabled(false);
+    if (oldBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+
+    QVERIFY(password.isEmpty());
+    QCOMPARE(PrefsModule::GetPref("Prefs", "Password", QString()),
+             QString::fromLatin1(PrefsModule::kKeyringMarker));
+    QVERIFY(boxes.shown().isEmpty());
 }
 
 void TestPrefs::folderOutsideCodePageSurvivesSaveAndLoad() {
