@@ -2,6 +2,8 @@
 // bench_*.cpp).
 #include "bench/BenchCommon.h"
 
+#include "book/BookManager.h"
+
 #include <QFileInfo>
 
 #include <QElapsedTimer>
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace BenchCommon {
 
@@ -25,9 +29,7 @@ qsizetype FindCrLf(QByteArrayView bytes, qsizetype from) {
     return -1;
 }
 
-namespace {
-
-QByteArray readAll(const QString& path) {
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -36,10 +38,36 @@ QByteArray readAll(const QString& path) {
     return file.readAll();
 }
 
-} // namespace
+bool DurableWrite(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done <= 0) {
+            ::close(fd);
+            return false;
+        }
+        data += done;
+        left -= done;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temp.constData(), target.constData()) != 0) return false;
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
 
 qint64 CountLines(const QString& path) {
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = ReadFile(path);
     qint64 count = 0;
     for (qsizetype at = FindCrLf(bytes, 0); at >= 0; at = FindCrLf(bytes, at + 2))
         ++count;
@@ -47,7 +75,7 @@ qint64 CountLines(const QString& path) {
 }
 
 void ReadAndScan(const QString& path, QStringList& lines, qint64 lineCountHint) {
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = ReadFile(path);
     const QByteArrayView all(bytes);
     lines.reserve(lineCountHint + 1);
     qsizetype from = 0;
@@ -70,6 +98,11 @@ bool TakeBookOption(const QStringList& args, int& i, BookOptions& options,
         bool ok = false;
         options.pages = OptionValue(args, i, usage).toInt(&ok);
         if (!ok || options.pages < 1) usage("--pages needs a whole number above 0");
+        // A larger book could not be opened again: its page list's count would not read back.
+        if (options.pages > BookManager::kMaxPages)
+            usage(qPrintable(QStringLiteral("--pages %1: a book holds at most %2 pages")
+                                 .arg(options.pages)
+                                 .arg(BookManager::kMaxPages)));
     } else if (option == QLatin1String("--book")) {
         options.book = QFileInfo(OptionValue(args, i, usage)).absoluteFilePath();
     } else if (option == QLatin1String("--repeat")) {

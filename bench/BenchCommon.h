@@ -36,6 +36,12 @@ bool TakeBookOption(const QStringList& args, int& i, BookOptions& options,
 // The value after the option at args[i], moving i to it.
 QString OptionValue(const QStringList& args, int& i, void (*usage)(const char* why));
 
+// The whole file (the benchmark ends when it cannot be read).
+QByteArray ReadFile(const QString& path);
+// The least a save that survives a crash must do: the bytes into a new file, synced, put in
+// place of the old one by a rename, and the rename synced in its folder.
+bool DurableWrite(const QString& path, const QByteArray& bytes);
+
 // The best of `repeat` runs, in seconds; prepare runs untimed before each.
 double Best(int repeat, const std::function<void()>& run,
             const std::function<void()>& prepare = {});

@@ -340,7 +340,7 @@ QStringList Kinds() {
 }
 
 void Generate(BookRecord& book, int pageCount, quint32 seed) {
-    pageCount = std::max(1, pageCount);
+    pageCount = std::clamp(pageCount, 1, BookManager::kMaxPages);
     TypeDefsModule::ClearBookRecord(book);
     fillInfo(book.Info, pageCount);
     Writer w(seed);

@@ -8,7 +8,8 @@
 
 namespace BookGenerator {
 
-// Clears the book and fills it with pageCount pages (at least one, "Contents"), the book
+// Clears the book and fills it with pageCount pages (at least one, "Contents", and at
+// most the most a book holds, BookManager::kMaxPages), the book
 // information and an outline, as a saved book would hold them. Nothing is written to disk.
 void Generate(BookRecord& book, int pageCount, quint32 seed = 20240101);
 

@@ -1,5 +1,7 @@
-// Times the book file against a plain read and scan of it: loading, parsing every page,
-// serializing every page and writing the book, with the memory a loaded book holds.
+// Times the book file against what any reader and writer of it must do at the least:
+// LoadBook against a plain read and scan of the file, WriteBook against a durable write of
+// the same bytes, each measured in the same run; parsing and serializing every page are
+// shown beside them, with the memory a loaded book holds.
 //   bench_book [--pages N | --book FILE] [--write OUT] [--reparse] [--repeat R]
 #include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
@@ -118,15 +120,19 @@ int main(int argc, char** argv) {
     const double bytesSeconds =
         Best(options.repeat, [&] { lineCount = BenchCommon::CountLines(path); });
     QStringList lines;
-    const double readSeconds = Best(
-        options.repeat, [&] { BenchCommon::ReadAndScan(path, lines, lineCount); },
-        [&] { lines = QStringList(); });
-    lines = QStringList();
+    const auto readAndScan = [&] { BenchCommon::ReadAndScan(path, lines, lineCount); };
     BookRecord book;
-    // The book loaded before is let go untimed, as the lines of the plain read are.
-    const double loadSeconds = Best(
-        options.repeat, [&] { loadInto(book, path); },
-        [&] { TypeDefsModule::ClearBookRecord(book); });
+    // One run of each in turn, so both meet the same load of the machine; what the run
+    // before made is let go untimed on both sides.
+    double readSeconds = 1e30;
+    double loadSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        readSeconds = std::min(readSeconds, Best(1, readAndScan, [&] { lines = QStringList(); }));
+        lines = QStringList();
+        loadSeconds = std::min(loadSeconds, Best(
+                                                1, [&] { loadInto(book, path); },
+                                                [&] { TypeDefsModule::ClearBookRecord(book); }));
+    }
     // Memory: a fresh load measured on its own.
     TypeDefsModule::ClearBookRecord(book);
     const qint64 before = residentBytes();
@@ -152,9 +158,21 @@ int main(int argc, char** argv) {
             book.Page(r).Text = texts[r - 1];
     book.Path =
         options.write.isEmpty() ? temp.filePath(QStringLiteral("written.ovx")) : options.write;
-    bool written = true;
-    const double writeSeconds =
-        Best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
+    bool written = BookManagerFormat2::WriteBook(book);
+    // The floor of a save: the same bytes written as durably, one run beside each of
+    // WriteBook's, so both meet the same disk.
+    const QByteArray bookBytes = BenchCommon::ReadFile(book.Path);
+    const QString plainPath = temp.filePath(QStringLiteral("plain.ovx"));
+    double writeSeconds = 1e30;
+    double durableSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        writeSeconds =
+            std::min(writeSeconds,
+                     Best(1, [&] { written = BookManagerFormat2::WriteBook(book) && written; }));
+        durableSeconds = std::min(durableSeconds, Best(1, [&] {
+                                      if (!BenchCommon::DurableWrite(plainPath, bookBytes)) std::exit(1);
+                                  }));
+    }
 
     std::printf("book %s: %d pages, %lld lines, %.2f MB\n", qPrintable(path), pages,
                 static_cast<long long>(lineCount), fileBytes / 1e6);
@@ -164,15 +182,17 @@ int main(int argc, char** argv) {
     row("LoadBook", loadSeconds, pages, fileBytes, readSeconds);
     row("parse pages", parseSeconds, pages, fileBytes, readSeconds);
     row("serialize pages", serializeSeconds, pages, fileBytes, readSeconds);
+    row("durable write", durableSeconds, pages, fileBytes, readSeconds);
     row("WriteBook", writeSeconds, pages, fileBytes, readSeconds);
 
-    const double loadParse = (loadSeconds + parseSeconds) / readSeconds;
-    const double write = (serializeSeconds + writeSeconds) / readSeconds;
+    // The two waits an author has, each against its own floor measured in this run.
+    const double load = loadSeconds / readSeconds;
+    const double write = writeSeconds / durableSeconds;
     const double memory = double(grown) / double(std::max<qint64>(1, fileBytes));
-    std::printf("load + parse: %.2fx the plain read (target 5x) %s\n", loadParse,
-                loadParse <= 5 ? "met" : "NOT MET");
-    std::printf("serialize + write: %.2fx the plain read (target 5x) %s\n", write,
-                write <= 5 ? "met" : "NOT MET");
+    std::printf("LoadBook: %.2fx the read and scan (target 1.5x) %s\n", load,
+                load <= 1.5 ? "met" : "NOT MET");
+    std::printf("WriteBook: %.2fx the durable write of the same bytes (target 1.25x) %s\n", write,
+                write <= 1.25 ? "met" : "NOT MET");
     std::printf("memory after loading: %.2f MB resident growth = %.2fx the file, %.2f MB held "
                 "in the page table (target under 3x) %s\n",
                 grown / 1e6, memory, heldBytes(book) / 1e6, memory < 3 ? "met" : "NOT MET");

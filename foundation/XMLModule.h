@@ -16,8 +16,13 @@ namespace XMLModule {
 
 // "&" first, then the double quote, "<" and ">"; apostrophes and non-ASCII stay.
 QString XMLEncode(const QString& text);
-// "&quot;", "&lt;", "&gt;" first and "&amp;" last; entity names in lower case only.
+// Numeric character references ("&#937;", "&#x3A9;") first, then "&quot;", "&lt;",
+// "&gt;", and "&amp;" last; entity names in lower case only. A text written escaped keeps
+// what Windows-1252 lacks as references, so they are part of what it reads back.
 QString XMLDecode(const QString& text);
+// Only the numeric character references; one that is not well formed, or names no
+// character, stays as it stands.
+QString DecodeCharRefs(const QString& text);
 // A blank, name, "=" and the encoded value in double quotes.
 QString XMLAttribute(const QString& name, const QString& value);
 // pairs holds name, value, name, value ...; a trailing name without value is left out.

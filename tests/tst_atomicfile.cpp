@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>

@@ -120,6 +120,10 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::Unchanged, "1", "1"},
     {TextKey::Saved, "1", "1"},
     {TextKey::OVX2FlashExportNote, "", ""},
+    {TextKey::BookPageCountWrong, "1", "1"},
+    {TextKey::BookOutlineCountWrong, "1", "1"},
+    {TextKey::BookPageLimit, "123", "123"},
+    {TextKey::BookTooManyPages, "12", "12"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};
