@@ -108,6 +108,7 @@ void ORVAAuthorForm::buildUi() {
     resize(px(kDesignWidthTwips), px(kDesignHeightTwips));
     setMinimumSize(kMinWidthPixels, kMinHeightPixels);
     buildMenus();
+    buildEditActions();
     buildToolBar();
 
     m_central = new QWidget(this);
@@ -321,6 +322,7 @@ void ORVAAuthorForm::TranslateSelf() {
         else if (auto* action = qobject_cast<QAction*>(control))
             action->setText(LanguageOA::Text(key));
     }
+    translateEditActions();
 }
 
 QLabel* ORVAAuthorForm::Panel(const QString& key) const {

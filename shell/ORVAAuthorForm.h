@@ -74,6 +74,46 @@ public:
     QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
     QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
 
+    // The text commands: they act on the text field that has the editing focus (see
+    // richtext/HTMLEditModule.h, which also sets their states); the format toolbar of the
+    // property tabs shows these same actions.
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditPasteUnformatted = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QAction* mnuEditSpellCheck = nullptr;
+    QAction* mnuEditFix = nullptr;
+    QAction* mnuInsertPicture = nullptr;
+    QAction* mnuInsertLink = nullptr;
+    QAction* mnuInsertSectionSymbol = nullptr;
+    QAction* mnuInsertParagraphSymbol = nullptr;
+    QAction* mnuInsertEuroSymbol = nullptr;
+    QAction* mnuInsertCopyrightSymbol = nullptr;
+    QAction* mnuInsertTrademarkSymbol = nullptr;
+    QAction* mnuInsertRegisteredTrademarkSymbol = nullptr;
+    QAction* mnuInsertHorRule = nullptr;
+    QAction* mnuStyleNormal = nullptr;
+    QAction* mnuStyleBold = nullptr;
+    QAction* mnuStyleItalic = nullptr;
+    QAction* mnuStyleUnderline = nullptr;
+    QAction* mnuStyleSuperscript = nullptr;
+    QAction* mnuStyleSubscript = nullptr;
+    QAction* mnuParagraphAlignLeft = nullptr;
+    QAction* mnuParagraphAlignCenter = nullptr;
+    QAction* mnuParagraphIndent = nullptr;
+    QAction* mnuParagraphOutdent = nullptr;
+    QAction* mnuParagraphBulletList = nullptr;
+    QAction* mnuParagrahHTML = nullptr;
+    QAction* mnuTableCreate = nullptr;
+    QAction* mnuTableInsertRow = nullptr;
+    QAction* mnuTableInsertColumn = nullptr;
+    QAction* mnuTableuDeleteRow = nullptr;
+    QAction* mnuTableDeleteColumn = nullptr;
+    // The text commands above, in their menu order.
+    QList<QAction*> EditActions() const { return m_editActions; }
+
 signals:
     // The main window's close was accepted (the preferences are saved and the book closed).
     void unloaded();
@@ -100,6 +140,8 @@ private:
     void buildToolBar();
     void buildMenus();
     void buildStatusBar();
+    void buildEditActions();
+    void translateEditActions();
     void Form_Load();
     bool Form_QueryUnload();
     void Form_Unload();
@@ -113,6 +155,7 @@ private:
     QWidget* m_editArea = nullptr;
     QWidget* m_toolbarTail = nullptr; // holds the custom buttons and the logo
     QVector<QAction*> m_toolbarButtons;
+    QList<QAction*> m_editActions;
     QLabel* m_datePanel = nullptr;
     QLabel* m_timePanel = nullptr;
     QTimer* m_clock = nullptr;

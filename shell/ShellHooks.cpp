@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTextEdit>
 
 namespace ShellHooks {
 
@@ -53,6 +54,8 @@ std::function<void()> ClearLinkCache;
 std::function<void(const QString&)> ShowAbout;
 std::function<void()> ClearReviewTree;
 std::function<QString(const QString&, const QString&, const QString&)> SaveFileDialog;
+std::function<void(const QString&)> TextCommand;
+std::function<QTextEdit*(QWidget*)> CreateRichTextField;
 
 namespace {
 
@@ -119,6 +122,12 @@ void ResetAll() {
     ShowAbout = [](const QString&) {};
     ClearReviewTree = [] {};
     SaveFileDialog = standInSaveDialog;
+    TextCommand = [](const QString&) {};
+    CreateRichTextField = [](QWidget* parent) -> QTextEdit* {
+        auto* field = new QTextEdit(parent);
+        field->setReadOnly(true);
+        return field;
+    };
 }
 
 namespace {

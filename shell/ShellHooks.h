@@ -19,7 +19,6 @@
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
 //   ShellHooks::ResetFind                         find over the page's fields
-//   ShellHooks::NoEditorFocused                   the editing-focus tracker
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::SaveFileDialog (plain dialog)     the shared file dialogs
 //   ShellHooks::ClearLinkCache                    the link picker
@@ -30,6 +29,9 @@
 //   PageCommandHooks::ClearReviewTree, NavigatorRenamePage, ClearLinkPickerCache,
 //     MapperRenamePage                            the navigator, the link picker, the map
 //   NavigatorHooks::MarkBookXMLStale              the live previewer
+//   RichTextHooks::GetURL (Cancel)                the link picker
+//   RichTextHooks::PickImageFile (plain dialog)   the shared file dialogs
+//   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
 #pragma once
@@ -37,6 +39,7 @@
 #include <QString>
 #include <functional>
 
+class QTextEdit;
 class QWidget;
 
 namespace ShellHooks {
@@ -120,6 +123,14 @@ extern std::function<void()> ClearReviewTree;
 // never asks about overwriting; the caller does. Stand-in: a QFileDialog.
 extern std::function<QString(const QString& title, const QString& proposal, const QString& filter)>
     SaveFileDialog;
+
+// The main window's text commands (Undo ... Select All, Insert, Style, Paragraph, Table,
+// Show HTML), by the name of their action ("mnuEditCut"); they act on the field that has
+// the editing focus. Stand-in: nothing.
+extern std::function<void(const QString& command)> TextCommand;
+// A rich text field (a PrettyText) for the shell's own windows; its text is set through
+// its "HTML" property. Stand-in: a read-only QTextEdit.
+extern std::function<QTextEdit*(QWidget* parent)> CreateRichTextField;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();
