@@ -12,9 +12,6 @@
 //                                                 link following and feedback windows
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
 //   ShellHooks::SetPlayerVersion                  the player XML exports
-//   ShellHooks::LoadPropertyManagerForm, PropertyStripHeight, CommitCurrentPage,
-//     PropertyManagerShutdown, ShowTab, UnloadEditors, ForgetPreviewWindows,
-//     ShowPropertyManagerForm, ShowPropertyStrip  the property tabs
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
@@ -29,6 +26,13 @@
 //   PageCommandHooks::ClearReviewTree, NavigatorRenamePage, ClearLinkPickerCache,
 //     MapperRenamePage                            the navigator, the link picker, the map
 //   NavigatorHooks::MarkBookXMLStale              the live previewer
+//   PropertyManager::SetPreviewFactory            the HTML viewer (tab 1 shows nothing until then)
+//   PropertyManager::SetReportFactory             the page report view (tab 2)
+//   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
+//     editor table; each shows w_NotApplicable until registered)
+//                                                 the page editors
+//   PropertyManagerHooks::EnableFind              the navigator pane
+//   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::GetURL (Cancel)                the link picker
 //   RichTextHooks::PickImageFile (plain dialog)   the shared file dialogs
 //   RichTextHooks::SpellCheckBook                 spell checking
