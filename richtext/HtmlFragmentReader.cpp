@@ -314,7 +314,7 @@ private:
     QString m_blockTag;
     bool m_blockOpen = false;
     bool m_blockFresh = false;
-    bool m_cellStart = false; // the fresh block is a table cell's first
+    QTextBlock m_cellFirstBlock; // the first block of the cell being filled
     bool m_inserting = false;
     bool m_tailSplit = false;
     bool m_pendingSpace = false;
@@ -368,13 +368,12 @@ private:
             format.setObjectIndex(m_cursor.blockFormat().objectIndex());
             m_cursor.setBlockFormat(format);
             // A cell keeps its own format in its first block's character format.
-            if (!m_cellStart) m_cursor.setBlockCharFormat(charFormat());
+            if (m_cursor.block() != m_cellFirstBlock) m_cursor.setBlockCharFormat(charFormat());
         } else {
             m_cursor.insertBlock(format, charFormat());
         }
         m_blockOpen = true;
         m_blockFresh = true;
-        m_cellStart = false;
         m_pendingSpace = false;
         m_lineStart = true;
     }
@@ -451,7 +450,10 @@ private:
         format.setProperty(RuleTag, node.raw);
         format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                            QTextLength(QTextLength::PercentageLength, 100));
+        // A rule is no list item, even in the place of one.
+        format.setObjectIndex(-1);
         m_cursor.setBlockFormat(format);
+        if (QTextList* list = m_cursor.currentList()) list->remove(m_cursor.block());
         m_blockOpen = false;
         m_blockFresh = false;
         m_blockTag.clear();
@@ -461,6 +463,8 @@ private:
 
     void list(const Node& node) {
         endBlock();
+        // A list inside an item that has no text of its own keeps that item.
+        if (m_cursor.currentList()) m_blockFresh = false;
         QTextListFormat format;
         const bool ordered = node.is("OL");
         format.setStyle(ordered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
@@ -562,7 +566,8 @@ private:
                 columns = std::max(columns, c);
             }
         }
-        const int rowCount = std::max(int(rows.size()), int(taken.size()));
+        // As in HTML, a cell spans no further down than the table's last row.
+        const int rowCount = int(rows.size());
         if (rowCount == 0 || columns == 0) return;
 
         QTextTableFormat format;
@@ -634,6 +639,7 @@ private:
         const Context savedContext = m_ctx;
         const QStringList savedInline = m_inline;
         const QTextCursor savedCursor = m_cursor;
+        const QTextBlock savedCellFirst = m_cellFirstBlock;
         m_ctx = Context();
         Qt::Alignment alignment = alignmentOf(source.node->tag.valueOf("ALIGN"));
         if (!alignment && source.node->is("TH")) alignment = Qt::AlignHCenter;
@@ -642,7 +648,7 @@ private:
         m_cursor = cell.firstCursorPosition();
         m_blockOpen = false;
         m_blockFresh = true;
-        m_cellStart = true;
+        m_cellFirstBlock = m_cursor.block();
         // The cell's first block takes the cell's alignment even when it stays empty.
         startBlock(QString(), QString(), {});
         children(*source.node);
@@ -650,6 +656,7 @@ private:
         m_ctx = savedContext;
         m_inline = savedInline;
         m_cursor = savedCursor;
+        m_cellFirstBlock = savedCellFirst;
     }
 
     // ---- inline content ----

@@ -144,10 +144,15 @@ private:
         return path;
     }
 
+    static bool isRule(const QTextBlockFormat& format) {
+        return format.hasProperty(RuleTag) ||
+               format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    }
+
     static QVector<Open> pathFor(const QTextBlock& block, const Flow& flow) {
         const QTextBlockFormat format = block.blockFormat();
         const QStringList wrappers = format.property(BlockWrappers).toStringList();
-        QTextList* list = block.textList();
+        QTextList* list = isRule(format) ? nullptr : block.textList();
         if (!list) return containerPath(wrappers, format.indent());
         const int quote = list->format().property(ListQuoteLevel).toInt();
         QVector<Open> path = containerPath(wrappers, quote);
@@ -179,12 +184,32 @@ private:
         return fallback;
     }
 
+    static bool samePath(const QVector<Open>& a, const QVector<Open>& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype k = 0; k < a.size(); ++k)
+            if (!a[k].sameAs(b[k])) return false;
+        return true;
+    }
+
+    // An empty block of text outside any paragraph writes nothing: neither do the
+    // containers around it, which the reader would not make again.
+    bool writesNothing(const QTextBlock& block, const QVector<Open>& path, const Flow& flow) const {
+        const QTextBlockFormat format = block.blockFormat();
+        if (block.length() > 1 || block.textList() || isRule(format) ||
+            !format.property(BlockTag).toString().isEmpty())
+            return false;
+        const Qt::Alignment around =
+            wrapperAlignment(format.property(BlockWrappers).toStringList(), flow.defaultAlignment);
+        if (horizontal(format.alignment()) != horizontal(around)) return false;
+        return !samePath(path, flow.open) || !flow.previousBare;
+    }
+
     void block(const QTextBlock& block, Flow& flow) {
         const QTextBlockFormat format = block.blockFormat();
         QVector<Open> path = pathFor(block, flow);
+        if (writesNothing(block, path, flow)) return;
         transition(flow, path);
-        if (format.hasProperty(RuleTag) ||
-            format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+        if (isRule(format)) {
             const QString tag = format.property(RuleTag).toString();
             out += tag.isEmpty() ? QStringLiteral("<HR>") : tag;
             flow.previousBare = false;
@@ -276,15 +301,16 @@ private:
     }
 
     // A blank at either end of a line, or after another, would vanish when the text is
-    // read again: it is written as a non-breaking space.
-    void character(const QString& text, qsizetype i) {
+    // read again: it is written as a non-breaking space. So is one among the blanks that
+    // end the paragraph, which the read-out rules may trim down to it.
+    void character(const QString& text, qsizetype i, qsizetype lastSolid) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
         case ' ':
         case '\t':
         case '\r':
         case '\n': {
-            const bool edge = i == 0 || i == text.size() - 1 || isSpaceLike(text.at(i - 1)) ||
+            const bool edge = i == 0 || i > lastSolid || isSpaceLike(text.at(i - 1)) ||
                               text.at(i + 1) == QChar(QChar::LineSeparator);
             out += edge ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
             return;
@@ -313,6 +339,10 @@ private:
 
     void content(const QTextBlock& block) {
         const QString text = block.text();
+        qsizetype lastSolid = text.size() - 1;
+        while (lastSolid >= 0 &&
+               (isSpaceLike(text.at(lastSolid)) || text.at(lastSolid) == QChar(0xA0)))
+            --lastSolid;
         QStringList open;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -325,7 +355,7 @@ private:
                     if (format.isImageFormat()) out += pictureTag(format.toImageFormat());
                     continue;
                 }
-                character(text, i);
+                character(text, i, lastSolid);
             }
         }
         inlineTransition(open, {});

@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(plainTextOf(edited), field.PlainText());
     }
 
+    // Whatever the reader makes of a text, the writer's text for it reads back to itself:
+    // tag soup, a cell whose first block comes late, a rule where a list item would be,
+    // empty containers, blanks before the closing space.
+    void writingWhatWasReadIsAFixedPoint_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("spanning cell that starts with a rule")
+            << "<table border=1><tr><td rowspan=2><hr>b c</td></tr><tr></tr></table>";
+        QTest::newRow("rule in an item's place") << "<ul><li><hr>x</ul>";
+        QTest::newRow("empty containers")
+            << "a<div style='color:red'><p></p></div><blockquote><pre></pre></blockquote>";
+        QTest::newRow("blanks before a closing space") << "<b>&lt; </b>&nbsp;";
+        QTest::newRow("cell that starts with a rule")
+            << "<table><tr><td colspan=2><hr>x</td></tr></table>";
+        QTest::newRow("unclosed everything") << "<b><i><ul><li>a<table><tr><td>b";
+        QTest::newRow("stray closing tags") << "</td></table></li>x</b>";
+        QTest::newRow("quotes in attributes") << "<a href='a\"b' title=\"x'y\">l</a>";
+        QTest::newRow("definition list and pre") << "<dl><dt>t<dd>d</dl><pre>a  b\n c</pre>";
+        QTest::newRow("whole page") << "<html><head><title>t</title><style>p{}</style></head>"
+                                       "<body><p>x</p><script>y()</script></body></html>";
+    }
+
+    void writingWhatWasReadIsAFixedPoint() {
+        QFETCH(QString, input);
+        const QString once = rewritten(input);
+        QCOMPARE(rewritten(once), once);
+    }
+
     void showsTheFormattingItWasGiven_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("plain");
