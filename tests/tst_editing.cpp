@@ -157,6 +157,9 @@ private slots:
             << 1 << false << true << true
             << QStringList{"EditCut",       "EditCopy",       "EditPaste",
                            "EditSelectAll", "EditSpellCheck", "InsertSectionSymbol"};
+        QTest::newRow("read-only rich text, empty clipboard")
+            << 2 << true << false << false
+            << QStringList{"EditUndo", "EditCopy", "EditSelectAll", "ParagrahHTML"};
         QTest::newRow("read-only rich text, clipboard")
             << 2 << true << false << true
             << QStringList{"EditUndo", "EditCopy", "EditSelectAll", "ParagrahHTML"};

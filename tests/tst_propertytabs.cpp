@@ -385,6 +385,8 @@ private slots:
             << "FlashCard" << QStringList{"w_QuestionTabQuestion", "w_FlashCard", na, na};
         QTest::newRow("a style no row names") << "Multiple Choice"
                                               << "Dropdown" << QStringList{na, na, na, na};
+        QTest::newRow("a type no row names") << "Quiz"
+                                             << "" << QStringList{na, na, na, na};
     }
 
     void theEditorTable() {

@@ -573,6 +573,25 @@ private slots:
                  QStringLiteral("<P>a<FONT COLOR=\"#880000\">r</FONT> <SUP>s</SUP></P>"));
     }
 
+    void droppedHtmlGoesThroughTheFieldsReader() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(300, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("x"));
+        QMimeData data;
+        data.setHtml(QStringLiteral("<html><body><font face=Arial>d</font></body></html>"));
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &drop);
+        QCOMPARE(field.HTML(), QStringLiteral("<FONT FACE=\"Arial\">d</FONT>x"));
+    }
+
     void copyPutsTheDialectOnTheClipboard() {
         PrettyText field;
         field.SetHTML(QStringLiteral("<p>x <b>bold</b> y</p>"));
