@@ -1,9 +1,12 @@
 // ORVA Author: program entry.
+#include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
 
 int main(int argc, char* argv[]) {
     OrvaApplication app(argc, argv);
+    // The modules above the shell hand it their routines before it starts.
+    PropertyManager::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }
