@@ -2,8 +2,10 @@
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
+#include "shell/WebSchemes.h"
 
 int main(int argc, char* argv[]) {
+    WebSchemes::RegisterWebSchemes();
     OrvaApplication app(argc, argv);
     // The modules above the shell hand it their routines before it starts.
     PropertyManager::InstallHooks();

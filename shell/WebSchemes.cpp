@@ -1,0 +1,35 @@
+// The table of the program's own URL schemes and their registration.
+#include "shell/WebSchemes.h"
+
+#include <QCoreApplication>
+#include <QWebEngineUrlScheme>
+
+namespace WebSchemes {
+namespace {
+
+struct SchemeRow {
+    const char* name;
+    QWebEngineUrlScheme::Syntax syntax;
+    QWebEngineUrlScheme::Flags flags;
+};
+
+// Each page is served whole by the program, and none may reach further than its own scheme.
+const SchemeRow kSchemes[] = {
+    {SearchResults, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
+    {SearchResultLink, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
+};
+
+} // namespace
+
+void RegisterWebSchemes() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    for (const SchemeRow& row : kSchemes) {
+        if (QWebEngineUrlScheme::schemeByName(row.name).name() == row.name) continue;
+        QWebEngineUrlScheme scheme(row.name);
+        scheme.setSyntax(row.syntax);
+        scheme.setFlags(row.flags);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+} // namespace WebSchemes

@@ -1,0 +1,18 @@
+// The URL schemes of the program's own web views. The web engine must know them before
+// the application object exists, so main() (and every test program that shows such a
+// view) calls RegisterWebSchemes first; a view that needs a scheme of its own adds it to
+// the table in WebSchemes.cpp.
+#pragma once
+
+namespace WebSchemes {
+
+// The cross-book search's result page, served from the window's own copy of it.
+inline constexpr char SearchResults[] = "ovxsearch";
+// The links of its result rows ("page://row/N"); never loaded, only decided on.
+inline constexpr char SearchResultLink[] = "page";
+
+// Registers every scheme of the table and lets the web views share one graphics context,
+// as the web engine asks. Call once, before the application object is made.
+void RegisterWebSchemes();
+
+} // namespace WebSchemes
