@@ -3,7 +3,11 @@
 #include "bench/BookGenerator.h"
 
 #include "book/BookManager.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/Strings.h"
 
+#include <QImage>
+#include <QSet>
 #include <QStringList>
 
 #include <random>
@@ -336,7 +340,7 @@ QStringList Kinds() {
 }
 
 void Generate(BookRecord& book, int pageCount, quint32 seed) {
-    pageCount = std::max(1, pageCount);
+    pageCount = std::clamp(pageCount, 1, BookManager::kMaxPages);
     TypeDefsModule::ClearBookRecord(book);
     fillInfo(book.Info, pageCount);
     Writer w(seed);
@@ -355,6 +359,19 @@ void Generate(BookRecord& book, int pageCount, quint32 seed) {
         book.Page(row).InOutline = true;
     }
     book.Loaded = true;
+}
+
+void WritePictures(const BookRecord& book, const QString& folder) {
+    QSet<QString> made;
+    for (const PageEntry& entry : book.Pages) {
+        const PageRecord page = BookManager::ParsePage(entry.Name, entry.Text);
+        const QString name = Strings::FileNameOf(FileNameModule::ToSlashes(page.PictureFile));
+        if (name.isEmpty() || made.contains(name)) continue;
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(int(qHash(name) % 360), 60, 230));
+        picture.save(folder + QLatin1Char('/') + name);
+        made.insert(name);
+    }
 }
 
 } // namespace BookGenerator

@@ -1,6 +1,9 @@
-// Times the book file against a plain read and scan of it: loading, parsing every page,
-// serializing every page and writing the book, with the memory a loaded book holds.
+// Times the book file against what any reader and writer of it must do at the least:
+// LoadBook against a plain read and scan of the file, WriteBook against a durable write of
+// the same bytes, each measured in the same run; parsing and serializing every page are
+// shown beside them, with the memory a loaded book holds.
 //   bench_book [--pages N | --book FILE] [--write OUT] [--reparse] [--repeat R]
+#include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
@@ -15,17 +18,14 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
-#include <functional>
+
+using BenchCommon::Best;
 
 namespace {
 
-struct Options {
-    int pages = 5000;
-    QString book;
+struct Options : BenchCommon::BookOptions {
     QString write;
     bool reparse = false;
-    int repeat = 3;
 };
 
 [[noreturn]] void usage(const char* why) {
@@ -40,40 +40,15 @@ Options parseArguments(const QStringList& args) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        const auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) usage("missing value");
-            return args[++i];
-        };
-        if (a == QLatin1String("--pages")) {
-            bool ok = false;
-            o.pages = value().toInt(&ok);
-            if (!ok || o.pages < 1) usage("--pages needs a whole number above 0");
-        } else if (a == QLatin1String("--book")) {
-            o.book = value();
-        } else if (a == QLatin1String("--write")) {
-            o.write = value();
-        } else if (a == QLatin1String("--reparse")) {
+        if (BenchCommon::TakeBookOption(args, i, o, usage)) continue;
+        if (a == QLatin1String("--write"))
+            o.write = BenchCommon::OptionValue(args, i, usage);
+        else if (a == QLatin1String("--reparse"))
             o.reparse = true;
-        } else if (a == QLatin1String("--repeat")) {
-            o.repeat = std::max(1, value().toInt());
-        } else {
+        else
             usage("unknown argument");
-        }
     }
     return o;
-}
-
-// Where the next CR LF starts, or -1: memchr for the CR, as a line splitter would.
-qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
-    const char* const data = bytes.data();
-    while (from < bytes.size()) {
-        const void* cr = std::memchr(data + from, '\r', size_t(bytes.size() - from));
-        if (!cr) return -1;
-        const qsizetype at = static_cast<const char*>(cr) - data;
-        if (at + 1 < bytes.size() && data[at + 1] == '\n') return at;
-        from = at + 1;
-    }
-    return -1;
 }
 
 // Resident memory of the process in bytes, after freed memory went back to the system.
@@ -85,20 +60,6 @@ qint64 residentBytes() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
-}
-
-// The best of `repeat` runs, in seconds; prepare runs untimed before each.
-double best(int repeat, const std::function<void()>& run,
-            const std::function<void()>& prepare = {}) {
-    double fastest = 1e30;
-    for (int i = 0; i < repeat; ++i) {
-        if (prepare) prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
 }
 
 qint64 heldBytes(const BookRecord& book) {
@@ -156,37 +117,22 @@ int main(int argc, char** argv) {
     // page table keeps it; Latin-1, the cheapest decoding Qt has, stands for the code page.
     // The bytes alone, without the text, are shown too.
     qint64 lineCount = 0;
-    const double bytesSeconds = best(options.repeat, [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) std::exit(1);
-        const QByteArray bytes = file.readAll();
-        lineCount = 0;
-        for (qsizetype at = findCrLf(bytes, 0); at >= 0; at = findCrLf(bytes, at + 2))
-            ++lineCount;
-    });
+    const double bytesSeconds =
+        Best(options.repeat, [&] { lineCount = BenchCommon::CountLines(path); });
     QStringList lines;
-    const double readSeconds = best(
-        options.repeat,
-        [&] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) std::exit(1);
-            const QByteArray bytes = file.readAll();
-            const QByteArrayView all(bytes);
-            lines.reserve(lineCount + 1);
-            qsizetype from = 0;
-            for (qsizetype at = findCrLf(all, 0); at >= 0; at = findCrLf(all, from)) {
-                lines.append(QString::fromLatin1(all.sliced(from, at - from)));
-                from = at + 2;
-            }
-            if (from < all.size()) lines.append(QString::fromLatin1(all.sliced(from)));
-        },
-        [&] { lines = QStringList(); });
-    lines = QStringList();
+    const auto readAndScan = [&] { BenchCommon::ReadAndScan(path, lines, lineCount); };
     BookRecord book;
-    // The book loaded before is let go untimed, as the lines of the plain read are.
-    const double loadSeconds = best(
-        options.repeat, [&] { loadInto(book, path); },
-        [&] { TypeDefsModule::ClearBookRecord(book); });
+    // One run of each in turn, so both meet the same load of the machine; what the run
+    // before made is let go untimed on both sides.
+    double readSeconds = 1e30;
+    double loadSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        readSeconds = std::min(readSeconds, Best(1, readAndScan, [&] { lines = QStringList(); }));
+        lines = QStringList();
+        loadSeconds = std::min(loadSeconds, Best(
+                                                1, [&] { loadInto(book, path); },
+                                                [&] { TypeDefsModule::ClearBookRecord(book); }));
+    }
     // Memory: a fresh load measured on its own.
     TypeDefsModule::ClearBookRecord(book);
     const qint64 before = residentBytes();
@@ -195,12 +141,12 @@ int main(int argc, char** argv) {
     const int pages = book.PageCount();
 
     QVector<PageRecord> records(pages);
-    const double parseSeconds = best(options.repeat, [&] {
+    const double parseSeconds = Best(options.repeat, [&] {
         for (int r = 1; r <= pages; ++r)
             records[r - 1] = BookManager::ParsePage(book.Page(r).Name, book.Page(r).Text);
     });
     QVector<QString> texts(pages);
-    const double serializeSeconds = best(options.repeat, [&] {
+    const double serializeSeconds = Best(options.repeat, [&] {
         for (int r = 0; r < pages; ++r)
             texts[r] = BookManager::PageToText(records[r]);
     });
@@ -212,9 +158,21 @@ int main(int argc, char** argv) {
             book.Page(r).Text = texts[r - 1];
     book.Path =
         options.write.isEmpty() ? temp.filePath(QStringLiteral("written.ovx")) : options.write;
-    bool written = true;
-    const double writeSeconds =
-        best(options.repeat, [&] { written = BookManagerFormat2::WriteBook(book) && written; });
+    bool written = BookManagerFormat2::WriteBook(book);
+    // The floor of a save: the same bytes written as durably, one run beside each of
+    // WriteBook's, so both meet the same disk.
+    const QByteArray bookBytes = BenchCommon::ReadFile(book.Path);
+    const QString plainPath = temp.filePath(QStringLiteral("plain.ovx"));
+    double writeSeconds = 1e30;
+    double durableSeconds = 1e30;
+    for (int i = 0; i < options.repeat; ++i) {
+        writeSeconds =
+            std::min(writeSeconds,
+                     Best(1, [&] { written = BookManagerFormat2::WriteBook(book) && written; }));
+        durableSeconds = std::min(durableSeconds, Best(1, [&] {
+                                      if (!BenchCommon::DurableWrite(plainPath, bookBytes)) std::exit(1);
+                                  }));
+    }
 
     std::printf("book %s: %d pages, %lld lines, %.2f MB\n", qPrintable(path), pages,
                 static_cast<long long>(lineCount), fileBytes / 1e6);
@@ -224,15 +182,17 @@ int main(int argc, char** argv) {
     row("LoadBook", loadSeconds, pages, fileBytes, readSeconds);
     row("parse pages", parseSeconds, pages, fileBytes, readSeconds);
     row("serialize pages", serializeSeconds, pages, fileBytes, readSeconds);
+    row("durable write", durableSeconds, pages, fileBytes, readSeconds);
     row("WriteBook", writeSeconds, pages, fileBytes, readSeconds);
 
-    const double loadParse = (loadSeconds + parseSeconds) / readSeconds;
-    const double write = (serializeSeconds + writeSeconds) / readSeconds;
+    // The two waits an author has, each against its own floor measured in this run.
+    const double load = loadSeconds / readSeconds;
+    const double write = writeSeconds / durableSeconds;
     const double memory = double(grown) / double(std::max<qint64>(1, fileBytes));
-    std::printf("load + parse: %.2fx the plain read (target 5x) %s\n", loadParse,
-                loadParse <= 5 ? "met" : "NOT MET");
-    std::printf("serialize + write: %.2fx the plain read (target 5x) %s\n", write,
-                write <= 5 ? "met" : "NOT MET");
+    std::printf("LoadBook: %.2fx the read and scan (target 1.5x) %s\n", load,
+                load <= 1.5 ? "met" : "NOT MET");
+    std::printf("WriteBook: %.2fx the durable write of the same bytes (target 1.25x) %s\n", write,
+                write <= 1.25 ? "met" : "NOT MET");
     std::printf("memory after loading: %.2f MB resident growth = %.2fx the file, %.2f MB held "
                 "in the page table (target under 3x) %s\n",
                 grown / 1e6, memory, heldBytes(book) / 1e6, memory < 3 ? "met" : "NOT MET");

@@ -28,6 +28,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -71,21 +72,6 @@ bool isCommentLine(QStringView line) {
            line.startsWith(QLatin1String("<!"));
 }
 
-// Where the next CR LF starts, or -1. memchr finds the CR far faster than a search for
-// the pair.
-qsizetype findCrLf(QByteArrayView bytes, qsizetype from) {
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    while (from < size) {
-        const void* cr = std::memchr(data + from, '\r', size_t(size - from));
-        if (!cr) return -1;
-        const qsizetype at = static_cast<const char*>(cr) - data;
-        if (at + 1 < size && data[at + 1] == '\n') return at;
-        from = at + 1;
-    }
-    return -1;
-}
-
 // The lines of a book file as bytes, each decoded when it is taken, so the file is held
 // once as bytes and once as the pages' text, never twice as text. Lines end at CR LF
 // only: a lone CR or LF is part of its line, so a stray line break inside a page never
@@ -101,31 +87,33 @@ public:
     // The next line as it stands in the file, without its CR LF.
     QByteArrayView nextRaw() {
         const QByteArrayView all(m_bytes);
-        const qsizetype end = findCrLf(all, m_pos);
+        const qsizetype end = BookManagerFormat2::FindLineEnd(all, m_pos);
         const qsizetype stop = end < 0 ? all.size() : end;
         const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
         m_pos = end < 0 ? all.size() : end + 2;
+        m_lastEnded = end >= 0;
         return line;
     }
 
-    // The next line that is not a comment line, or "" at the end of the file.
-    QString readDataLine() { return decodeAnsi(nextDataRaw()); }
+    // Whether the line read last ended in CR LF; only the last line of a file may not.
+    bool lastLineEnded() const { return m_lastEnded; }
 
-    // The same line as it stands in the file; empty at the end of the file. A row of the
-    // page list may hold a page name that begins like a comment: with keepRows such a
-    // line still counts when it has the TAB of a row.
-    QByteArrayView nextDataRaw(bool keepRows = false) {
+    // The next line that is not a comment line, as it stands in the file; false at the end
+    // of the file. A row of the page list may hold a page name that begins like a comment:
+    // with keepRows such a line still counts when it has the TAB of a row.
+    bool nextData(QByteArrayView& line, bool keepRows = false) {
         while (!atEnd()) {
-            const QByteArrayView line = nextRaw();
+            line = nextRaw();
             if (isCommentLine(line) && !(keepRows && line.contains('\t'))) continue;
-            return line;
+            return true;
         }
-        return {};
+        return false;
     }
 
 private:
     QByteArray m_bytes;
     qsizetype m_pos = 0;
+    bool m_lastEnded = true;
 };
 
 // A field read as a whole number, else nothing.
@@ -134,6 +122,18 @@ std::optional<int> wholeNumber(const QString& field) {
     const int n = field.trimmed().toInt(&ok);
     if (ok) return n;
     return std::nullopt;
+}
+
+// The same, read from the field's bytes: the outline has thousands of rows of two numbers,
+// nearly always plain digits, which are read here directly; anything else is read as text.
+std::optional<int> wholeNumber(QByteArrayView field) {
+    if (field.isEmpty() || field.size() > 9) return wholeNumber(decodeAnsi(field));
+    int n = 0;
+    for (const char c : field) {
+        if (c < '0' || c > '9') return wholeNumber(decodeAnsi(field));
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
 
 QString fieldAt(const QStringList& fields, int i) {
@@ -145,19 +145,45 @@ QString fieldAt(const QStringList& fields, int i) {
     throw OrvaError(errNumber, what);
 }
 
+[[noreturn]] void failLoad(TextKey what, int count = -1) {
+    failLoad(count < 0 ? text(what) : Strings::PrintF(text(what), QString::number(count)));
+}
+
+[[noreturn]] void failTooManyPages(int count) {
+    failLoad(Strings::PrintF(text(TextKey::BookTooManyPages), QString::number(count),
+                             QString::number(BookManager::kMaxPages)));
+}
+
+// The next data line of a section that must go on; a file that ends there is not whole.
+QByteArrayView requireData(BookLines& lines, TextKey endsHere, bool keepRows = false) {
+    QByteArrayView line;
+    if (!lines.nextData(line, keepRows)) failLoad(endsHere);
+    return line;
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading the sections
 // ---------------------------------------------------------------------------------------
 
+// Fields of a page-list row; older files leave out the sixth.
+constexpr int kRowFields = 5;
+
 struct LoadState {
     bool hasPageList = false;
+    int pageLines = 0;
     bool outlineUnusable = false;
     bool rowsAdded = false;
     std::optional<QString> pendingLine; // a line read ahead that belongs to a later section
 };
 
-void checkSignature(const QString& firstLine) {
-    const QStringList fields = firstLine.split(kTab);
+// The first line: the signature, then the format number. A line that still holds a CR or
+// an LF shows a file whose lines end otherwise than a book's (CR LF): read on, it would
+// open as an empty book that the next save writes over the file.
+void checkFirstLine(QByteArrayView raw) {
+    qsizetype end = 0;
+    while (end < raw.size() && raw[end] != '\r' && raw[end] != '\n')
+        ++end;
+    const QStringList fields = decodeAnsi(raw.first(end)).split(kTab);
     const QString signature = fieldAt(fields, 0);
     if (signature.compare(BookManagerFormat2::kSignature, Qt::CaseInsensitive) != 0 &&
         signature.compare(BookManagerFormat2::kSignature4, Qt::CaseInsensitive) != 0)
@@ -166,24 +192,53 @@ void checkSignature(const QString& firstLine) {
     bool numeric = false;
     const double format = fieldAt(fields, 2).trimmed().toDouble(&numeric);
     if (numeric && format == 1) failLoad(text(TextKey::BookBetaFormat));
+    if (end < raw.size()) failLoad(TextKey::BookLineEnds);
 }
 
 // Texts that repeat down a column of the page list (types, styles, scoring, the flag) are
 // decoded once and shared by every row that has them: a book of thousands of pages then
-// holds a few of each instead of one per page.
+// holds a few of each instead of one per page. Found again by a hash of their bytes, so a
+// row costs one comparison whatever the column holds.
 class RepeatedTexts {
 public:
     QString text(QByteArrayView bytes) {
-        for (const auto& known : m_known)
-            if (known.first == bytes) return known.second;
+        // Most columns hold one text row after row: the text of the row before comes first.
+        if (m_last >= 0 && QByteArrayView(m_known[size_t(m_last)].bytes) == bytes)
+            return m_known[size_t(m_last)].text;
+        const size_t hash = qHash(bytes);
+        for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+            const int known = m_slots[slot];
+            if (known == 0) break;
+            const Entry& entry = m_known[size_t(known - 1)];
+            if (entry.hash == hash && QByteArrayView(entry.bytes) == bytes) {
+                m_last = known - 1;
+                return entry.text;
+            }
+        }
         QString decoded = decodeAnsi(bytes);
-        if (m_known.size() < kMaxKept) m_known.emplace_back(bytes.toByteArray(), decoded);
+        if (m_known.size() < kMaxKept) {
+            m_known.push_back({hash, bytes.toByteArray(), decoded});
+            m_last = int(m_known.size()) - 1;
+            for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+                if (m_slots[slot] != 0) continue;
+                m_slots[slot] = int(m_known.size());
+                break;
+            }
+        }
         return decoded;
     }
 
 private:
+    struct Entry {
+        size_t hash;
+        QByteArray bytes;
+        QString text;
+    };
     static constexpr size_t kMaxKept = 64;
-    std::vector<std::pair<QByteArray, QString>> m_known;
+    static constexpr size_t kSlots = 2 * kMaxKept; // never more than half full
+    std::vector<Entry> m_known;
+    std::array<int, kSlots> m_slots{}; // 1 + the entry's index; 0 for a free slot
+    int m_last = -1;                   // the entry found last
 };
 
 // The fields of a row split at its TABs; a row with fewer fields leaves the rest empty.
@@ -191,22 +246,29 @@ template <size_t N> int splitRow(QByteArrayView row, std::array<QByteArrayView, 
     fields.fill(QByteArrayView());
     size_t n = 0;
     qsizetype from = 0;
+    // Fields are a few bytes long: a plain walk finds their TABs sooner than a search call.
+    const char* const data = row.data();
+    const qsizetype size = row.size();
     while (n < N) {
-        const void* tab = std::memchr(row.data() + from, '\t', size_t(row.size() - from));
-        const qsizetype end = tab ? static_cast<const char*>(tab) - row.data() : row.size();
+        qsizetype end = from;
+        while (end < size && data[end] != '\t')
+            ++end;
         fields[n++] = row.sliced(from, end - from);
-        if (!tab) break;
+        if (end == size) break;
         from = end + 1;
     }
     return int(n);
 }
 
+// Every row up to the count announced. A row has five or six fields; a line with fewer is
+// the outline header or the INFO line, so the count was wrong.
 void readPageRows(BookRecord& book, BookLines& lines, int count) {
     book.Pages.resize(count);
     RepeatedTexts types, styles, scorings, flags;
     std::array<QByteArrayView, 6> fields;
     for (int row = 1; row <= count; ++row) {
-        const int n = splitRow(lines.nextDataRaw(true), fields);
+        const int n = splitRow(requireData(lines, TextKey::BookEndsInPageList, true), fields);
+        if (n < kRowFields) failLoad(TextKey::BookPageCountWrong, count);
         PageEntry& page = book.Page(row);
         page.Name = decodeAnsi(fields[0]);
         page.Type = types.text(fields[1]);
@@ -214,41 +276,54 @@ void readPageRows(BookRecord& book, BookLines& lines, int count) {
         page.NextPage = decodeAnsi(fields[3]);
         page.Scoring = scorings.text(fields[4]);
         // Rows of older files have five fields.
-        page.NextPageDisabled = n > 5 && BookManager::ParseBool(flags.text(fields[5]));
+        page.NextPageDisabled = n > kRowFields && BookManager::ParseBool(flags.text(fields[5]));
     }
 }
 
+bool isMarkupLine(QByteArrayView line) {
+    return line.startsWith('<');
+}
+
 // The outline as stored. A row that names no page of the table makes the whole stored
-// outline unusable: it is dropped and built again from the pages once they are read.
-void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
-    const QString headerLine = lines.readDataLine();
-    if (headerLine.startsWith(QLatin1Char('<'))) {
+// outline unusable: it is dropped and built again from the pages once they are read. The
+// rows end at the line of markup that follows them (the INFO line); meeting it early, or
+// not after the rows, means the count was wrong.
+void readOutline(BookRecord& book, BookLines& lines, LoadState& state, int pageCount) {
+    const QByteArrayView headerRaw = requireData(lines, TextKey::BookEndsInOutline);
+    if (isMarkupLine(headerRaw)) {
         // No outline section: the line is the INFO line.
-        state.pendingLine = headerLine;
+        state.pendingLine = decodeAnsi(headerRaw);
         return;
     }
-    const QStringList header = headerLine.split(kTab);
-    const int announced = std::max(0, wholeNumber(fieldAt(header, 1)).value_or(0));
+    std::array<QByteArrayView, kRowFields> headerFields;
+    if (splitRow(headerRaw, headerFields) >= kRowFields)
+        failLoad(TextKey::BookPageCountWrong, pageCount); // one more page row
+    const int announced = std::max(0, wholeNumber(decodeAnsi(headerFields[1])).value_or(0));
     const int count = std::min(announced, BookManagerFormat2::kMaxOutlineRows);
     book.Outline.clear();
     book.Outline.reserve(count);
     std::array<QByteArrayView, 3> fields;
     for (int i = 0; i < count; ++i) {
-        splitRow(lines.nextDataRaw(), fields);
+        const QByteArrayView row = requireData(lines, TextKey::BookEndsInOutline);
+        if (isMarkupLine(row)) failLoad(TextKey::BookOutlineCountWrong, announced);
+        splitRow(row, fields);
         OutlineEntry entry;
-        entry.Level = wholeNumber(decodeAnsi(fields[0])).value_or(0);
+        entry.Level = wholeNumber(fields[0]).value_or(0);
         entry.Caption = decodeAnsi(fields[1]);
-        entry.PageIndex = wholeNumber(decodeAnsi(fields[2])).value_or(0);
+        entry.PageIndex = wholeNumber(fields[2]).value_or(0);
         if (entry.PageIndex < 0 || entry.PageIndex > book.PageCount()) state.outlineUnusable = true;
         book.Outline.append(entry);
     }
     // Rows beyond the ones taken are passed over up to the first line of markup.
-    for (int i = count; i < announced && !lines.atEnd(); ++i) {
-        const QString line = lines.readDataLine();
-        if (line.startsWith(QLatin1Char('<'))) {
-            state.pendingLine = line;
+    const TextKey endsHere =
+        announced > count ? TextKey::BookEndsInOutline : TextKey::BookEndsBeforeInfo;
+    for (;;) {
+        const QByteArrayView line = requireData(lines, endsHere);
+        if (isMarkupLine(line)) {
+            state.pendingLine = decodeAnsi(line);
             break;
         }
+        if (announced == count) failLoad(TextKey::BookOutlineCountWrong, announced);
     }
     if (state.outlineUnusable) {
         book.Outline.clear();
@@ -259,7 +334,7 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state) {
 }
 
 void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
-    const QString header = lines.readDataLine();
+    const QString header = decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo));
     const QStringList fields = header.split(kTab);
     const std::optional<int> count = wholeNumber(fieldAt(fields, 1));
     if (fieldAt(fields, 0).compare(kPageListHeader, Qt::CaseInsensitive) != 0 || !count) {
@@ -267,19 +342,11 @@ void readPageList(BookRecord& book, BookLines& lines, LoadState& state) {
         state.pendingLine = header;
         return;
     }
-    if (*count < 0 || *count > 32767) failLoad(WinAPI::RunTimeErrorText(6), 6);
+    if (*count < 0) failLoad(WinAPI::RunTimeErrorText(6), 6);
+    if (*count > BookManager::kMaxPages) failTooManyPages(*count);
     state.hasPageList = true;
     readPageRows(book, lines, *count);
-    readOutline(book, lines, state);
-}
-
-QString nextLine(BookLines& lines, LoadState& state) {
-    if (state.pendingLine) {
-        QString line = *state.pendingLine;
-        state.pendingLine.reset();
-        return line;
-    }
-    return lines.readDataLine();
+    readOutline(book, lines, state, *count);
 }
 
 // Whether the line's first element is INFO; nothing before its name is read, so a damaged
@@ -294,53 +361,90 @@ bool isInfoLine(const QString& line) {
 
 // The INFO line is taken only when it is one: a file that lacks it keeps its first page
 // line as a page instead of losing it into the book information.
-void readInfo(BookRecord& book, BookLines& lines, LoadState& state) {
-    if (!state.pendingLine && lines.atEnd()) return;
-    const QString line = nextLine(lines, state);
-    if (!isInfoLine(line)) {
-        if (!line.isEmpty()) state.pendingLine = line;
-        return;
-    }
+void readInfo(BookRecord& book, LoadState& state) {
+    const QString line = *state.pendingLine;
+    if (!isInfoLine(line)) return;
+    state.pendingLine.reset();
     OADataClass scanner(line);
     if (scanner.MoreTags(false)) BookManagerFormat2::ParseBookInfo(book.Info, scanner.Content());
 }
 
-void storePageLine(BookRecord& book, QString line, int index, LoadState& state) {
+// A page line that the file ends in the middle of: the last line, without its CR LF, and
+// without the end tag every page line ends in.
+bool isCutShort(QStringView line) {
+    while (!line.isEmpty() && line.back() == QLatin1Char(' '))
+        line.chop(1);
+    return !line.endsWith(QLatin1String("</PAGE>"), Qt::CaseInsensitive);
+}
+
+// The page list keeps names in Windows-1252, so a name holding a character the code page
+// lacks was stored there with "?" in its place, while the PAGE start tag kept it whole as a
+// reference. Such a row takes its name and next page from the start tag, so links that
+// name the page still find it.
+void takeNamesOutsideCodePage(PageEntry& row, const QString& line) {
+    const QLatin1Char lost('?');
+    if (!row.Name.contains(lost) && !row.NextPage.contains(lost)) return;
+    QString name, type, style, nextPage, scoring;
+    OADataClass scanner(line);
+    BookManagerFormat2::ReadPageHeader(scanner, name, type, style, nextPage, scoring);
+    const auto storedAs = [](const QString& whole) {
+        return Strings::DecodeAnsi(Strings::EncodeAnsi(whole));
+    };
+    if (name != row.Name && storedAs(name) == row.Name) row.Name = name;
+    if (nextPage != row.NextPage && storedAs(nextPage) == row.NextPage) row.NextPage = nextPage;
+}
+
+void storePageLine(BookRecord& book, QString line, bool lastUnended, LoadState& state) {
     CryptModule::Decrypt(line, book.Info.PageEncoding);
+    if (lastUnended && isCutShort(line)) failLoad(TextKey::BookEndsInPages);
+    const int index = ++state.pageLines;
     if (state.hasPageList && index <= book.PageCount()) {
         // The row keeps its name, type and links from the page list.
-        book.Page(index).Text = std::move(line);
+        PageEntry& row = book.Page(index);
+        takeNamesOutsideCodePage(row, line);
+        row.Text = std::move(line);
     } else {
-        BookManager::AddPageFromText(book, line);
+        if (!BookManager::AddPageFromText(book, line)) failTooManyPages(index);
         state.rowsAdded = true;
     }
 }
 
 void readPages(BookRecord& book, BookLines& lines, LoadState& state) {
-    int index = 0;
     if (state.pendingLine) {
-        QString line = nextLine(lines, state);
-        if (!line.isEmpty()) storePageLine(book, std::move(line), ++index, state);
+        QString line = *state.pendingLine;
+        state.pendingLine.reset();
+        if (!line.isEmpty())
+            storePageLine(book, std::move(line), lines.atEnd() && !lines.lastLineEnded(), state);
     }
     // The bar moves by whole percents of the bytes read, however the pages differ in size.
     int shown = -1;
     while (!lines.atEnd()) {
         const QByteArrayView raw = lines.nextRaw();
         if (!raw.isEmpty() && !isCommentLine(raw))
-            storePageLine(book, decodeAnsi(raw), ++index, state);
+            storePageLine(book, decodeAnsi(raw), !lines.lastLineEnded(), state);
         const int percent = int(100 * lines.position() / std::max<qsizetype>(1, lines.size()));
         if (percent != shown) {
             ProgressModule::ProgressUpdate(double(lines.position()), double(lines.size()));
             shown = percent;
         }
     }
+    // Every row of the page list has its page line; fewer lines mean the file was cut.
+    if (state.hasPageList && state.pageLines < book.PageCount()) failLoad(TextKey::BookEndsInPages);
 }
 
 void readBook(BookRecord& book, BookLines& lines, bool fullLoad, LoadState& state) {
-    if (lines.size() > 0) checkSignature(lines.readDataLine());
-    if (!lines.atEnd()) book.Info.PageEncoding = fieldAt(lines.readDataLine().split(kTab), 1);
+    QByteArrayView first;
+    if (!lines.nextData(first)) {
+        book.Loaded = true; // an empty file is an empty book
+        return;
+    }
+    checkFirstLine(first);
+    book.Info.PageEncoding =
+        fieldAt(decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo)).split(kTab), 1);
     readPageList(book, lines, state);
-    readInfo(book, lines, state);
+    if (!state.pendingLine)
+        state.pendingLine = decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo));
+    readInfo(book, state);
     if (fullLoad) {
         ProgressModule::ProgressStart(
             Strings::PrintF(text(TextKey::WaitLoadBook), book.Info.Title));
@@ -353,6 +457,16 @@ QString loadFailMessage(const QString& path, const QString& what) {
     QString message = Strings::PrintF(text(TextKey::BookLoadFail), path);
     if (!what.isEmpty()) message += kCrLf + what;
     return message;
+}
+
+// Nothing of a file that could not be read whole stays in the record: a part of a book
+// that counted as the book would be saved over the whole one.
+void refuseLoad(BookRecord& book, bool fullLoad, const QString& message) {
+    const QString path = book.Path;
+    BookManager::ClearBook(book);
+    book.Path = path;
+    if (fullLoad) ProgressModule::ProgressEnd();
+    WinAPI::ErrorBox(message);
 }
 
 // The author hears about it when the stored outline had to be dropped and is built again
@@ -375,10 +489,46 @@ bool isPlainByte(char16_t c) {
     return (c >= 0x20 && c < 0x80) || (c >= 0xA0 && c <= 0xFF);
 }
 
-// Copies the characters at the front of chars that are plain bytes, eight at a time where
-// the processor allows; returns how many characters it took.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVA_COPY_SIXTEEN 1
+// copyPlainBytes sixteen characters at a time, on processors with AVX2.
+__attribute__((target("avx2"))) qsizetype copySixteenPlain(const char16_t* chars, qsizetype size,
+                                                           char* to) {
+    const __m256i belowBlank = _mm256_set1_epi16(0x1F);
+    const __m256i pastAscii = _mm256_set1_epi16(0x80);
+    const __m256i belowLatin = _mm256_set1_epi16(0x9F);
+    const __m256i pastLatin = _mm256_set1_epi16(0x100);
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m256i sixteen = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars + i));
+        // Signed compares: a character from 0x8000 up is negative and fails both ranges.
+        const __m256i plain =
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi16(sixteen, belowBlank),
+                                             _mm256_cmpgt_epi16(pastAscii, sixteen)),
+                            _mm256_and_si256(_mm256_cmpgt_epi16(sixteen, belowLatin),
+                                             _mm256_cmpgt_epi16(pastLatin, sixteen)));
+        if (_mm256_movemask_epi8(plain) != -1) break;
+        // The packing works within each half of the register: take the two packed halves.
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen, sixteen), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+bool hasSixteenWide() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Copies the characters at the front of chars that are plain bytes, eight or sixteen at a
+// time where the processor allows; returns how many characters it took.
 qsizetype copyPlainBytes(const char16_t* chars, qsizetype size, char* to) {
     qsizetype i = 0;
+#if defined(ORVA_COPY_SIXTEEN)
+    if (hasSixteenWide()) i = copySixteenPlain(chars, size, to);
+#endif
 #if defined(__SSE2__)
     const __m128i belowBlank = _mm_set1_epi16(0x1F);
     const __m128i pastAscii = _mm_set1_epi16(0x80);
@@ -445,33 +595,56 @@ void appendMarkup(QByteArray& out, QStringView element) {
     out.truncate(to - out.data());
 }
 
-// A field of a header, page-list or outline line: a TAB or line break inside it would
-// shift every line after it. Header fields keep no character Windows-1252 lacks: those
-// are written as "?".
-void appendHeaderLine(QByteArray& out, std::initializer_list<QStringView> fields) {
-    bool first = true;
-    for (const QStringView field : fields) {
-        if (!first) out.append('\t');
-        first = false;
-        const qsizetype start = out.size();
-        Strings::AppendAnsi(out, field);
-        // Only these characters give these bytes.
-        for (char* c = out.data() + start; c != out.data() + out.size(); ++c)
-            if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
-    }
-    out.append("\r\n", 2);
-}
+// A header, page-list or outline line, field by field: a TAB or line break inside a field
+// would shift every line after it, so it becomes a blank. Header fields keep no character
+// Windows-1252 lacks: those are written as "?". Thousands of such lines are written, so
+// the bytes go straight onto the end of the file's buffer.
+class HeaderLine {
+public:
+    explicit HeaderLine(QByteArray& out) : m_out(out) {}
+    ~HeaderLine() { m_out.append("\r\n", 2); }
 
-void writePageList(const BookRecord& book, QByteArray& out) {
-    appendHeaderLine(out, {kPageListHeader, QString::number(book.PageCount())});
-    for (const PageEntry& page : book.Pages)
-        appendHeaderLine(out, {page.Name, page.Type, page.Style, page.NextPage, page.Scoring,
-                               BookManager::BoolText(page.NextPageDisabled)});
-    appendHeaderLine(out, {kOutlineHeader, QString::number(book.Outline.size())});
-    for (const OutlineEntry& entry : book.Outline)
-        appendHeaderLine(
-            out, {QString::number(entry.Level), entry.Caption, QString::number(entry.PageIndex)});
-}
+    HeaderLine& operator<<(QStringView field) {
+        separate();
+        const qsizetype start = m_out.size();
+        m_out.resize(start + field.size());
+        char* to = m_out.data() + start;
+        for (const QChar c : field) {
+            const char16_t code = c.unicode();
+            if (code == u'\t' || code == u'\r' || code == u'\n')
+                *to++ = ' ';
+            else if (code < 0x80)
+                *to++ = char(code);
+            else
+                *to++ = Strings::AnsiByte(code).value_or('?');
+        }
+        return *this;
+    }
+
+    HeaderLine& operator<<(int number) {
+        separate();
+        char digits[12];
+        char* const end = digits + sizeof digits;
+        char* at = end;
+        unsigned magnitude = number < 0 ? 0u - unsigned(number) : unsigned(number);
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (number < 0) *--at = '-';
+        m_out.append(at, end - at);
+        return *this;
+    }
+
+private:
+    void separate() {
+        if (!m_first) m_out.append('\t');
+        m_first = false;
+    }
+
+    QByteArray& m_out;
+    bool m_first = true;
+};
 
 // The line of one page. A page without text (a row read without its page, or a page of
 // no known type) is written as an empty element of its row, and a line that would read as
@@ -491,7 +664,8 @@ void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding)
         line = scrambled;
     }
     if (encoding == QLatin1String(CryptModule::kEncode13)) {
-        scrambled = line.toString();
+        // References first: made after scrambling, they would read back scrambled.
+        scrambled = Strings::AnsiCharRefs(line.toString());
         CryptModule::Encrypt(scrambled, encoding);
         line = scrambled;
     }
@@ -499,35 +673,78 @@ void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding)
     appendMarkup(out, line);
 }
 
-QByteArray bookBytes(const BookRecord& book) {
-    qsizetype estimate = 4096;
-    for (const PageEntry& page : book.Pages)
-        estimate += page.Text.size() + 2 * page.Name.size() + page.Type.size() + page.Style.size() +
-                    page.NextPage.size() + page.Scoring.size() + 64;
-    for (const OutlineEntry& entry : book.Outline)
-        estimate += entry.Caption.size() + 16;
-    QByteArray out;
-    out.reserve(estimate);
+// The book's bytes go to the file a part at a time as they are made: the disk writes one
+// part while the next is encoded, and no buffer the size of the whole book is made.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(AtomicFile::Writer& file) : m_file(file) { m_out.reserve(2 * kChunk); }
 
-    const bool version4 = BookManagerFormat2::NeedsVersion4(book);
-    const QString signature(version4 ? BookManagerFormat2::kSignature4
-                                     : BookManagerFormat2::kSignature);
-    appendHeaderLine(
-        out, {signature, WinAPI::VersionString(), QString(BookManagerFormat2::kFormatNumber)});
-    appendHeaderLine(out, {kCryptHeader, book.Info.PageEncoding});
-    writePageList(book, out);
+    QByteArray& out() { return m_out; }
+
+    // Hands a full part to the file; false once the file has refused one.
+    bool pass() { return m_out.size() < kChunk || flush(); }
+
+    bool flush() {
+        const bool ok = m_file.append(m_out);
+        m_out.truncate(0); // the buffer keeps its room
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+    AtomicFile::Writer& m_file;
+    QByteArray m_out;
+};
+
+bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::Writer& file) {
+    ChunkedWriter writer(file);
+    QByteArray& out = writer.out();
+    HeaderLine(out) << signature << WinAPI::VersionString()
+                    << QString(BookManagerFormat2::kFormatNumber);
+    HeaderLine(out) << kCryptHeader << book.Info.PageEncoding;
+    HeaderLine(out) << kPageListHeader << book.PageCount();
+    const QString trueText = BookManager::BoolText(true);
+    const QString falseText = BookManager::BoolText(false);
+    for (const PageEntry& page : book.Pages) {
+        HeaderLine(out) << page.Name << page.Type << page.Style << page.NextPage << page.Scoring
+                        << (page.NextPageDisabled ? trueText : falseText);
+        if (!writer.pass()) return false;
+    }
+    HeaderLine(out) << kOutlineHeader << int(book.Outline.size());
+    for (const OutlineEntry& entry : book.Outline) {
+        HeaderLine(out) << entry.Level << entry.Caption << entry.PageIndex;
+        if (!writer.pass()) return false;
+    }
     appendMarkup(out, BookManagerFormat2::SerializeBookInfo(book.Info));
-    for (const PageEntry& page : book.Pages)
+    for (const PageEntry& page : book.Pages) {
         appendPage(out, page, book.Info.PageEncoding);
-    return out;
+        if (!writer.pass()) return false;
+    }
+    return writer.flush();
 }
 
 // Writes the whole file through a temporary file that replaces the old one only once
 // every byte is on disk. Returns "" or the reason of the failure.
-QString saveBytes(const QString& path, const QByteArray& bytes) {
-    QString why;
-    AtomicFile::Write(path, bytes, &why);
-    return why;
+QString saveBook(const BookRecord& book, const QString& signature) {
+    AtomicFile::Writer file(book.Path);
+    if (file.open() && writeBookTo(book, signature, file) && file.commit()) return QString();
+    return file.errorString();
+}
+
+// The book information's plain fields are stored as they stand, so a character the code
+// page lacks becomes a reference there and reads back as the character. A "&" that
+// already begins a reference in the text itself is written as one ("&#38;"), so such text
+// reads back as it was typed. The description and the notes are HTML, which keeps its
+// references as HTML.
+bool isHtmlInfoField(const char* tag) {
+    return std::strcmp(tag, "ORVADESCRIPTION") == 0 || std::strcmp(tag, "NOTES") == 0;
+}
+
+QString keepingReferences(const QString& plain) {
+    if (!plain.contains(QLatin1String("&#"))) return plain;
+    QString out = plain;
+    out.replace(QLatin1String("&#"), QLatin1String("&#38;#"));
+    return out;
 }
 
 // Whether a page text holds a MACROS start tag and how many DETAIL start tags (any case):
@@ -556,6 +773,20 @@ TagBound tagBound(const QString& pageText) {
 
 namespace BookManagerFormat2 {
 
+// memchr finds the CR far faster than a search for the pair.
+qsizetype FindLineEnd(QByteArrayView bytes, qsizetype from) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    while (from < size) {
+        const void* cr = std::memchr(data + from, '\r', size_t(size - from));
+        if (!cr) return -1;
+        const qsizetype at = static_cast<const char*>(cr) - data;
+        if (at + 1 < size && data[at + 1] == '\n') return at;
+        from = at + 1;
+    }
+    return -1;
+}
+
 void LoadBook(BookRecord& book, bool fullLoad) {
     const QString path = book.Path;
     QFile file(path);
@@ -577,14 +808,10 @@ void LoadBook(BookRecord& book, bool fullLoad) {
         BookLines lines(std::exchange(bytes, QByteArray()));
         readBook(book, lines, fullLoad, state);
     } catch (const OrvaError& e) {
-        book.Loaded = false;
-        if (fullLoad) ProgressModule::ProgressEnd();
-        WinAPI::ErrorBox(loadFailMessage(path, e.description()));
+        refuseLoad(book, fullLoad, loadFailMessage(path, e.description()));
         return;
     } catch (const std::exception& e) {
-        book.Loaded = false;
-        if (fullLoad) ProgressModule::ProgressEnd();
-        WinAPI::ErrorBox(loadFailMessage(path, QString::fromLocal8Bit(e.what())));
+        refuseLoad(book, fullLoad, loadFailMessage(path, QString::fromLocal8Bit(e.what())));
         return;
     }
     if (!fullLoad) return; // the tools that read book information only show no outline
@@ -594,10 +821,17 @@ void LoadBook(BookRecord& book, bool fullLoad) {
 }
 
 bool WriteBook(BookRecord& book) {
+    if (book.PageCount() > BookManager::kMaxPages) {
+        WinAPI::ErrorBox(Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf +
+                         Strings::PrintF(text(TextKey::BookTooManyPages),
+                                         QString::number(book.PageCount()),
+                                         QString::number(BookManager::kMaxPages)));
+        return false;
+    }
     ProgressModule::ProgressStart(text(TextKey::WaitSaving));
-    const QByteArray bytes = bookBytes(book);
+    const QString signature(NeedsVersion4(book) ? kSignature4 : kSignature);
     for (;;) {
-        const QString why = saveBytes(book.Path, bytes);
+        const QString why = saveBook(book, signature);
         if (why.isEmpty()) break;
         const QString message =
             Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf + why;
@@ -642,12 +876,15 @@ QString SerializeBookInfo(const BookInfoRecord& info) {
         {"COMPLETIONTIME", &info.CompletionTime},
     };
     for (const auto& [tag, value] : fields)
-        content += XMLElement(QLatin1String(tag), *value);
+        content += XMLElement(QLatin1String(tag),
+                              isHtmlInfoField(tag) ? *value : keepingReferences(*value));
     if (!info.Password.isEmpty())
-        // The scrambled text can hold "<", ">", "&" and quotes: escape it so the INFO line
-        // stays well formed.
+        // References before scrambling, so the password reads back whatever it holds; the
+        // scrambled text can hold "<", ">", "&" and quotes: escape it so the INFO line stays
+        // well formed.
         content += XMLElement(QStringLiteral("PASSWORD"),
-                              XMLModule::XMLEncode(CryptModule::EncodeText(info.Password)));
+                              XMLModule::XMLEncode(CryptModule::EncodeText(
+                                  Strings::AnsiCharRefs(keepingReferences(info.Password)))));
     for (const ExtraTagRecord& extra : info.ExtraTags)
         content += XMLElement(extra.Name, extra.Content);
     for (const AuthorRecord& a : info.Authors)
@@ -703,13 +940,16 @@ void ParseBookInfo(BookInfoRecord& info, const QString& content) {
             continue;
         }
         if (is("PASSWORD")) {
-            info.Password = CryptModule::DecodeText(XMLModule::XMLDecode(scanner.Content()));
+            info.Password = XMLModule::DecodeCharRefs(
+                CryptModule::DecodeText(XMLModule::XMLDecode(scanner.Content())));
             continue;
         }
         const auto known = std::find_if(std::begin(fields), std::end(fields),
                                         [&is](const auto& field) { return is(field.first); });
         if (known != std::end(fields))
-            info.*(known->second) = scanner.Content();
+            info.*(known->second) = isHtmlInfoField(known->first)
+                                        ? scanner.Content()
+                                        : XMLModule::DecodeCharRefs(scanner.Content());
         else
             info.ExtraTags.append({tag, scanner.Content()});
     }

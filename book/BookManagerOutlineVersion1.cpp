@@ -30,25 +30,74 @@ QVector<TopicsPageInfo> collectTopicsPages(const BookRecord& book) {
     return topics;
 }
 
-TopicsPageInfo* topicsEntryOfRow(QVector<TopicsPageInfo>& topics, int row) {
-    for (TopicsPageInfo& info : topics)
-        if (info.Row == row) return &info;
-    return nullptr;
+// A Topics page whose subtopics are still to be walked, and the next of them.
+struct PendingChapters {
+    int row = 0;
+    int topics = 0; // its entry in the Topics list
+    int next = 0;
+    int level = 0;
+};
+
+void buildIndexes(OutlineWalk& walk) {
+    const BookRecord& book = *walk.Book;
+    walk.RowOfName.clear();
+    walk.RowOfName.reserve(book.PageCount());
+    for (int row = book.PageCount(); row >= 1; --row)
+        walk.RowOfName.insert(book.Page(row).Name.toCaseFolded(), row); // the first row wins
+    walk.TopicsOfRow.fill(-1, book.PageCount() + 1);
+    for (int i = 0; i < walk.Topics->size(); ++i) {
+        const int row = walk.Topics->at(i).Row;
+        if (book.HasPage(row)) walk.TopicsOfRow[row] = i;
+    }
+    walk.Expanded.fill(false, book.PageCount() + 1);
 }
 
-void expandTopicsPage(OutlineWalk& walk, int row, int level) {
+// BookManager::FindPage, looked up in the walk's index.
+int findRow(const OutlineWalk& walk, const QString& name) {
+    return walk.RowOfName.value(name.toCaseFolded(), 0);
+}
+
+// A Topics page met on a chain: reached, and expanded the first time only.
+void expandTopicsPage(OutlineWalk& walk, int row, int level, QVector<PendingChapters>& pending) {
+    const int topics = walk.TopicsOfRow.value(row, -1);
+    if (topics >= 0) (*walk.Topics)[topics].Reached = true;
+    if (walk.Expanded[row]) return;
+    walk.Expanded[row] = true;
+    walk.Book->Page(row).InOutline = true;
+    if (topics >= 0) pending.append({row, topics, 0, level});
+}
+
+// One chain of pages, each following the previous one's next page, until a page is missing,
+// a Topics page is met or the step limit is reached.
+void walkChain(OutlineWalk& walk, const QString& name, int level,
+               QVector<PendingChapters>& pending) {
     BookRecord& book = *walk.Book;
-    TopicsPageInfo* info = topicsEntryOfRow(*walk.Topics, row);
-    if (info) info->Reached = true;
-    if (walk.Expanded.contains(row)) return;
-    walk.Expanded.append(row);
-    book.Page(row).InOutline = true;
-    if (!info) return;
-    for (const SubtopicRecord& subtopic : info->Subtopics) {
-        const int linked = BookManager::FindPage(book, LinkedPageName(subtopic.Link));
-        const bool linksTopics = linked > 0 && isTopics(book.Page(linked).Type);
-        AddOutlineEntry(*walk.Outline, subtopic.Caption, linksTopics ? linked : row, level);
-        WalkOutline(walk, subtopic.Link, level + 1);
+    QString next = name;
+    // Counted per chain: two subtopics may lead into one long chain without either
+    // being a loop.
+    int steps = 0;
+    for (;;) {
+        const int row = findRow(walk, LinkedPageName(next));
+        if (row == 0) {
+            AddOutlineEntry(
+                *walk.Outline,
+                Strings::PrintF(LanguageOA::Text(TextKey::PageMissingShort), LinkedPageName(next)),
+                0, level);
+            return;
+        }
+        PageEntry& entry = book.Page(row);
+        if (isTopics(entry.Type)) {
+            expandTopicsPage(walk, row, level, pending);
+            return;
+        }
+        if (steps >= walk.StepLimit) {
+            AddOutlineEntry(*walk.Outline, LanguageOA::Text(TextKey::OutlineCircular), 0, level);
+            return;
+        }
+        ++steps;
+        entry.InOutline = true;
+        AddOutlineEntry(*walk.Outline, entry.Name, row, level);
+        next = entry.NextPage;
     }
 }
 
@@ -113,6 +162,7 @@ void BuildOutlineFrom(BookRecord& book, QVector<TopicsPageInfo>& topics,
     walk.Topics = &topics;
     walk.Outline = &outline;
     walk.StepLimit = book.PageCount();
+    buildIndexes(walk);
     WalkOutline(walk, rootName, 1);
 
     appendOrphans(book, topics, outline);
@@ -120,33 +170,26 @@ void BuildOutlineFrom(BookRecord& book, QVector<TopicsPageInfo>& topics,
 }
 
 void WalkOutline(OutlineWalk& walk, const QString& name, int level) {
-    BookRecord& book = *walk.Book;
-    QString next = name;
-    // Counted per chain: two subtopics may lead into one long chain without either
-    // being a loop.
-    int steps = 0;
-    for (;;) {
-        const int row = BookManager::FindPage(book, LinkedPageName(next));
-        if (row == 0) {
-            AddOutlineEntry(
-                *walk.Outline,
-                Strings::PrintF(LanguageOA::Text(TextKey::PageMissingShort), LinkedPageName(next)),
-                0, level);
-            return;
+    if (walk.TopicsOfRow.size() != walk.Book->PageCount() + 1) buildIndexes(walk);
+    QVector<PendingChapters> pending;
+    walkChain(walk, name, level, pending);
+    // Each subtopic's row, then its whole chapter, before the next subtopic: the order a
+    // walk that called itself would give.
+    while (!pending.isEmpty()) {
+        PendingChapters& top = pending.last();
+        const QVector<SubtopicRecord>& subtopics = walk.Topics->at(top.topics).Subtopics;
+        if (top.next >= subtopics.size()) {
+            pending.removeLast();
+            continue;
         }
-        PageEntry& entry = book.Page(row);
-        if (isTopics(entry.Type)) {
-            expandTopicsPage(walk, row, level);
-            return;
-        }
-        if (steps >= walk.StepLimit) {
-            AddOutlineEntry(*walk.Outline, LanguageOA::Text(TextKey::OutlineCircular), 0, level);
-            return;
-        }
-        ++steps;
-        entry.InOutline = true;
-        AddOutlineEntry(*walk.Outline, entry.Name, row, level);
-        next = entry.NextPage;
+        const SubtopicRecord subtopic = subtopics.at(top.next++);
+        const int chapterLevel = top.level;
+        const int chapterRow = top.row;
+        const int linked = findRow(walk, LinkedPageName(subtopic.Link));
+        const bool linksTopics = linked > 0 && isTopics(walk.Book->Page(linked).Type);
+        AddOutlineEntry(*walk.Outline, subtopic.Caption, linksTopics ? linked : chapterRow,
+                        chapterLevel);
+        walkChain(walk, subtopic.Link, chapterLevel + 1, pending);
     }
 }
 
@@ -154,6 +197,12 @@ QVector<OutlineEntry> CompactOutline(const BookRecord& book, const QVector<Outli
                                      bool keepTopicTarget) {
     QVector<OutlineEntry> result;
     const int count = outline.size();
+    // For each row, the next row on another level (count when none): found once, so that a
+    // deep outline compacts in one pass.
+    QVector<int> nextOtherLevel(count, count);
+    for (int j = count - 2; j >= 0; --j)
+        nextOtherLevel[j] =
+            outline.at(j + 1).Level != outline.at(j).Level ? j + 1 : nextOtherLevel.at(j + 1);
     int i = 0;
     while (i < count) {
         const OutlineEntry& row = outline.at(i);
@@ -169,13 +218,11 @@ QVector<OutlineEntry> CompactOutline(const BookRecord& book, const QVector<Outli
             ++i;
             continue;
         }
+        // The children are all pages when the first row after them that is not on the first
+        // child's level is shallower (or there is none); that row is where they end.
         const int childLevel = outline.at(i + 1).Level;
-        int end = i + 1; // one past the last child
-        bool allPages = true;
-        while (end < count && outline.at(end).Level >= childLevel) {
-            allPages = allPages && outline.at(end).Level == childLevel;
-            ++end;
-        }
+        const int end = nextOtherLevel.at(i + 1);
+        const bool allPages = end == count || outline.at(end).Level < childLevel;
         OutlineEntry kept = row;
         if (allPages) {
             kept.PageIndex = outline.at(i + 1).PageIndex;

@@ -5,6 +5,7 @@
 
 #include "book/TypeDefsModule.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -20,13 +21,18 @@ struct TopicsPageInfo {
     bool Reached = false;
 };
 
-// What one build carries through its walks.
+// What one build carries through its walks. The walk keeps its own list of the Topics
+// pages whose subtopics are still to be walked, so however deep Topics pages nest, no
+// call stack grows with them; pages are looked up by name and row in constant time, so a
+// book of thousands of pages builds in one pass.
 struct OutlineWalk {
     BookRecord* Book = nullptr;
     QVector<TopicsPageInfo>* Topics = nullptr;
     QVector<OutlineEntry>* Outline = nullptr;
-    QVector<int> Expanded; // rows of the Topics pages expanded so far
-    int StepLimit = 0;     // page rows one chain may add before it counts as circular
+    QVector<bool> Expanded;        // by row: the Topics pages expanded so far
+    int StepLimit = 0;             // page rows one chain may add before it counts as circular
+    QHash<QString, int> RowOfName; // case-folded name: the first row of that name
+    QVector<int> TopicsOfRow;      // by row: the index of its entry in Topics, or -1
 };
 
 // Builds book.Outline (or the given outline) from "Contents" and sets InOutline of every
@@ -35,7 +41,8 @@ void BuildOutline(BookRecord& book);
 void BuildOutline(BookRecord& book, QVector<OutlineEntry>& outline);
 void BuildOutlineFrom(BookRecord& book, QVector<TopicsPageInfo>& topics,
                       QVector<OutlineEntry>& outline, const QString& rootName);
-// Follows one chain of pages from name, adding its rows at level.
+// Follows one chain of pages from name, adding its rows at level, and the chapters of every
+// Topics page it expands, one level deeper each.
 void WalkOutline(OutlineWalk& walk, const QString& name, int level);
 
 void AddOutlineEntry(QVector<OutlineEntry>& outline, const QString& caption, int pageRow,

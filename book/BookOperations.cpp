@@ -240,12 +240,10 @@ SavedPage findSavedPage(const QString& path, const QString& encoding, const QStr
     SavedPage page;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
+        qsizetype end = BookManagerFormat2::FindLineEnd(bytes, start);
         if (end < 0) end = bytes.size();
-        QByteArray raw = bytes.mid(start, end - start);
-        start = end + 1;
-        if (raw.endsWith('\r')) raw.chop(1);
-        QString line = Strings::DecodeAnsi(raw);
+        QString line = Strings::DecodeAnsiView(QByteArrayView(bytes).sliced(start, end - start));
+        start = end + 2;
         CryptModule::Decrypt(line, encoding);
         if (!line.startsWith(QLatin1String("<PAGE "), Qt::CaseInsensitive)) continue;
         if (!readStartTag(line, page)) continue;

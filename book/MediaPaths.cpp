@@ -7,6 +7,7 @@
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
 #include "foundation/Strings.h"
+#include "foundation/XMLModule.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -112,6 +113,16 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
 
 void InstallImageSizeHook() {
     BookManagerFormat2::SetImageSizeHook(&GetImageSize);
+}
+
+void InstallNormaliserMediaHooks() {
+    XMLModule::TidyMediaHooks hooks;
+    hooks.BookPath = [] { return gBook.Path; };
+    hooks.MediaFileName = [](const QString& src) { return MediaFileName(src, false); };
+    hooks.MediaLocation = [](const QString& src) {
+        return BookManager::ResolveMediaPath(gBook, src);
+    };
+    XMLModule::SetTidyMediaHooks(std::move(hooks));
 }
 
 } // namespace BookManagerExportHTML

@@ -44,4 +44,8 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
 // Lets the page writers measure pictures for the player XML through GetImageSize.
 void InstallImageSizeHook();
 
+// Lets the XHTML normaliser name a SRC as the book's folder spells it (MediaFileName
+// without blanks encoded) and find its full path (ResolveMediaPath of gBook).
+void InstallNormaliserMediaHooks();
+
 } // namespace BookManagerExportHTML

@@ -3,6 +3,8 @@
 #include "book/BookManager.h"
 
 #include "foundation/OADataClass.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
 #include "uitext/LanguageOA.h"
 
 #include <algorithm>
@@ -18,10 +20,23 @@ int FindPage(const BookRecord& book, const QString& name) {
     return 0;
 }
 
-void PageAddToBook(BookRecord& book, int row, const QString& name, const QString& type,
+int PagesLeft(const BookRecord& book) {
+    return std::max(0, kMaxPages - book.PageCount());
+}
+
+bool CanAddPages(const BookRecord& book, int count) {
+    if (count <= PagesLeft(book)) return true;
+    WinAPI::ErrorBox(Strings::PrintF(LanguageOA::Text(TextKey::BookPageLimit),
+                                     QString::number(kMaxPages), QString::number(book.PageCount()),
+                                     QString::number(count)));
+    return false;
+}
+
+bool PageAddToBook(BookRecord& book, int row, const QString& name, const QString& type,
                    const QString& style, const QString& nextPage, bool nextPageDisabled,
                    const QString& scoring, const QString& text) {
     if (row <= 0) row = book.PageCount() + 1;
+    if (row > kMaxPages) return false;
     if (row > book.PageCount()) book.Pages.resize(row);
     PageEntry& page = book.Page(row);
     page.Name = name;
@@ -32,13 +47,15 @@ void PageAddToBook(BookRecord& book, int row, const QString& name, const QString
     page.Scoring = scoring;
     page.Text = text;
     if (book.EditAllowed) book.Dirty = true;
+    return true;
 }
 
-void AddPageFromText(BookRecord& book, const QString& pageText) {
+bool AddPageFromText(BookRecord& book, const QString& pageText) {
+    if (PagesLeft(book) == 0) return false;
     QString name, type, style, nextPage, scoring;
     OADataClass scanner(pageText);
     BookManagerFormat2::ReadPageHeader(scanner, name, type, style, nextPage, scoring);
-    PageAddToBook(book, 0, name, type, style, nextPage, false, scoring, pageText);
+    return PageAddToBook(book, 0, name, type, style, nextPage, false, scoring, pageText);
 }
 
 QVector<int> PagesSortedByName(const BookRecord& book) {

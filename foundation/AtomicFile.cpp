@@ -70,6 +70,7 @@ bool Writer::open() {
                      0666);
         if (fd_ >= 0) {
             temp_ = name;
+            written_ = handedOn_ = 0;
             if (permissions_ >= 0) ::fchmod(fd_, mode_t(permissions_));
             return true;
         }
@@ -90,8 +91,21 @@ bool Writer::append(const char* data, qint64 size) {
         if (done == 0) return fail(systemReason(EIO));
         data += done;
         size -= done;
+        written_ += done;
     }
+    startWriteBack();
     return true;
+}
+
+// A large file is handed to the disk as it grows, so the sync at the end waits only for its
+// last part: the disk writes while the caller makes the rest. Any failure shows at the sync.
+void Writer::startWriteBack() {
+#if defined(__linux__)
+    constexpr qint64 step = 1 << 20;
+    if (written_ - handedOn_ < step) return;
+    ::sync_file_range(fd_, handedOn_, written_ - handedOn_, SYNC_FILE_RANGE_WRITE);
+    handedOn_ = written_;
+#endif
 }
 
 bool Writer::commit() {

@@ -40,12 +40,15 @@ public:
 
 private:
     bool fail(const QString& why);
+    void startWriteBack();
 
     QString target_;
     QString temp_;
     int fd_ = -1;
     QString error_;
     int permissions_ = -1;
+    qint64 written_ = 0;  // bytes in the temporary file
+    qint64 handedOn_ = 0; // of them, those whose writing to disk has been started
 };
 
 } // namespace AtomicFile

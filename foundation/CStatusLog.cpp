@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -267,8 +269,17 @@ void CStatusLog::Finished(bool keepLogOnScreen) {
 
 bool CStatusLog::FileCopy(const QString& srcFilePath, const QString& dstFilePath,
                           bool logOnlyIfCopied, bool compareContents, int timeShift) {
+    // The source is a reference from a book: found with either separator and in the letter
+    // case a book made on Windows may give it. One that is not there is an error; taken as
+    // it stands it would have no date and read as a file left unchanged.
+    const QString source = ExistingFile(FileNameModule::ToSlashes(srcFilePath));
+    if (source.isEmpty()) {
+        LogErr(Strings::PrintF(LanguageOA::Text(TextKey::FileCopyFailed), srcFilePath,
+                               QString::fromLocal8Bit(std::strerror(ENOENT))));
+        return false;
+    }
     const QString target = ExistingFile(dstFilePath);
-    return FileCopyLow(srcFilePath, ModifiedTime(srcFilePath), dstFilePath,
+    return FileCopyLow(source, ModifiedTime(source), dstFilePath,
                        target.isEmpty() ? QDateTime() : ModifiedTime(target), logOnlyIfCopied,
                        false, compareContents, timeShift);
 }

@@ -97,6 +97,10 @@ extern "C" void fatalSignalHandler(int signal) {
 } // namespace
 
 void InstallExceptionFilter() {
+    // A write past the process's file-size limit then fails as a full disk's does (the
+    // file is kept and the author told why) instead of ending the program with the book
+    // unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (SignalNote& note : signalNotes) {
         const QByteArray text = QByteArrayLiteral("Error 10000 (") +
                                 ExceptionName(note.code).toLatin1() + QByteArrayLiteral(")\n");

@@ -19,7 +19,8 @@ OrvaError MyExceptionFilter(std::exception_ptr exception);
 
 // Installs handlers for fatal signals (SIGSEGV, SIGFPE, SIGILL, SIGBUS): they
 // write the exception name to stderr and end the program, since a program
-// cannot carry on from them. Start-up calls it first.
+// cannot carry on from them. The file-size limit's signal (SIGXFSZ) is ignored,
+// so such a write fails with its reason like any other. Start-up calls it first.
 void InstallExceptionFilter();
 
 } // namespace ExceptionHandlerModule

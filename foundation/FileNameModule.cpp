@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
+
+#include <ctime>
+#include <sys/stat.h>
 
 namespace FileNameModule {
 
@@ -32,17 +36,58 @@ QString withoutTrailingSlash(QString path) {
     return path;
 }
 
+// A folder's entries by name ignoring case (the first in name order for each), with the
+// folder's times when it was listed. An export resolves thousands of references against
+// one folder: the listing is made once and used while the folder is unchanged.
+struct Listing {
+    qint64 modified = 0; // of the folder, in nanoseconds
+    qint64 changed = 0;
+    qint64 listed = 0;
+    QHash<QString, QString> byFoldedName;
+};
+
+constexpr qint64 kSecond = 1000000000;
+constexpr int kListingsKept = 256;
+
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * kSecond + t.tv_nsec;
+}
+
+// A listing is trusted only when the folder had been still for two seconds before it was
+// made: some file systems keep times to a second or two, and a change in that tick would
+// leave the time as it was.
+const Listing* folderListing(const QString& folder) {
+    static QHash<QString, Listing> listings;
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return nullptr;
+    const qint64 modified = nanoseconds(st.st_mtim);
+    const qint64 changed = nanoseconds(st.st_ctim);
+    const auto known = listings.constFind(folder);
+    if (known != listings.constEnd() && known->modified == modified && known->changed == changed &&
+        known->listed - std::max(modified, changed) > 2 * kSecond)
+        return &*known;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    Listing listing;
+    listing.modified = modified;
+    listing.changed = changed;
+    listing.listed = nanoseconds(now);
+    for (const QString& entry : QDir(folder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folded = entry.toCaseFolded();
+        if (!listing.byFoldedName.contains(folded)) listing.byFoldedName.insert(folded, entry);
+    }
+    if (listings.size() >= kListingsKept) listings.clear();
+    return &*listings.insert(folder, std::move(listing));
+}
+
 // The entry of folder whose name equals name ignoring case; the exact spelling
 // wins, then the first in name order.
 QString matchInFolder(const QString& folder, const QString& name) {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    QStringList found;
-    for (const QString& entry : dir.entryList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (entry == name) return entry;
-        if (QString::compare(entry, name, Qt::CaseInsensitive) == 0) found.append(entry);
-    }
-    return found.isEmpty() ? QString() : found.first();
+    const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (QFileInfo::exists(path + QLatin1Char('/') + name)) return name;
+    const Listing* listing = folderListing(path);
+    return listing ? listing->byFoldedName.value(name.toCaseFolded()) : QString();
 }
 
 bool folderIsWritable(const QString& folder) {

@@ -1,5 +1,7 @@
-// Profile files with the Windows rules, edited as bytes so that every line not
-// written stays exactly as it was.
+// Profile files with the Windows rules, edited as text so that every line not written
+// stays exactly as it was. The file is Windows-1252, as profile files have always been,
+// unless it holds a character that code page lacks (a Linux path such as
+// "/home/\u0141ukasz"): then it is UTF-8 with a byte-order mark, and read back by that mark.
 #include "foundation/IniFile.h"
 
 #include "foundation/AtomicFile.h"
@@ -24,18 +26,33 @@ struct Line {
     qsizetype next = 0;  // first byte of the following line
 };
 
-QList<Line> splitLines(const QByteArray& content) {
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+QString decodeIni(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(bytes.mid(kUtf8Mark.size()));
+    return Strings::DecodeAnsi(bytes);
+}
+
+// Windows-1252 whenever it holds the whole text, so files read as before and by the
+// profile routines of other systems; UTF-8 with its mark only when it cannot.
+QByteArray encodeIni(const QString& text) {
+    if (Strings::FitsAnsi(text)) return Strings::EncodeAnsi(text);
+    return kUtf8Mark + text.toUtf8();
+}
+
+QList<Line> splitLines(const QString& content) {
     QList<Line> lines;
     qsizetype pos = 0;
     while (pos < content.size()) {
         Line line;
         line.start = pos;
-        qsizetype newline = content.indexOf('\n', pos);
+        qsizetype newline = content.indexOf(QLatin1Char('\n'), pos);
         if (newline < 0) {
             line.end = content.size();
             line.next = content.size();
         } else {
-            line.end = (newline > pos && content.at(newline - 1) == '\r') ? newline - 1 : newline;
+            line.end = (newline > pos && content.at(newline - 1) == QLatin1Char('\r')) ? newline - 1
+                                                                                       : newline;
             line.next = newline + 1;
         }
         lines.append(line);
@@ -44,8 +61,8 @@ QList<Line> splitLines(const QByteArray& content) {
     return lines;
 }
 
-QString lineText(const QByteArray& content, const Line& line) {
-    return Strings::DecodeAnsi(content.mid(line.start, line.end - line.start));
+QString lineText(const QString& content, const Line& line) {
+    return content.mid(line.start, line.end - line.start);
 }
 
 bool isBlank(QChar c) {
@@ -113,7 +130,7 @@ struct Place {
     int lastKeyLine = -1; // the last key line of the section
 };
 
-Place locate(const QByteArray& content, const QList<Line>& lines, const QString& section,
+Place locate(const QString& content, const QList<Line>& lines, const QString& section,
              const QString& key) {
     Place place;
     const QString wantSection = trimBlanks(section);
@@ -134,12 +151,58 @@ Place locate(const QByteArray& content, const QList<Line>& lines, const QString&
     return place;
 }
 
-const QByteArray crlf("\r\n");
+const QString crlf = QStringLiteral("\r\n");
 
 // The text with a line break after its last line, so that a line can follow.
-QByteArray endedWithBreak(const QByteArray& content) {
-    if (content.isEmpty() || content.endsWith('\n')) return content;
+QString endedWithBreak(const QString& content) {
+    if (content.isEmpty() || content.endsWith(QLatin1Char('\n'))) return content;
     return content + crlf;
+}
+
+std::optional<QString> findValue(const QString& content, const QString& section,
+                                 const QString& key) {
+    const QList<Line> lines = splitLines(content);
+    const Place place = locate(content, lines, section, key);
+    if (place.keyLine < 0) return std::nullopt;
+    QString lineKey, raw;
+    splitKeyLine(lineText(content, lines.at(place.keyLine)), lineKey, raw);
+    return unquote(raw);
+}
+
+QString withValue(const QString& content, const QString& section, const QString& key,
+                  const QString& value) {
+    const QString cleanSection = trimBlanks(oneLine(section));
+    const QString cleanKey = trimBlanks(oneLine(key));
+    const QString cleanValue = oneLine(value);
+    const QList<Line> lines = splitLines(content);
+    const Place place = locate(content, lines, cleanSection, cleanKey);
+
+    if (place.keyLine >= 0) {
+        // Keep the key as the file spells it and the line's own break.
+        const Line& line = lines.at(place.keyLine);
+        QString lineKey, raw;
+        splitKeyLine(lineText(content, line), lineKey, raw);
+        return content.left(line.start) + lineKey + QLatin1Char('=') + cleanValue +
+               content.mid(line.end);
+    }
+    const QString newLine = cleanKey + QLatin1Char('=') + cleanValue + crlf;
+    if (place.header >= 0) {
+        const int after = place.lastKeyLine >= 0 ? place.lastKeyLine : place.header;
+        const Line& line = lines.at(after);
+        if (line.next == line.end) // the last line of a text without a final break
+            return content + crlf + newLine;
+        return content.left(line.next) + newLine + content.mid(line.next);
+    }
+    return endedWithBreak(content) + QLatin1Char('[') + cleanSection + QLatin1Char(']') + crlf +
+           newLine;
+}
+
+QString withoutKey(const QString& content, const QString& section, const QString& key) {
+    const QList<Line> lines = splitLines(content);
+    const Place place = locate(content, lines, section, key);
+    if (place.keyLine < 0) return content;
+    const Line& line = lines.at(place.keyLine);
+    return content.left(line.start) + content.mid(line.next);
 }
 
 QByteArray readFileBytes(const QString& file, bool* ok) {
@@ -175,48 +238,16 @@ bool editFile(const QString& file, const std::function<QByteArray(const QByteArr
 
 std::optional<QString> FindValue(const QByteArray& content, const QString& section,
                                  const QString& key) {
-    const QList<Line> lines = splitLines(content);
-    const Place place = locate(content, lines, section, key);
-    if (place.keyLine < 0) return std::nullopt;
-    QString lineKey, raw;
-    splitKeyLine(lineText(content, lines.at(place.keyLine)), lineKey, raw);
-    return unquote(raw);
+    return findValue(decodeIni(content), section, key);
 }
 
 QByteArray WithValue(const QByteArray& content, const QString& section, const QString& key,
                      const QString& value) {
-    const QString cleanSection = trimBlanks(oneLine(section));
-    const QString cleanKey = trimBlanks(oneLine(key));
-    const QString cleanValue = oneLine(value);
-    const QList<Line> lines = splitLines(content);
-    const Place place = locate(content, lines, cleanSection, cleanKey);
-
-    if (place.keyLine >= 0) {
-        // Keep the key as the file spells it and the line's own break.
-        const Line& line = lines.at(place.keyLine);
-        QString lineKey, raw;
-        splitKeyLine(lineText(content, line), lineKey, raw);
-        const QByteArray replaced = Strings::EncodeAnsi(lineKey + QLatin1Char('=') + cleanValue);
-        return content.left(line.start) + replaced + content.mid(line.end);
-    }
-    const QByteArray newLine = Strings::EncodeAnsi(cleanKey + QLatin1Char('=') + cleanValue) + crlf;
-    if (place.header >= 0) {
-        const int after = place.lastKeyLine >= 0 ? place.lastKeyLine : place.header;
-        const Line& line = lines.at(after);
-        if (line.next == line.end) // the last line of a text without a final break
-            return content + crlf + newLine;
-        return content.left(line.next) + newLine + content.mid(line.next);
-    }
-    return endedWithBreak(content) +
-           Strings::EncodeAnsi(QLatin1Char('[') + cleanSection + QLatin1Char(']')) + crlf + newLine;
+    return encodeIni(withValue(decodeIni(content), section, key, value));
 }
 
 QByteArray WithoutKey(const QByteArray& content, const QString& section, const QString& key) {
-    const QList<Line> lines = splitLines(content);
-    const Place place = locate(content, lines, section, key);
-    if (place.keyLine < 0) return content;
-    const Line& line = lines.at(place.keyLine);
-    return content.left(line.start) + content.mid(line.next);
+    return encodeIni(withoutKey(decodeIni(content), section, key));
 }
 
 QString Read(const QString& file, const QString& section, const QString& key,

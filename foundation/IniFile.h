@@ -1,6 +1,8 @@
 // The profile-file engine behind WinAPI::ReadIni and WriteIni: the rules of
-// the Windows private-profile routines over a Windows-1252 text kept byte for
-// byte, so comments, order and other keys survive every write.
+// the Windows private-profile routines over a text kept character for character,
+// so comments, order and other keys survive every write. The file is Windows-1252
+// while that code page holds its whole text, else UTF-8 with a byte-order mark; a
+// file is read as UTF-8 only when it begins with that mark.
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +23,9 @@ std::optional<QString> FindValue(const QByteArray& content, const QString& secti
 
 // The file's bytes with section/key set to value: an existing line is replaced
 // in place, a new key goes after the last key of its section, a new section at
-// the end. CR and LF in the value (and in the names) become blanks. Every byte
-// outside the changed line is kept; new lines end in CR LF.
+// the end. CR and LF in the value (and in the names) become blanks. Every
+// character outside the changed line is kept (and every byte, while the file
+// stays in the same encoding); new lines end in CR LF.
 QByteArray WithValue(const QByteArray& content, const QString& section, const QString& key,
                      const QString& value);
 // The file's bytes without the first line of section/key.

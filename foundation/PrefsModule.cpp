@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <qt6keychain/keychain.h>
@@ -180,9 +181,15 @@ QString defaultText(const PrefKey& k) {
 const QString kKeyringService = QStringLiteral("ORVA Author");
 constexpr int kKeyringTimeoutMs = 10000;
 
-// Passwords of this run, so that a save and a later read agree when no keyring answers.
-QHash<QString, QString>& runStore() {
-    static QHash<QString, QString> store;
+// Passwords of this run, so that a save and a later read agree when no keyring answers,
+// and whether the keyring holds each.
+struct Remembered {
+    QString secret;
+    bool inKeyring = false;
+};
+
+QHash<QString, Remembered>& runStore() {
+    static QHash<QString, Remembered> store;
     return store;
 }
 
@@ -220,55 +227,90 @@ bool runKeyringJob(QKeychain::Job* job, QString* readText = nullptr) {
     return finished && ok;
 }
 
-// A password the keyring already holds (or that it was already handed in this run) is
-// not written again, so that a save does not wait on the keyring for nothing.
-void storeSecret(const QString& key, const QString& secret) {
+// Whether the keyring holds the password once this returns. A password the keyring
+// already holds (or that it already refused in this run) is not handed to it again, so a
+// save does not wait on the keyring for nothing.
+bool storeSecret(const QString& key, const QString& secret) {
     const auto known = runStore().constFind(key);
-    if (known != runStore().cend() && *known == secret) return;
-    runStore().insert(key, secret);
-    if (!keyringEnabled()) return;
-    auto* job = new QKeychain::WritePasswordJob(kKeyringService);
-    job->setKey(key);
-    job->setTextData(secret);
-    runKeyringJob(job);
+    if (known != runStore().cend() && known->secret == secret) return known->inKeyring;
+    bool accepted = false;
+    if (keyringEnabled()) {
+        auto* job = new QKeychain::WritePasswordJob(kKeyringService);
+        job->setKey(key);
+        job->setTextData(secret);
+        accepted = runKeyringJob(job);
+    }
+    runStore().insert(key, {secret, accepted});
+    return accepted;
 }
 
 void removeSecret(const QString& key) {
     const auto known = runStore().constFind(key);
-    if (known != runStore().cend() && known->isEmpty()) return;
-    runStore().insert(key, QString());
+    if (known != runStore().cend() && known->secret.isEmpty()) return;
+    runStore().insert(key, {});
     if (!keyringEnabled()) return;
     auto* job = new QKeychain::DeletePasswordJob(kKeyringService);
     job->setKey(key);
     runKeyringJob(job);
 }
 
-QString readSecret(const QString& key) {
-    if (runStore().contains(key)) return runStore().value(key);
-    if (!keyringEnabled()) return QString();
+// The password the keyring holds; nothing when it could not be asked.
+std::optional<QString> readSecret(const QString& key) {
+    if (!keyringEnabled()) return std::nullopt;
     auto* job = new QKeychain::ReadPasswordJob(kKeyringService);
     job->setKey(key);
     QString secret;
-    if (!runKeyringJob(job, &secret)) return QString();
-    runStore().insert(key, secret);
+    if (!runKeyringJob(job, &secret)) return std::nullopt;
+    runStore().insert(key, {secret, true});
     return secret;
+}
+
+// The keys whose marker this run found but whose keyring could not be read: the keyring
+// may still hold the password, so a save keeps the marker while the password is unknown.
+QSet<QString>& unreadMarkers() {
+    static QSet<QString> keys;
+    return keys;
 }
 
 // The file holds "" or the keyring marker; anything else is the scrambled form of an
 // older file, which the next save replaces.
 QString loadSecret(const QString& key, const QString& stored) {
+    unreadMarkers().remove(key);
     if (stored.isEmpty()) return QString();
-    if (stored == QLatin1String(PrefsModule::kKeyringMarker)) return readSecret(key);
+    if (stored == QLatin1String(PrefsModule::kKeyringMarker)) {
+        const std::optional<QString> secret = readSecret(key);
+        if (!secret) unreadMarkers().insert(key);
+        return secret.value_or(QString());
+    }
     return CryptModule::DecodeText(stored);
 }
 
+std::function<void()>& keyringRefusedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The author hears once a run that a keyring refused a password: it is kept for the run.
+void tellKeptForThisRun() {
+    static bool told = false;
+    if (told || !keyringRefusedHook()) return;
+    told = true;
+    keyringRefusedHook()();
+}
+
+// The marker goes into the file only once the keyring holds the password: a marker
+// without it would make the next start find no password where the author left one.
 QString saveSecret(const QString& key, const QString& secret) {
+    if (secret.isEmpty() && unreadMarkers().contains(key))
+        return QString::fromLatin1(PrefsModule::kKeyringMarker);
     if (secret.isEmpty()) {
         removeSecret(key);
         return QString();
     }
-    storeSecret(key, secret);
-    return QString::fromLatin1(PrefsModule::kKeyringMarker);
+    unreadMarkers().remove(key);
+    if (storeSecret(key, secret)) return QString::fromLatin1(PrefsModule::kKeyringMarker);
+    if (keyringEnabled()) tellKeptForThisRun();
+    return QString();
 }
 
 // -------------------------------------------------------------- load and save
@@ -489,6 +531,10 @@ void RestoreFormPosition(QWidget* form, const QString& defaultPlacement) {
 void MaybeShowTips(bool atStartup, bool force) {
     const bool due = force || (atStartup && gPrefs.ShowTipsAtStartup && !gPrefs.TipsShown);
     if (due && tipsHook()) tipsHook()();
+}
+
+void SetKeyringRefusedHook(std::function<void()> tell) {
+    keyringRefusedHook() = std::move(tell);
 }
 
 void SetTipsWindowHook(std::function<void()> showTipsModal) {

@@ -103,6 +103,9 @@ void RestoreFormPosition(QWidget* form, const QString& defaultPlacement = QStrin
 // been shown yet. The help system installs the window; nothing is shown until then.
 void MaybeShowTips(bool atStartup, bool force);
 void SetTipsWindowHook(std::function<void()> showTipsModal);
+// Tells the author that the keyring refused a password, which is then remembered until the
+// program closes; asked once a run at most. The shell installs it at start-up.
+void SetKeyringRefusedHook(std::function<void()> tell);
 
 // Where the two remembered passwords are kept. With the keyring off (tests, machines
 // without a keyring service) they live for this run only; the file never holds them.

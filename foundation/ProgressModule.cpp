@@ -4,6 +4,7 @@
 
 #include "foundation/Strings.h"
 
+#include <QElapsedTimer>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,17 @@ std::function<double()> gClock;
 // The time of the last bar update in whole seconds since midnight, as the throttle keeps it.
 double gLastUpdateSecond = 0;
 
+// The wall clock is read once: each reading looks the time zone up again, and a book's
+// load asks a hundred times. From then on a steady timer counts on from it.
 double now() {
     if (gClock) return gClock();
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    static const double startOfRun = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    static const QElapsedTimer sinceStart = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return std::fmod(startOfRun + sinceStart.elapsed() / 1000.0, 86400.0);
 }
 
 // A splash that cannot be shown must not stop a book from opening or saving.

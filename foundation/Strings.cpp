@@ -16,13 +16,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Strings {
@@ -403,12 +406,28 @@ void ReplaceAll(QString& text, const QString& find, const QString& replacement, 
     // Every pass would bring the find text back and grow the text without end.
     if (repeat && replacement.size() > find.size() && replacement.contains(find, cs))
         throw invalidCall();
-    for (;;) {
-        const QString next = replacedOnce(text, find, replacement, cs, nullptr);
-        const bool changed = next != text;
-        text = next;
-        if (!repeat || !changed) return;
+    QString current = replacedOnce(text, find, replacement, cs, nullptr);
+    if (!repeat) {
+        text = current;
+        return;
     }
+    // Passes go on until the find text is gone or a pass changes nothing. A pass that leaves
+    // the text longer with the find text still in it would do so again and again; a pass
+    // that keeps its length can only come back to a text it made before. Either way the
+    // text is left as it was.
+    QSet<size_t> seen;
+    QString previous = text;
+    while (current != previous && current.contains(find, cs)) {
+        if (current.size() > previous.size()) throw invalidCall();
+        if (current.size() == previous.size()) {
+            const size_t key = qHash(current);
+            if (seen.contains(key)) throw invalidCall();
+            seen.insert(key);
+        }
+        previous = std::move(current);
+        current = replacedOnce(previous, find, replacement, cs, nullptr);
+    }
+    text = current;
 }
 
 int ReplaceCounted(QString& text, const QString& find, const std::optional<QString>& replacement,
@@ -742,11 +761,57 @@ QString HexToChar(const QString& hex) {
 
 // ---- Windows-1252 ----
 
+namespace {
+
+// The byte of each character of the bytes 0x80..0x9F, sorted by character, so a writer of
+// megabytes finds one by a binary search rather than a walk through the table.
+struct AnsiHighEntry {
+    char16_t character;
+    uchar byte;
+};
+
+constexpr std::array<AnsiHighEntry, 32> sortedAnsiHigh() {
+    std::array<AnsiHighEntry, 32> entries{};
+    for (int i = 0; i < 32; ++i)
+        entries[size_t(i)] = {kAnsiHigh[i], uchar(0x80 + i)};
+    for (size_t i = 1; i < entries.size(); ++i) // insertion sort: constexpr and tiny
+        for (size_t j = i; j > 0 && entries[j].character < entries[j - 1].character; --j) {
+            const AnsiHighEntry swapped = entries[j];
+            entries[j] = entries[j - 1];
+            entries[j - 1] = swapped;
+        }
+    return entries;
+}
+
+constexpr std::array<AnsiHighEntry, 32> kAnsiHighSorted = sortedAnsiHigh();
+
+} // namespace
+
 std::optional<char> AnsiByte(char32_t code) {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return char(code);
-    const auto* at = std::find(std::begin(kAnsiHigh), std::end(kAnsiHigh), code);
-    if (at == std::end(kAnsiHigh)) return std::nullopt;
-    return char(0x80 + (at - std::begin(kAnsiHigh)));
+    const auto at = std::lower_bound(
+        kAnsiHighSorted.begin(), kAnsiHighSorted.end(), code,
+        [](const AnsiHighEntry& entry, char32_t wanted) { return entry.character < wanted; });
+    if (at == kAnsiHighSorted.end() || at->character != code) return std::nullopt;
+    return char(at->byte);
+}
+
+bool FitsAnsi(QStringView text) {
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && !AnsiByte(c.unicode()); });
+}
+
+QString AnsiCharRefs(const QString& text) {
+    if (FitsAnsi(text)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    forEachCodePoint(text, [&out](char32_t code, const QString& chars) {
+        if (code >= 0x80 && !AnsiByte(code))
+            out += NumericCharRef(uint(code));
+        else
+            out += chars;
+    });
+    return out;
 }
 
 void AppendAnsi(QByteArray& out, QStringView text) {
@@ -798,12 +863,86 @@ QString DecodeAnsi(const QByteArray& bytes) {
     return DecodeAnsiView(bytes);
 }
 
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define ORVA_DECODE_TABLE_LOOKUP 1
+
+namespace {
+
+// The characters of the bytes 0x80..0x9F split into their low and their high bytes, in
+// the two halves the byte shuffle looks them up in; each half twice, once for each half of
+// the register the shuffle works in.
+struct HighByteTables {
+    alignas(32) uchar low[2][32];
+    alignas(32) uchar high[2][32];
+};
+
+constexpr HighByteTables makeHighByteTables() {
+    HighByteTables t{};
+    for (int k = 0; k < 32; ++k) {
+        for (int copy : {0, 16}) {
+            t.low[k / 16][k % 16 + copy] = uchar(kAnsiHigh[k] & 0xFF);
+            t.high[k / 16][k % 16 + copy] = uchar(kAnsiHigh[k] >> 8);
+        }
+    }
+    return t;
+}
+
+constexpr HighByteTables kHighByteTables = makeHighByteTables();
+
+// Thirty-two bytes at a time, the bytes 0x80..0x9F looked up thirty-two at once with the
+// byte shuffle, on processors with AVX2 (nearly every one of the last ten years). Each
+// block is looked up whether or not it holds such a byte: a branch on it would be guessed
+// wrong as often as such bytes come and go. Returns how many bytes it took.
+__attribute__((target("avx2"))) qsizetype decodeBlocksByLookup(const uchar* from, char16_t* to,
+                                                               qsizetype size) {
+    const auto* const tables = reinterpret_cast<const __m256i*>(&kHighByteTables);
+    const __m256i low0 = _mm256_load_si256(tables), low1 = _mm256_load_si256(tables + 1);
+    const __m256i high0 = _mm256_load_si256(tables + 2), high1 = _mm256_load_si256(tables + 3);
+    const __m256i firstPlain = _mm256_set1_epi8(char(0xA0));
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const __m256i fifteen = _mm256_set1_epi8(15);
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        // Taken as signed, exactly the bytes 0x80..0x9F are below 0xA0 (-96).
+        const __m256i lookedUp = _mm256_cmpgt_epi8(firstPlain, bytes);
+        const __m256i index = _mm256_sub_epi8(bytes, bias); // 0..31 where looked up
+        const __m256i upperHalf = _mm256_cmpgt_epi8(index, fifteen);
+        const __m256i inHalf = _mm256_and_si256(index, fifteen);
+        const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(low0, inHalf),
+                                               _mm256_shuffle_epi8(low1, inHalf), upperHalf);
+        const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(high0, inHalf),
+                                                _mm256_shuffle_epi8(high1, inHalf), upperHalf);
+        const __m256i lowBytes = _mm256_blendv_epi8(bytes, low, lookedUp);
+        const __m256i highBytes = _mm256_and_si256(lookedUp, high);
+        // The unpacking works within each half of the register: put the halves in order.
+        const __m256i first = _mm256_unpacklo_epi8(lowBytes, highBytes);
+        const __m256i second = _mm256_unpackhi_epi8(lowBytes, highBytes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                            _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return i;
+}
+
+bool hasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace
+#endif
+
 QString DecodeAnsiView(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
     QString text(size, Qt::Uninitialized);
     const auto* const from = reinterpret_cast<const uchar*>(bytes.data());
     auto* const to = reinterpret_cast<char16_t*>(text.data());
     qsizetype i = 0;
+#if defined(ORVA_DECODE_TABLE_LOOKUP)
+    if (hasByteShuffle()) i = decodeBlocksByLookup(from, to, size);
+#endif
 #if defined(__SSE2__)
     // Sixteen bytes at a time, widened as they stand; then the bytes 0x80..0x9F, the only
     // ones whose character differs from the byte's value, are looked up one by one.

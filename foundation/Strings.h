@@ -140,6 +140,11 @@ void AppendAnsi(QByteArray& out, QStringView text);
 QString DecodeAnsiView(QByteArrayView bytes);
 // The byte of a character in Windows-1252, or nothing when the code page lacks it.
 std::optional<char> AnsiByte(char32_t code);
+// Whether Windows-1252 holds every character of the text.
+bool FitsAnsi(QStringView text);
+// The text with every character Windows-1252 lacks written as a numeric character
+// reference (one per character, never one per surrogate half), as markup keeps them.
+QString AnsiCharRefs(const QString& text);
 
 // ---- Files and paths ----
 

@@ -49,6 +49,47 @@ void appendEndTag(QString& out, QStringView tag) {
     out.append(QLatin1Char('>'));
 }
 
+int digitValue(char16_t c, bool hex) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (hex && c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (hex && c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// A well-formed reference at `at` ("&#937;" or "&#x3A9;"): the code it names and the
+// position after its ";". Code 0 when the text there is not one or names no character.
+struct CharRef {
+    char32_t code = 0;
+    qsizetype end = 0;
+};
+
+CharRef readCharRef(const QString& text, qsizetype at) {
+    qsizetype i = at + 2;
+    const bool hex = i < text.size() && (text.at(i) == u'x' || text.at(i) == u'X');
+    if (hex) ++i;
+    const qsizetype first = i;
+    char32_t code = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = digitValue(text.at(i).unicode(), hex);
+        if (digit < 0) break;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+        if (code > 0x10FFFF) return {};
+    }
+    if (i == first || i >= text.size() || text.at(i) != u';') return {};
+    return {code, i + 1};
+}
+
+void appendCodePoint(QString& out, char32_t code) {
+    if (QChar::requiresSurrogates(code)) {
+        out += QChar(QChar::highSurrogate(code));
+        out += QChar(QChar::lowSurrogate(code));
+    } else {
+        // A lone surrogate half was written as a reference of its own: it reads back as
+        // that half.
+        out += QChar(char16_t(code));
+    }
+}
+
 void appendEndTag(QString& out, QLatin1String tag) {
     out.append(QLatin1String("</"));
     out.append(tag);
@@ -110,10 +151,32 @@ QString XMLEncode(const QString& text) {
     return out;
 }
 
+QString DecodeCharRefs(const QString& text) {
+    qsizetype at = text.indexOf(QLatin1String("&#"));
+    if (at < 0) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        const CharRef ref = readCharRef(text, at);
+        if (ref.code == 0) {
+            at = text.indexOf(QLatin1String("&#"), at + 1);
+            continue;
+        }
+        out += QStringView(text).sliced(from, at - from);
+        appendCodePoint(out, ref.code);
+        from = ref.end;
+        at = text.indexOf(QLatin1String("&#"), from);
+    }
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
 QString XMLDecode(const QString& text) {
     if (text.isEmpty() || !text.contains(QLatin1Char('&'))) return text;
-    // "&amp;" goes last, so "&amp;lt;" reads back as the text "&lt;".
-    QString out = text;
+    // "&amp;" goes last, so "&amp;lt;" reads back as the text "&lt;" and "&amp;#937;" as
+    // the text "&#937;".
+    QString out = DecodeCharRefs(text);
     out.replace(QLatin1String("&quot;"), QLatin1String("\""));
     out.replace(QLatin1String("&lt;"), QLatin1String("<"));
     out.replace(QLatin1String("&gt;"), QLatin1String(">"));

@@ -393,6 +393,11 @@ void InstallBookHooks() {
         if (ShellHooks::ClearLinkCache) ShellHooks::ClearLinkCache();
     };
     SetPageCommandHooks(pageHooks);
+
+    // The remembered author password opens books for authoring: when the keyring will not
+    // keep it, the author hears that it lasts for this run.
+    PrefsModule::SetKeyringRefusedHook(
+        [] { WinAPI::InfoBox(text(TextKey::PasswordForThisRunOnly)); });
 }
 
 } // namespace A_Utils

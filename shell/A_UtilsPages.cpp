@@ -297,6 +297,8 @@ bool IsValidPageName(const QString& name) {
     if (name.startsWith(QLatin1Char('*')) || name.startsWith(QLatin1String("<?")) ||
         name.startsWith(QLatin1String("<!")))
         return false;
+    // The page list keeps names in Windows-1252: a character it lacks would come back as "?".
+    if (!Strings::FitsAnsi(name)) return false;
     return !name.contains(QLatin1String("://"));
 }
 
@@ -344,6 +346,7 @@ void FillNewPageDefaults(PageRecord& page, const QString& previousType,
 }
 
 QString NewPage(const QString& suggestedName, const QString& pageType, const QString& pageStyle) {
+    if (!BookManager::CanAddPages(gBook, 1)) return QString();
     PageRecord page;
     TypeDefsModule::ClearPageRecord(page);
     page.Name = askNewPageName(suggestedName);

@@ -11,8 +11,9 @@ namespace A_Utils {
 
 // True when the text can serve as a page name: not empty, no TAB, CR or LF (they break the
 // book's page list), no leading "*", "<?" or "<!" (such a line reads as a comment when the
-// book is opened again) and no "://" (the name would read as a link address). Callers clean
-// the name first (BookManager::CleanPageName).
+// book is opened again), no character Windows-1252 lacks (the page list stores names in it)
+// and no "://" (the name would read as a link address). Callers clean the name first
+// (BookManager::CleanPageName).
 bool IsValidPageName(const QString& name);
 
 // A name no page of the book has: the name itself when it is free, else the name numbered
@@ -28,7 +29,8 @@ void FillNewPageDefaults(PageRecord& page, const QString& previousType,
 
 // Asks for a name and a type, inserts the new page after the current page in the reading
 // order (unless it is a pop-up or topics page), appends it to the page table and goes to it.
-// Returns the new page's name, or "" when the author cancelled.
+// Returns the new page's name, or "" when the author cancelled or the book is full (the
+// author is told before anything is asked).
 QString NewPage(const QString& suggestedName, const QString& pageType, const QString& pageStyle);
 
 // Removes a page-table row (row 0 removes nothing) and marks the book changed; with refresh

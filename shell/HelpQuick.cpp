@@ -4,13 +4,14 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/HelpModule.h"
+#include "shell/ShellHooks.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -47,10 +48,8 @@ HelpQuick::HelpQuick(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void HelpQuick::buildUi() {
-    htmlhelp = new QTextBrowser(this);
+    htmlhelp = ShellHooks::CreateRichTextField(this);
     htmlhelp->setObjectName(QStringLiteral("htmlhelp"));
-    htmlhelp->setReadOnly(true);
-    htmlhelp->setOpenLinks(false);
     chkShowDirections = new QCheckBox(this);
     chkShowDirections->setObjectName(QStringLiteral("chkShowDirections"));
     cmdOK = new QPushButton(this);
@@ -72,7 +71,8 @@ void HelpQuick::ShowDirections(const QString& heading, const QString& body) {
     m_heading = heading;
     m_captionSet = true;
     setWindowTitle(QStringLiteral("Help :") + heading);
-    htmlhelp->setHtml(body);
+    // A rich text field takes its text through its own reader; a plain stand-in as HTML.
+    if (!htmlhelp->setProperty("HTML", body)) htmlhelp->setHtml(body);
     chkShowDirections->setChecked(gPrefs.ShowQuickHelp);
     show();
     raise();

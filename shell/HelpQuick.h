@@ -8,7 +8,7 @@
 
 class QCheckBox;
 class QPushButton;
-class QTextBrowser;
+class QTextEdit;
 
 class HelpQuick : public QWidget, public ITranslatable {
     Q_OBJECT
@@ -24,7 +24,8 @@ public:
 
     void TranslateSelf() override;
 
-    QTextBrowser* htmlhelp = nullptr;
+    // The rich text field of the directions (read-only).
+    QTextEdit* htmlhelp = nullptr;
     QCheckBox* chkShowDirections = nullptr;
     QPushButton* cmdOK = nullptr;
 

@@ -4,6 +4,7 @@
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
 #include "checks/CrossBookTools.h"
+#include "export/FlashMX_Export.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -196,6 +197,7 @@ bool Main(const QStringList& arguments) {
         InitGlobals();
         BookManagerOutlineVersion1::InstallOutlineRebuilder();
         BookManagerExportHTML::InstallImageSizeHook();
+        FlashMX_Export::InstallHooks();
         HelpModule::InstallTipsWindow();
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);

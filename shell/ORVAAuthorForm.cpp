@@ -116,6 +116,7 @@ void ORVAAuthorForm::buildUi() {
     resize(px(kDesignWidthTwips), px(kDesignHeightTwips));
     setMinimumSize(kMinWidthPixels, kMinHeightPixels);
     buildMenus();
+    buildEditActions();
     buildToolBar();
 
     m_central = new QWidget(this);
@@ -419,6 +420,7 @@ void ORVAAuthorForm::TranslateSelf() {
         else if (auto* action = qobject_cast<QAction*>(control))
             action->setText(LanguageOA::Text(key));
     }
+    translateEditActions();
 }
 
 QLabel* ORVAAuthorForm::Panel(const QString& key) const {

@@ -90,6 +90,46 @@ public:
     // then the book of that slot opens, at its remembered page when ResumePage is on.
     void mnuFileMRU_Click(int index);
 
+    // The text commands: they act on the text field that has the editing focus (see
+    // richtext/HTMLEditModule.h, which also sets their states); the format toolbar of the
+    // property tabs shows these same actions.
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditPasteUnformatted = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QAction* mnuEditSpellCheck = nullptr;
+    QAction* mnuEditFix = nullptr;
+    QAction* mnuInsertPicture = nullptr;
+    QAction* mnuInsertLink = nullptr;
+    QAction* mnuInsertSectionSymbol = nullptr;
+    QAction* mnuInsertParagraphSymbol = nullptr;
+    QAction* mnuInsertEuroSymbol = nullptr;
+    QAction* mnuInsertCopyrightSymbol = nullptr;
+    QAction* mnuInsertTrademarkSymbol = nullptr;
+    QAction* mnuInsertRegisteredTrademarkSymbol = nullptr;
+    QAction* mnuInsertHorRule = nullptr;
+    QAction* mnuStyleNormal = nullptr;
+    QAction* mnuStyleBold = nullptr;
+    QAction* mnuStyleItalic = nullptr;
+    QAction* mnuStyleUnderline = nullptr;
+    QAction* mnuStyleSuperscript = nullptr;
+    QAction* mnuStyleSubscript = nullptr;
+    QAction* mnuParagraphAlignLeft = nullptr;
+    QAction* mnuParagraphAlignCenter = nullptr;
+    QAction* mnuParagraphIndent = nullptr;
+    QAction* mnuParagraphOutdent = nullptr;
+    QAction* mnuParagraphBulletList = nullptr;
+    QAction* mnuParagrahHTML = nullptr;
+    QAction* mnuTableCreate = nullptr;
+    QAction* mnuTableInsertRow = nullptr;
+    QAction* mnuTableInsertColumn = nullptr;
+    QAction* mnuTableuDeleteRow = nullptr;
+    QAction* mnuTableDeleteColumn = nullptr;
+    // The text commands above, in their menu order.
+    QList<QAction*> EditActions() const { return m_editActions; }
+
 signals:
     // The main window's close was accepted (the preferences are saved and the book closed).
     void unloaded();
@@ -122,6 +162,8 @@ private:
     void buildMenus();
     void buildStatusBar();
     void UpdateRecentFilesMenu();
+    void buildEditActions();
+    void translateEditActions();
     void Form_Load();
     bool Form_QueryUnload();
     void Form_Unload();
@@ -137,6 +179,7 @@ private:
     QAction* m_recentSeparator = nullptr; // above the recent books, shown with them
     QAction* m_exitSeparator = nullptr;   // the recent books stand above it
     QVector<QAction*> m_toolbarButtons;
+    QList<QAction*> m_editActions;
     QLabel* m_datePanel = nullptr;
     QLabel* m_timePanel = nullptr;
     QTimer* m_clock = nullptr;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTextEdit>
 
 namespace ShellHooks {
 
@@ -51,6 +52,8 @@ std::function<void(bool)> SetMapperBuilt;
 std::function<void()> ClearLinkCache;
 std::function<void(const QString&)> ShowAbout;
 std::function<void()> ClearReviewTree;
+std::function<void(const QString&)> TextCommand;
+std::function<QTextEdit*(QWidget*)> CreateRichTextField;
 std::function<void()> ShowOVXSearch;
 std::function<void()> ShowPageTypeIndex;
 std::function<void()> ShowBookFinder;
@@ -114,6 +117,12 @@ void ResetAll() {
     ClearLinkCache = [] {};
     ShowAbout = [](const QString&) {};
     ClearReviewTree = [] {};
+    TextCommand = [](const QString&) {};
+    CreateRichTextField = [](QWidget* parent) -> QTextEdit* {
+        auto* field = new QTextEdit(parent);
+        field->setReadOnly(true);
+        return field;
+    };
     ShowOVXSearch = [] {};
     ShowPageTypeIndex = [] {};
     ShowBookFinder = [] {};

@@ -12,27 +12,30 @@
 //   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
 //                                                 link following and feedback windows
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
-//   ShellHooks::SetPlayerVersion                  the player XML exports
-//   ShellHooks::LoadPropertyManagerForm, PropertyStripHeight, CommitCurrentPage,
-//     PropertyManagerShutdown, ShowTab, UnloadEditors, ForgetPreviewWindows,
-//     ShowPropertyManagerForm, ShowPropertyStrip  the property tabs
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
 //   ShellHooks::ResetFind                         find over the page's fields
-//   ShellHooks::NoEditorFocused                   the editing-focus tracker
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   BookOpsHooks::ShowBookInfoDialog (answers OK) the book information window
 //   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
-//   PageCommandHooks::SetCurrentNextPage          the property tabs (their change-tracked write)
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
 //   NavigatorHooks::MarkBookXMLStale              the live previewer
+//   PropertyManager::SetPreviewFactory            the HTML viewer (tab 1 shows nothing until then)
+//   PropertyManager::SetReportFactory             the page report view (tab 2)
+//   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
+//     editor table; each shows w_NotApplicable until registered)
+//                                                 the page editors
+//   PropertyManagerHooks::EnableFind              the navigator pane
+//   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
+//   RichTextHooks::GetURL (Cancel)                the link picker
+//   RichTextHooks::PickImageFile (plain dialog)   the shared file dialogs
+//   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
-//   BookManager::SetDescriptionXHTMLHook          the HTML-to-XHTML normaliser
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ClearLinkCache above.
@@ -41,6 +44,7 @@
 #include <QString>
 #include <functional>
 
+class QTextEdit;
 class QWidget;
 
 namespace ShellHooks {
@@ -120,6 +124,14 @@ extern std::function<void()> ClearLinkCache;
 extern std::function<void(const QString& page)> ShowAbout;
 // UC_Navigator.ClearReviewTree: the link checker's review tree.
 extern std::function<void()> ClearReviewTree;
+
+// The main window's text commands (Undo ... Select All, Insert, Style, Paragraph, Table,
+// Show HTML), by the name of their action ("mnuEditCut"); they act on the field that has
+// the editing focus. Stand-in: nothing.
+extern std::function<void(const QString& command)> TextCommand;
+// A rich text field (a PrettyText) for the shell's own windows; its text is set through
+// its "HTML" property. Stand-in: a read-only QTextEdit.
+extern std::function<QTextEdit*(QWidget* parent)> CreateRichTextField;
 
 // The File menu's cross-book tools: the search over a folder of books (modeless), the
 // page-type index (modeless) and the book finder (modal).

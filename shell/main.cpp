@@ -1,4 +1,5 @@
 // ORVA Author: program entry.
+#include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
 #include "shell/WebSchemes.h"
@@ -6,6 +7,8 @@
 int main(int argc, char* argv[]) {
     WebSchemes::RegisterWebSchemes();
     OrvaApplication app(argc, argv);
+    // The modules above the shell hand it their routines before it starts.
+    PropertyManager::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }

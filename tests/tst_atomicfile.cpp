@@ -1,8 +1,7 @@
 // The one write routine: a file is replaced whole or not at all, and a failed write
 // tells the system's reason.
-#include "foundation/AtomicFile.h"
-
 #include "FileSizeLimit.h"
+#include "foundation/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +9,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-
-using TestSupport::FileSizeLimit;
 
 QByteArray readBytes(const QString& path) {
     QFile file(path);

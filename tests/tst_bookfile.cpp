@@ -3,14 +3,16 @@
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
-#include "foundation/XMLModule.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 namespace {
@@ -85,6 +87,9 @@ private slots:
     void firstLineDecidesWhetherTheFileIsABook();
     void brokenFileGetsAMessageNamingIt_data();
     void brokenFileGetsAMessageNamingIt();
+    void damagedFileIsRefusedWhole_data();
+    void damagedFileIsRefusedWhole();
+    void lastLineWithoutItsLineBreakStillOpens();
     void pageListRowsReadTheirFlag_data();
     void pageListRowsReadTheirFlag();
     void outlineRowPastPageListKeepsTheBook();
@@ -94,6 +99,9 @@ private slots:
     void loneLineBreaksStayInsideTheirPage();
     void namesThatWouldBreakTheLayoutRoundTrip();
     void charactersOutsideTheCodePageSurvive();
+    void outsideCodePageSurvivesEveryKindOfField_data();
+    void outsideCodePageSurvivesEveryKindOfField();
+    void storedNameOutsideCodePageWorksThroughPageId();
     void markupCharacterAtEveryPlaceIsWritten_data();
     void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
@@ -102,6 +110,9 @@ private slots:
     void signatureFollowsScriptsAndDetails();
     void failedWriteTakesCancelAndKeepsDirty();
     void failedWriteCanBeRetried();
+    void bookOverThePageLimitIsNotWritten();
+    void readerRefusesMorePagesThanABookHolds_data();
+    void readerRefusesMorePagesThanABookHolds();
     void generatedBookOfEveryKindRoundTrips();
 
     void findPageIgnoresCase_data();
@@ -133,6 +144,18 @@ void TestBookFile::initTestCase() {
     LanguageOA::SetLanguageVariable(QStringLiteral("MsgPageNotSpecified"),
                                     QStringLiteral("(none)"));
     LanguageOA::SetLanguageVariable(QStringLiteral("Page"), QStringLiteral("Page"));
+    const std::pair<const char*, const char*> damage[] = {
+        {"BookLineEnds", "Lines do not end in CR LF."},
+        {"BookEndsInPageList", "Ends in the page list."},
+        {"BookEndsInOutline", "Ends in the outline."},
+        {"BookEndsBeforeInfo", "Ends before the information."},
+        {"BookEndsInPages", "Ends in the pages."},
+        {"BookPageCountWrong", "Page list of {1} does not match."},
+        {"BookOutlineCountWrong", "Outline of {1} does not match."},
+        {"BookTooManyPages", "{1} pages, at most {2}."},
+    };
+    for (const auto& [key, text] : damage)
+        LanguageOA::SetLanguageVariable(QLatin1String(key), QLatin1String(text));
 }
 
 void TestBookFile::init() {
@@ -310,6 +333,85 @@ void TestBookFile::brokenFileGetsAMessageNamingIt() {
             QStringLiteral("Cannot open .").size() + path.size());
 }
 
+// A file that is not whole is refused with a message naming it and what is wrong, and no
+// part of it counts as loaded: a save would otherwise write the loss over the file.
+void TestBookFile::damagedFileIsRefusedWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QStringList lines = sampleLines();
+    const QByteArray whole = fileOf(lines);
+    QByteArray lf = whole;
+    lf.replace("\r\n", "\n");
+    QTest::newRow("LF line ends") << lf << "Lines do not end in CR LF.";
+    QByteArray cr = whole;
+    cr.replace("\r\n", "\r");
+    QTest::newRow("CR line ends") << cr << "Lines do not end in CR LF.";
+    QTest::newRow("only the signature")
+        << fileOf(lines.mid(0, 1)) << "Ends before the information.";
+    QTest::newRow("ends after the Crypt line")
+        << fileOf(lines.mid(0, 2)) << "Ends before the information.";
+    QTest::newRow("ends inside the page list")
+        << fileOf(lines.mid(0, 4)) << "Ends in the page list.";
+    QTest::newRow("ends after the page list") << fileOf(lines.mid(0, 6)) << "Ends in the outline.";
+    QTest::newRow("ends inside the outline") << fileOf(lines.mid(0, 8)) << "Ends in the outline.";
+    QTest::newRow("ends before the INFO line")
+        << fileOf(lines.mid(0, 11)) << "Ends before the information.";
+    QTest::newRow("ends before the last page") << fileOf(lines.mid(0, 14)) << "Ends in the pages.";
+    QTest::newRow("ends inside the last page")
+        << whole.left(whole.size() - 30) << "Ends in the pages.";
+    QStringList changed = lines;
+    changed[2] = QStringLiteral("Page list\t4");
+    QTest::newRow("page list announces more rows") << fileOf(changed) << "Page list of 4";
+    changed = lines;
+    changed[2] = QStringLiteral("Page list\t2");
+    QTest::newRow("page list announces fewer rows") << fileOf(changed) << "Page list of 2";
+    changed = lines;
+    changed[6] = QStringLiteral("Navigator outline\t5");
+    QTest::newRow("outline announces more rows") << fileOf(changed) << "Outline of 5";
+    changed = lines;
+    changed[6] = QStringLiteral("Navigator outline\t3");
+    QTest::newRow("outline announces fewer rows") << fileOf(changed) << "Outline of 3";
+}
+
+void TestBookFile::damagedFileIsRefusedWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = tempPath(QStringLiteral("damaged.ovx"));
+    writeBytes(path, bytes);
+
+    // Reading the book information only reads no page, so only damage before the pages
+    // stops it.
+    const bool amongPages = reason == QLatin1String("Ends in the pages.");
+    for (const bool fullLoad : {true, false}) {
+        WinAPI::ClearShownBoxes();
+        const BookRecord book = loaded(path, fullLoad);
+        if (!fullLoad && amongPages) {
+            QVERIFY(book.Loaded);
+            QVERIFY(WinAPI::ShownBoxes().isEmpty());
+            continue;
+        }
+        QVERIFY(!book.Loaded);
+        QCOMPARE(book.PageCount(), 0);
+        QVERIFY(book.Info.Title.isEmpty());
+        QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+        QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+        const QString message = WinAPI::ShownBoxes()[0].text;
+        QVERIFY2(message.contains(QStringLiteral("Cannot open ") + path), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+}
+
+void TestBookFile::lastLineWithoutItsLineBreakStillOpens() {
+    QByteArray bytes = fileOf(sampleLines());
+    bytes.chop(2);
+    const QString path = tempPath(QStringLiteral("no final break.ovx"));
+    writeBytes(path, bytes);
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageTexts(book), pageTexts(loaded(kSample)));
+    QVERIFY(WinAPI::ShownBoxes().isEmpty());
+}
+
 void TestBookFile::pageListRowsReadTheirFlag_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("disabled");
@@ -476,6 +578,65 @@ void TestBookFile::charactersOutsideTheCodePageSurvive() {
                       QStringLiteral("<TEXT>caf\u00e9 \u20ac5 &#937; &#128512;</TEXT> ")));
 }
 
+// A Greek letter, a CJK character and an emoji in the rich text, in a plain field and in
+// the password read back as they were written, in a clear and in a scrambled book alike; so
+// does text that merely looks like a reference.
+void TestBookFile::outsideCodePageSurvivesEveryKindOfField_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("clear book") << "";
+    QTest::newRow("scrambled book") << "ENCODE13";
+}
+
+void TestBookFile::outsideCodePageSurvivesEveryKindOfField() {
+    QFETCH(QString, encoding);
+    const QString odd = QStringLiteral("\u03a9 \u4e2d ") + QString::fromUcs4(U"\U0001F600");
+    BookRecord book = loaded(kSample);
+    book.Info.PageEncoding = encoding;
+    PageRecord quiz = BookManager::ParsePage(QString(), book.Page(3).Text);
+    quiz.Text = QStringLiteral("<P>") + odd + QStringLiteral("</P>");
+    quiz.Buttons[1] = odd + QStringLiteral(" &#937; <yes>");
+    book.Page(3).Text = BookManager::PageToText(quiz);
+    book.Info.Password = odd + QStringLiteral("&#937;&amp;");
+    book.Info.Title = odd + QStringLiteral(" & &#38;");
+    book.Path = tempPath(QStringLiteral("outside.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const QByteArray bytes = readBytes(book.Path);
+    QCOMPARE(Strings::EncodeAnsi(Strings::DecodeAnsi(bytes)), bytes);
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    const PageRecord back = BookManager::ParsePage(QString(), reread.Page(3).Text);
+    QCOMPARE(back.Buttons[1], quiz.Buttons[1]);
+    QCOMPARE(QTextDocumentFragment::fromHtml(back.Text).toPlainText(), odd);
+    QCOMPARE(reread.Info.Password, book.Info.Password);
+    QCOMPARE(reread.Info.Title, book.Info.Title);
+    // Saved again, the book is the same file.
+    BookRecord again = reread;
+    again.Path = tempPath(QStringLiteral("outside again.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(again));
+    QCOMPARE(readBytes(again.Path), bytes);
+}
+
+// A book saved before such names were refused keeps a "?" in its page list where the start
+// tag has the whole name.
+void TestBookFile::storedNameOutsideCodePageWorksThroughPageId() {
+    QStringList lines = sampleLines();
+    lines[4] = QStringLiteral("Intro ?\tBook Page\t\tQuiz ?\tTotals\tFalse");
+    lines[5] = QStringLiteral("Quiz ?\tMultiple Choice\tChoose Buttons\tContents\tTotals\tFalse");
+    lines[13] = QStringLiteral("<PAGE ID=\"Intro &#937;\" TYPE=\"Book Page\" NEXTPAGE=\"Quiz "
+                               "&#x3A9;\" NEXTPAGEDISABLED=\"False\"><TEXT>x</TEXT> </PAGE> ");
+    lines[14].replace(QStringLiteral("ID=\"Quiz\""), QStringLiteral("ID=\"Quiz &#937;\""));
+    const QString path = tempPath(QStringLiteral("names outside.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QVERIFY(book.Loaded);
+    QCOMPARE(pageNames(book), QStringList({"Contents", QStringLiteral("Intro \u03a9"),
+                                           QStringLiteral("Quiz \u03a9")}));
+    QCOMPARE(book.Page(2).NextPage, QStringLiteral("Quiz \u03a9"));
+    QCOMPARE(BookManager::FindPage(book, book.Page(2).NextPage), 3);
+}
+
 // The writer takes plain ASCII in blocks: a character that needs care is written right
 // wherever it falls in or between them.
 void TestBookFile::markupCharacterAtEveryPlaceIsWritten_data() {
@@ -592,6 +753,54 @@ void TestBookFile::failedWriteCanBeRetried() {
     QVERIFY(!book.Dirty);
     QCOMPARE(WinAPI::ShownBoxes().size(), 1);
     QCOMPARE(pageTexts(loaded(book.Path)), pageTexts(book));
+}
+
+// A book of more pages than its page list can count would be saved and never open again:
+// it is not written, the file on disk stays as it was and the book stays unsaved.
+void TestBookFile::bookOverThePageLimitIsNotWritten() {
+    const QString path = tempPath(QStringLiteral("full.ovx"));
+    writeBytes(path, readBytes(kSample));
+    BookRecord book = loaded(path);
+    book.Dirty = true;
+    book.Pages.resize(BookManager::kMaxPages + 1);
+
+    QVERIFY(!BookManagerFormat2::WriteBook(book));
+
+    QVERIFY(book.Dirty);
+    QCOMPARE(readBytes(path), readBytes(kSample));
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::Error);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(
+                 QStringLiteral("Cannot save %1.\r\n32768 pages, at most 32767.").arg(path)),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
+}
+
+void TestBookFile::readerRefusesMorePagesThanABookHolds_data() {
+    QTest::addColumn<bool>("byPageLines");
+    QTest::newRow("page list counts more") << false;
+    QTest::newRow("page lines beyond the list make more") << true;
+}
+
+void TestBookFile::readerRefusesMorePagesThanABookHolds() {
+    QFETCH(bool, byPageLines);
+    QStringList lines = sampleLines();
+    if (byPageLines) {
+        // Three rows in the list, and page lines up to one past the limit.
+        const QString extra = pageLine(QStringLiteral("More"));
+        for (int i = 3; i < BookManager::kMaxPages + 1; ++i)
+            lines << extra;
+    } else {
+        lines[2] = QStringLiteral("Page list\t32768");
+    }
+    const QString path = tempPath(QStringLiteral("too many.ovx"));
+    writeBytes(path, fileOf(lines));
+
+    const BookRecord book = loaded(path);
+    QVERIFY(!book.Loaded);
+    QCOMPARE(book.PageCount(), 0);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(QStringLiteral("32768 pages, at most 32767.")),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
 }
 
 void TestBookFile::generatedBookOfEveryKindRoundTrips() {

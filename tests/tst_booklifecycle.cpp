@@ -23,6 +23,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "tests/FileSizeLimit.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/ReadOnlyFolder.h"
+
 #include <memory>
 
 using WinAPI::BoxAnswer;
@@ -120,6 +127,8 @@ private slots:
     void saveAsAsksBeforeReplacing();
     void failedSaveOffersRetry_data();
     void failedSaveOffersRetry();
+    void saveTheDiskRefusesKeepsBookAndBackup_data();
+    void saveTheDiskRefusesKeepsBookAndBackup();
     void booksFolderMovesWhenProgramFolderIsReadOnly();
 
     void saveCopyLeavesOpenBookAsItWas_data();
@@ -513,25 +522,70 @@ void TestBookLifeCycle::failedSaveOffersRetry() {
     }
 }
 
+// The disk takes no more than the limit, for root too, much as a full disk does: a small
+// book's write fails only once its bytes are flushed. The book keeps its old bytes, the
+// previous rolling backup stays unless its replacement was whole, the book stays unsaved,
+// and the author is told why in the Retry/Cancel box.
+void TestBookLifeCycle::saveTheDiskRefusesKeepsBookAndBackup_data() {
+    QTest::addColumn<bool>("backupFits");
+    QTest::newRow("not even the backup fits") << false;
+    QTest::newRow("the backup fits, the larger book not") << true;
+}
+
+void TestBookLifeCycle::saveTheDiskRefusesKeepsBookAndBackup() {
+    QFETCH(bool, backupFits);
+    openBook(QStringLiteral("book.ovx"));
+    A_Utils::GotoPage(QStringLiteral("Intro"), false);
+    editCurrentPage(QStringLiteral("Second words"));
+    QVERIFY(A_Utils::SaveBook()); // the rolling backup now holds the first version
+    const QString bookPath = path(QStringLiteral("book.ovx"));
+    const QString rolling = path(BookManager::RollingBackupName(gBook));
+    const QByteArray saved = readBytes(bookPath);
+    const QByteArray previousBackup = readBytes(rolling);
+    QVERIFY(saved.size() < 16 * 1024 && saved != previousBackup);
+    editCurrentPage(QString(4000, QLatin1Char('w')));
+    const QStringList filesBefore = QDir(path(QString())).entryList(QDir::Files | QDir::Hidden);
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+    BookManager::SetClock([later] { return later; });
+    m_boxes->queue(WinAPI::BoxAnswer::Cancel);
+
+    bool written = true;
+    {
+        const FileSizeLimit disk(rlim_t(backupFits ? saved.size() + 100 : saved.size() / 2));
+        written = A_Utils::SaveBook();
+    }
+    BookManager::SetClock({});
+
+    QVERIFY(!written);
+    QVERIFY(gBook.Dirty);
+    QCOMPARE(readBytes(bookPath), saved);
+    QCOMPARE(readBytes(rolling), backupFits ? saved : previousBackup);
+    const QList<WinAPI::BoxRequest>& shown = m_boxes->shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, WinAPI::BoxKind::RetryCancel);
+    QVERIFY2(shown[0].text.contains(bookPath) &&
+                 shown[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(shown[0].text));
+    // No half-written file is left behind; only a dated backup that fitted is new.
+    QStringList filesAfter = QDir(path(QString())).entryList(QDir::Files | QDir::Hidden);
+    if (backupFits) filesAfter.removeOne(BookManager::DatedBackupName(gBook, later));
+    QCOMPARE(filesAfter, filesBefore);
+}
+
 void TestBookLifeCycle::booksFolderMovesWhenProgramFolderIsReadOnly() {
     const QString config = path(QStringLiteral("config"));
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    QString readOnly = program();
-    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(readOnly).isWritable()) readOnly = QStringLiteral("/proc/sys"); // root
-    const bool usable = !QFileInfo(readOnly).isWritable();
-    FileNameModule::SetAppPath(readOnly);
-
-    const QString folder = usable ? A_Utils::BooksFolder() : QString();
-
-    FileNameModule::SetAppPath(program());
-    QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString folder;
+    {
+        const ReadOnlyFolder closed(program());
+        QVERIFY2(closed.ok(), closed.why());
+        folder = A_Utils::BooksFolder();
+    }
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
-    if (!usable) QSKIP("no folder here is closed to this user");
 
     QVERIFY2(folder.startsWith(config + QLatin1Char('/')), qPrintable(folder));
     QVERIFY(folder.endsWith(QLatin1Char('/') + LanguageOA::Text(TextKey::MyBooksFolderName)));

@@ -3,6 +3,7 @@
 #include "book/BookManager.h"
 #include "book/BookManagerOps.h"
 #include "book/BookManagerOutlineVersion1.h"
+#include "foundation/CryptModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
@@ -76,6 +77,8 @@ private slots:
 
     void revertFindsPageByDecodedId_data();
     void revertFindsPageByDecodedId();
+    void revertSplitsLinesAsTheReaderDoes_data();
+    void revertSplitsLinesAsTheReaderDoes();
     void revertOfRenamedPageReportsMissing();
     void revertOfUnreadableFileReportsFailure();
 
@@ -579,6 +582,60 @@ void TestBookOps::revertFindsPageByDecodedId() {
     QVERIFY(!book.Dirty);
     QCOMPARE(gCurrentPageIndex, 0);
     QCOMPARE(visited, QStringList{name});
+    QCOMPARE(boxTexts(m_seen), QStringList{"Reverted."});
+}
+
+// Lines end at CR LF only, as the book reader splits them: a lone LF or CR inside a page
+// line is part of it, whether in the page reverted or in a page before it.
+void TestBookOps::revertSplitsLinesAsTheReaderDoes_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("decoyBody");
+    QTest::addColumn<QString>("introBody");
+    const QString fake = QStringLiteral("<PAGE ID=\"Intro\" TYPE=\"Pop-up page\">fake</PAGE>");
+    for (const QString& encoding : {QString(), QStringLiteral("ENCODE13")}) {
+        const QByteArray tag = encoding.isEmpty() ? "clear" : "scrambled";
+        QTest::newRow(tag + ", lone LF in the page") << encoding << "x"
+                                                     << "one\ntwo";
+        QTest::newRow(tag + ", lone CR in the page") << encoding << "x"
+                                                     << "one\rtwo";
+        QTest::newRow(tag + ", a page line after a lone LF of an earlier page")
+            << encoding << QStringLiteral("x\n") + fake << "Hello";
+    }
+}
+
+void TestBookOps::revertSplitsLinesAsTheReaderDoes() {
+    QFETCH(QString, encoding);
+    QFETCH(QString, decoyBody);
+    QFETCH(QString, introBody);
+    // The writer never leaves a lone line break in a page: the file is written as another
+    // program may have left it.
+    const QString decoy = bookPage(QStringLiteral("Decoy"), decoyBody);
+    const QString intro = bookPage(QStringLiteral("Intro"), introBody);
+    QString decoyLine = decoy;
+    QString introLine = intro;
+    CryptModule::Encrypt(decoyLine, encoding);
+    CryptModule::Encrypt(introLine, encoding);
+    const QString file = QStringLiteral("ORVA Author\t4.2.1\t2\r\nCrypt\t") + encoding +
+                         QStringLiteral("\r\nPage list\t2\r\n"
+                                        "Decoy\tBook Page\t\tContents\t\tFalse\r\n"
+                                        "Intro\tBook Page\t\tContents\t\tFalse\r\n"
+                                        "Navigator outline\t0\r\n<INFO></INFO> \r\n") +
+                         decoyLine + QStringLiteral("\r\n") + introLine + QStringLiteral("\r\n");
+    const QString bookPath = path(QStringLiteral("Breaks.ovx"));
+    QFile out(bookPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file.toLatin1());
+    out.close();
+
+    BookRecord book;
+    BookManager::OpenBook(bookPath, book, true);
+    QVERIFY(book.Loaded);
+    QCOMPARE(book.Page(2).Text, intro);
+    book.Page(2).Text = bookPage(QStringLiteral("Intro"), QStringLiteral("edited"));
+    BookManager::RevertPage(book, 2);
+
+    QCOMPARE(book.Page(2).Text, intro);
+    QCOMPARE(book.Page(2).Type, QStringLiteral("Book Page"));
     QCOMPARE(boxTexts(m_seen), QStringList{"Reverted."});
 }
 

@@ -95,6 +95,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ErrXMLUnbalanced, "1", "1"},
     {TextKey::ErrXMLNonMatched, "12", "12"},
     {TextKey::ErrXMLErrorMessage, "345", "12345"},
+    {TextKey::ErrXMLTooDeep, "1", "1"},
     {TextKey::MapperShortAnswer, "", "1"},
     {TextKey::AboutAuthorName, "1", "1"},
     {TextKey::AboutAuthorDetail, "1234", "1234"},
@@ -119,6 +120,10 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::Unchanged, "1", "1"},
     {TextKey::Saved, "1", "1"},
     {TextKey::OVX2FlashExportNote, "", ""},
+    {TextKey::BookPageCountWrong, "1", "1"},
+    {TextKey::BookOutlineCountWrong, "1", "1"},
+    {TextKey::BookPageLimit, "123", "123"},
+    {TextKey::BookTooManyPages, "12", "12"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -138,6 +138,14 @@ private slots:
         QTest::newRow("Windows-1252 written")
             << QByteArray("[S]\r\n") << "S"
             << "K" << QString::fromUtf8("café €") << QByteArray("[S]\r\nK=caf\xe9 \x80\r\n");
+        QTest::newRow("outside the code page: the file becomes UTF-8 with its mark")
+            << QByteArray("; caf\xe9\r\n[S]\r\n") << "S"
+            << "K" << QString::fromUtf8("/home/Łukasz")
+            << QByteArray("\xEF\xBB\xBF; caf\xC3\xA9\r\n[S]\r\nK=/home/\xC5\x81ukasz\r\n");
+        QTest::newRow("UTF-8 again Windows-1252 once it can be")
+            << QByteArray("\xEF\xBB\xBF[S]\r\nK=\xC5\x81\r\nL=\xC3\xA9\r\n") << "S"
+            << "K"
+            << "plain" << QByteArray("[S]\r\nK=plain\r\nL=\xe9\r\n");
     }
 
     void writeEdgeCases() {
@@ -147,6 +155,43 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
         QCOMPARE(IniFile::WithValue(before, section, key, value), after);
+    }
+
+    // A value Windows-1252 cannot hold survives a write and a fresh read, and the rest of
+    // the file reads as it did.
+    void valueOutsideCodePageSurvivesAWriteAndARead() {
+        const QString file = copyFixture(QStringLiteral("prefs.ini"));
+        const QString folder =
+            QString::fromUtf8("/home/Łukasz/Книги 中 ") + QString::fromUcs4(U"\U0001F600");
+        QVERIFY(WinAPI::WriteIni(file, "Prefs", "BackupFolder", folder));
+        QVERIFY(bytesOf(file).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(WinAPI::ReadIni(file, "Prefs", "BackupFolder", ""), folder);
+        QCOMPARE(WinAPI::ReadIni(file, "Prefs", "Euro", ""), QString::fromUtf8("€ 5"));
+        QCOMPARE(WinAPI::ReadIni(file, "Prefs", "Language", ""), QStringLiteral("EnglishUS"));
+        QVERIFY(WinAPI::WriteIni(file, "Prefs", "Language", "Nederlands"));
+        QCOMPARE(WinAPI::ReadIni(file, "Prefs", "BackupFolder", ""), folder);
+    }
+
+    void fileIsReadByItsMark_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("mark: UTF-8")
+            << QByteArray("\xEF\xBB\xBF[S]\r\nK=caf\xC3\xA9\r\n") << QString::fromUtf8("café");
+        QTest::newRow("no mark: Windows-1252")
+            << QByteArray("[S]\r\nK=caf\xe9\r\n") << QString::fromUtf8("café");
+        QTest::newRow("no mark, UTF-8 bytes: read as before")
+            << QByteArray("[S]\r\nK=caf\xC3\xA9\r\n") << QString::fromUtf8("cafÃ©");
+    }
+
+    void fileIsReadByItsMark() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        const QString file = m_dir.filePath(QStringLiteral("marked.ini"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        QCOMPARE(WinAPI::ReadIni(file, "S", "K", ""), value);
     }
 
     void removesOnlyTheFirstMatchingKey() {

@@ -54,6 +54,8 @@ private slots:
 
     void encodeDecode_data();
     void encodeDecode();
+    void decodeReadsCharacterReferences_data();
+    void decodeReadsCharacterReferences();
     void attributeWriters();
     void xmlElement_data();
     void xmlElement();
@@ -469,6 +471,28 @@ void TestMarkup::encodeDecode() {
     // Only lower-case entity names are known.
     QCOMPARE(XMLModule::XMLDecode(QStringLiteral("&LT;&Amp;&quot")),
              QStringLiteral("&LT;&Amp;&quot"));
+}
+
+void TestMarkup::decodeReadsCharacterReferences_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("decimal") << "caf&#233; &#937;" << QStringLiteral("caf\u00e9 \u03a9");
+    QTest::newRow("hexadecimal") << "&#x3A9;&#x4e2d;" << QStringLiteral("\u03a9\u4e2d");
+    QTest::newRow("beyond sixteen bits") << "&#128512;" << QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("written escaped, read as typed") << "&amp;#937;"
+                                                    << "&#937;";
+    QTest::newRow("with the other entities")
+        << "&lt;&#937;&gt;&amp;" << QStringLiteral("<\u03a9>&");
+    QTest::newRow("not well formed stays") << "&#; &#x; &#12a; &#937 &#xZZ;"
+                                           << "&#; &#x; &#12a; &#937 &#xZZ;";
+    QTest::newRow("no character stays") << "&#0; &#1114112; &#99999999999;"
+                                        << "&#0; &#1114112; &#99999999999;";
+}
+
+void TestMarkup::decodeReadsCharacterReferences() {
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    QCOMPARE(XMLModule::XMLDecode(stored), read);
 }
 
 void TestMarkup::attributeWriters() {

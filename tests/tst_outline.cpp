@@ -76,6 +76,7 @@ private slots:
     void stepLimitCountsPerChain();
     void unreachedTopicsPagesAreListedAsOrphans();
     void topicsPageExpandsOnceByExactName();
+    void deeplyNestedTopicsPagesBuildWithoutExhaustingTheStack();
     void compactPointsChaptersAtTheirFirstPage();
     void compactKeepsOrDropsHeadingTargets_data();
     void compactKeepsOrDropsHeadingTargets();
@@ -188,6 +189,37 @@ void TestOutline::topicsPageExpandsOnceByExactName() {
     const QVector<Row> expected{{0, "Contents", 1}, {1, "Sub", 2}, {2, "S", 2},  {3, "P1", 4},
                                 {1, "Main", 3},     {2, "C", 3},   {3, "P2", 5}, {1, "Again", 3}};
     QCOMPARE(rowsOf(book.Outline), expected);
+}
+
+// Each Topics page opens the next one: the walk goes 30,000 levels deep, far past what a
+// walk that calls itself for each level could hold on the stack.
+void TestOutline::deeplyNestedTopicsPagesBuildWithoutExhaustingTheStack() {
+    constexpr int depth = 30000;
+    QStringList lines;
+    for (int i = 0; i < depth; ++i) {
+        const QString name = i == 0 ? QStringLiteral("Contents") : QStringLiteral("T%1").arg(i);
+        lines << topics(name,
+                        {{QStringLiteral("Part %1").arg(i + 1), QStringLiteral("T%1").arg(i + 1)}});
+    }
+    lines << page(QStringLiteral("T%1").arg(depth), QStringLiteral("Contents"));
+    BookRecord book = bookOf(lines);
+
+    BookManagerOutlineVersion1::BuildOutline(book);
+
+    const QVector<OutlineEntry>& outline = book.Outline;
+    QCOMPARE(outline.size(), depth + 2);
+    QCOMPARE(rowsOf(outline.mid(0, 3)),
+             (QVector<Row>{{0, "Contents", 1}, {1, "Part 1", 2}, {2, "Part 2", 3}}));
+    QCOMPARE(rowsOf(outline.mid(depth - 1)),
+             (QVector<Row>{{depth - 1, QStringLiteral("Part %1").arg(depth - 1), depth},
+                           {depth, QStringLiteral("Part %1").arg(depth), depth},
+                           {depth + 1, QStringLiteral("T%1").arg(depth), depth + 1}}));
+    for (const PageEntry& entry : book.Pages)
+        QVERIFY(entry.InOutline);
+    // The forms made from it cope with the depth too.
+    QCOMPARE(BookManagerOutlineVersion1::CompactOutline(book, outline, true).size(), depth);
+    const QString html = BookManagerOutlineVersion1::OutlineHTML(book, outline, QString());
+    QCOMPARE(countOf(html, QStringLiteral("<UL>")), countOf(html, QStringLiteral("</UL>")));
 }
 
 void TestOutline::compactPointsChaptersAtTheirFirstPage() {

@@ -79,6 +79,8 @@ private slots:
     void newPageGoesAfterCurrentPage();
     void newPageAsksAgainForUnusableNames();
     void newPageCancelLeavesBookAlone();
+    void pagesStopAtTheMostABookHolds_data();
+    void pagesStopAtTheMostABookHolds();
 
     void deletePageShiftsRows();
     void deletePageWithRefreshGoesToContents();
@@ -91,6 +93,7 @@ private slots:
 void TestPageCmds::initTestCase() {
     const std::pair<const char*, const char*> texts[] = {
         {"PageNameUsed", "There is already a page named {1}."},
+        {"BookPageLimit", "A book holds at most {1} pages; it has {2}, {3} more do not fit."},
         {"PageNameInvalid", "Please enter a name for the page."},
         {"ErrBadChars", "The text contains characters that are not allowed."},
         {"PageNewName", "Enter a name for the new page:"},
@@ -132,6 +135,10 @@ void TestPageCmds::validatesPageNames_data() {
     QTest::newRow("processing instruction") << "<?xml" << false;
     QTest::newRow("declaration") << "<!-- x" << false;
     QTest::newRow("link address") << "jump://Intro" << false;
+    QTest::newRow("letters of the code page") << QStringLiteral("Caf\u00e9 \u20ac5") << true;
+    QTest::newRow("Greek letter") << QStringLiteral("\u03a9 page") << false;
+    QTest::newRow("CJK character") << QStringLiteral("Page \u4e2d") << false;
+    QTest::newRow("emoji") << QString::fromUcs4(U"Smile \U0001F600") << false;
 }
 
 void TestPageCmds::validatesPageNames() {
@@ -345,7 +352,7 @@ void TestPageCmds::newPageGoesAfterCurrentPage() {
 
 void TestPageCmds::newPageAsksAgainForUnusableNames() {
     openBook({"Contents", "A"}, {"A", ""}, 1);
-    const QStringList answers{"   ", "*Note", "Tab\there", "a", "Fine"};
+    const QStringList answers{"   ", "*Note", "Tab\there", QStringLiteral("\u03a9"), "a", "Fine"};
     QStringList defaults;
     A_Utils::PageCommandHooks hooks;
     hooks.InputString = [&](const QString&, const QString&, const QString& def, QString& result,
@@ -360,11 +367,12 @@ void TestPageCmds::newPageAsksAgainForUnusableNames() {
     QCOMPARE(A_Utils::NewPage(QStringLiteral("A"), QStringLiteral("Book Page"), QString()),
              QStringLiteral("Fine"));
     QCOMPARE(defaults.first(), QStringLiteral("A 2"));
-    QCOMPARE(boxes.shown().size(), 4);
+    QCOMPARE(boxes.shown().size(), 5);
     QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Please enter a name for the page."));
     QVERIFY(boxes.shown().at(1).text.contains(QLatin1String("not allowed")));
     QVERIFY(boxes.shown().at(2).text.contains(QLatin1String("not allowed")));
-    QCOMPARE(boxes.shown().at(3).text, QStringLiteral("There is already a page named \"a\"."));
+    QVERIFY(boxes.shown().at(3).text.contains(QLatin1String("not allowed")));
+    QCOMPARE(boxes.shown().at(4).text, QStringLiteral("There is already a page named \"a\"."));
     QCOMPARE(gBook.PageCount(), 3);
 }
 
@@ -378,6 +386,51 @@ void TestPageCmds::newPageCancelLeavesBookAlone() {
              QString());
     QCOMPARE(gBook.Pages, before);
     QVERIFY(!gBook.Dirty);
+}
+
+// A book takes pages up to the most its page list can count, and no further: a command
+// that would pass it adds nothing at all and says so, naming the limit.
+void TestPageCmds::pagesStopAtTheMostABookHolds_data() {
+    QTest::addColumn<int>("pagesLeft");
+    QTest::addColumn<int>("adding");
+    QTest::newRow("one left, one page") << 1 << 1;
+    QTest::newRow("none left, one page") << 0 << 1;
+    QTest::newRow("three left, a copy of five") << 3 << 5;
+}
+
+void TestPageCmds::pagesStopAtTheMostABookHolds() {
+    QFETCH(int, pagesLeft);
+    QFETCH(int, adding);
+    openBook({"Contents", "A"}, {"A", ""}, 1);
+    const int start = BookManager::kMaxPages - pagesLeft;
+    for (int row = gBook.PageCount() + 1; row <= start; ++row)
+        addPage(gBook, QStringLiteral("P%1").arg(row), QStringLiteral("<PAGE ID=\"P\"></PAGE>"));
+    QCOMPARE(BookManager::PagesLeft(gBook), pagesLeft);
+    const bool fits = adding <= pagesLeft;
+    WinAPI::ScriptedBoxes boxes;
+
+    QCOMPARE(BookManager::CanAddPages(gBook, adding), fits);
+    if (adding == 1) {
+        // The page command itself, through its own wiring.
+        QCOMPARE(A_Utils::NewPage(QStringLiteral("New"), QStringLiteral("Book Page"), QString()),
+                 fits ? QStringLiteral("New") : QString());
+    }
+
+    QCOMPARE(gBook.PageCount(), fits && adding == 1 ? start + 1 : start);
+    const int told = fits ? 0 : (adding == 1 ? 2 : 1);
+    QCOMPARE(boxes.shown().size(), told);
+    for (const WinAPI::BoxRequest& box : boxes.shown()) {
+        QCOMPARE(box.kind, WinAPI::BoxKind::Error);
+        QVERIFY2(box.text.contains(QLatin1String("32767")), qPrintable(box.text));
+    }
+    // The table itself takes no row past the limit either.
+    if (BookManager::PagesLeft(gBook) == 0) {
+        QVERIFY(!BookManager::PageAddToBook(gBook, 0, QStringLiteral("Over"),
+                                            QStringLiteral("Book Page"), QString(), QString(),
+                                            false, QString(), QString()));
+        QVERIFY(!BookManager::AddPageFromText(gBook, QStringLiteral("<PAGE ID=\"Over\"></PAGE>")));
+        QCOMPARE(gBook.PageCount(), BookManager::kMaxPages);
+    }
 }
 
 void TestPageCmds::deletePageShiftsRows() {

@@ -4,6 +4,8 @@
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
+#include "shell/A_UtilsBook.h"
+#include "uitext/LanguageOA.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,9 @@ private slots:
     void valueConversions();
     void saveWritesEveryKeyAndLoadReadsItBack();
     void olderScrambledPasswordIsSavedProtected();
+    void refusedKeyringLeavesNoMarkerAndTellsOnce();
+    void keyringThatCannotBeReadKeepsTheMarker();
+    void folderOutsideCodePageSurvivesSaveAndLoad();
 
     void titleHoldingBarKeepsItsPage();
     void addMovesBookToTopAndDropsOldest();
@@ -229,7 +234,10 @@ void TestPrefs::saveWritesEveryKeyAndLoadReadsItBack() {
     QVERIFY(ini.contains("ShowQuickHelp=False\r\n"));
     QVERIFY(ini.contains("MapperConslidateLinks=True\r\n"));
     QVERIFY(ini.contains("FlashPlayerMode=0\r\n"));
-    QVERIFY(ini.contains(QByteArray("Password=") + PrefsModule::kKeyringMarker));
+    // No keyring here: the passwords are kept for the run, and the file holds nothing of
+    // them, not even the marker that would send the next start to the keyring.
+    QVERIFY(ini.contains("\r\nPassword=\r\n"));
+    QVERIFY(!ini.contains(PrefsModule::kKeyringMarker));
     for (const QString& secret : {saved.Password, saved.MyORVAPassword}) {
         QVERIFY(!ini.contains(secret.toLatin1()));
         QVERIFY(!ini.contains(CryptModule::EncodeText(secret).toLatin1()));
@@ -247,7 +255,8 @@ void TestPrefs::saveWritesEveryKeyAndLoadReadsItBack() {
     QCOMPARE(q.UserFontSize, saved.UserFontSize);
     QCOMPARE(q.SaveReminder, saved.SaveReminder);
     QCOMPARE(q.SaveReminderTime, saved.SaveReminderTime);
-    QCOMPARE(q.Password, saved.Password);
+    // Without a keyring a password lasts as long as the run that was given it.
+    QVERIFY(q.Password.isEmpty());
     QCOMPARE(q.BackupFolder, saved.BackupFolder);
     QCOMPARE(q.BackupFolderUnique, saved.BackupFolderUnique);
     QCOMPARE(q.ShowQuickHelp, saved.ShowQuickHelp);
@@ -269,7 +278,7 @@ void TestPrefs::saveWritesEveryKeyAndLoadReadsItBack() {
     QCOMPARE(q.MemHelperMinMB, saved.MemHelperMinMB);
     QCOMPARE(q.MemHelperFreeMB, saved.MemHelperFreeMB);
     QCOMPARE(q.MyORVAEmail, saved.MyORVAEmail);
-    QCOMPARE(q.MyORVAPassword, saved.MyORVAPassword);
+    QVERIFY(q.MyORVAPassword.isEmpty());
     // Every start is in "HTML (beta)", even after a run that switched to "Original".
     QCOMPARE(DisplayMode, 3);
 }
@@ -281,11 +290,81 @@ void TestPrefs::olderScrambledPasswordIsSavedProtected() {
     QCOMPARE(gPrefs.Password, QStringLiteral("Geheim"));
     QVERIFY(gPrefs.MyORVAPassword.isEmpty());
     PrefsModule::PrefsSave();
-    QCOMPARE(PrefsModule::GetPref("Prefs", "Password", QString()),
-             QString::fromLatin1(PrefsModule::kKeyringMarker));
+    QCOMPARE(PrefsModule::GetPref("Prefs", "Password", QStringLiteral("missing")), QString());
     QCOMPARE(PrefsModule::GetPref("Prefs", "MyORVAPassword", QStringLiteral("missing")), QString());
     QVERIFY(!iniBytes().contains("Geheim"));
     QVERIFY(!iniBytes().contains(CryptModule::EncodeText(QStringLiteral("Geheim")).toLatin1()));
+}
+
+// A keyring that will not take the password: no session bus answers here. The file then
+// gets no marker, the password lasts for the run, and the author hears of it once.
+void TestPrefs::refusedKeyringLeavesNoMarkerAndTellsOnce() {
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orva-no-session-bus");
+    PrefsModule::SetKeyringEnabled(true);
+    A_Utils::InstallBookHooks();
+    WinAPI::ScriptedBoxes boxes;
+    PrefsModule::PrefsLoad();
+    gPrefs.Password = QStringLiteral("Op3n \u03a9");
+    PrefsModule::PrefsSave();
+    gPrefs.MyORVAPassword = QStringLiteral("account");
+    PrefsModule::PrefsSave();
+    const QByteArray ini = iniBytes();
+    const QList<WinAPI::BoxRequest> shown = boxes.shown();
+    const QString password = gPrefs.Password;
+    gPrefs = PrefsRecord();
+    PrefsModule::PrefsLoad();
+    const QString nextStart = gPrefs.Password;
+    PrefsModule::SetKeyringEnabled(false);
+    if (oldBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+
+    QVERIFY(!ini.contains(PrefsModule::kKeyringMarker));
+    QVERIFY(!ini.contains("Op3n") && !ini.contains("account"));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, WinAPI::BoxKind::Info);
+    QCOMPARE(shown[0].text, LanguageOA::Text(TextKey::PasswordForThisRunOnly));
+    // The run keeps it; the next start has none, rather than a marker leading nowhere.
+    QCOMPARE(password, QStringLiteral("Op3n \u03a9"));
+    QVERIFY(nextStart.isEmpty());
+}
+
+// A start whose keyring does not answer finds the marker but no password: its save keeps
+// the marker, so the password the keyring holds is there again at the next start.
+void TestPrefs::keyringThatCannotBeReadKeepsTheMarker() {
+    PrefsModule::SetPref("Prefs", "Password", QString::fromLatin1(PrefsModule::kKeyringMarker));
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orva-no-session-bus");
+    PrefsModule::SetKeyringEnabled(true);
+    WinAPI::ScriptedBoxes boxes;
+    PrefsModule::PrefsLoad();
+    const QString password = gPrefs.Password;
+    PrefsModule::PrefsSave();
+    PrefsModule::SetKeyringEnabled(false);
+    if (oldBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
+
+    QVERIFY(password.isEmpty());
+    QCOMPARE(PrefsModule::GetPref("Prefs", "Password", QString()),
+             QString::fromLatin1(PrefsModule::kKeyringMarker));
+    QVERIFY(boxes.shown().isEmpty());
+}
+
+void TestPrefs::folderOutsideCodePageSurvivesSaveAndLoad() {
+    PrefsModule::PrefsLoad();
+    const QString folder = QString::fromUtf8("/home/Łukasz/Книги");
+    gPrefs.BackupFolder = folder;
+    gPrefs.HTMLDirectory = folder + QStringLiteral("/web");
+    PrefsModule::PrefsSave();
+    gPrefs = PrefsRecord();
+    PrefsModule::PrefsLoad();
+    QCOMPARE(gPrefs.BackupFolder, folder);
+    QCOMPARE(gPrefs.HTMLDirectory, folder + QStringLiteral("/web"));
+    QVERIFY(iniBytes().startsWith("\xEF\xBB\xBF"));
 }
 
 void TestPrefs::titleHoldingBarKeepsItsPage() {

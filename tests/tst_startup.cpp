@@ -1,6 +1,8 @@
 // Start-up and the main window: the command line, child-window placement, the splitter,
 // the failed start, the whole start offscreen, and the exit with its save question.
+#include "book/BookTexts.h"
 #include "book/TypeDefsModule.h"
+#include "export/FlashMX_Export.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
 #include "foundation/PrefsModule.h"
@@ -210,7 +212,16 @@ private slots:
 
     void startsWithTheMainWindowAndTheWelcomeDialog() {
         WinAPI::ScriptedBoxes boxes;
+        gPlayerFolder.clear();
         QVERIFY(start());
+        // The player settings and the description's normaliser are in place.
+        QCOMPARE(gPlayerFolder, QStringLiteral("F82"));
+        QCOMPARE(gFlashPageName, QStringLiteral("flash.html"));
+        QCOMPARE(FlashMX_Export::FlashFolder(), m_program + QStringLiteral("/OADATA/FLASH/F82/"));
+        BookInfoRecord info;
+        info.Description = QStringLiteral("A & B");
+        QVERIFY(BookManager::BookAboutHTMLDiv(nullptr, info, true)
+                    .startsWith(QStringLiteral("<P>A &amp; B</P>")));
         ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
         QVERIFY(main && main->isVisible());
         QVERIFY(main->Idler->isActive());

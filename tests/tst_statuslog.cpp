@@ -16,6 +16,10 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+
+#include "tests/ReadOnlyFolder.h"
+
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -371,6 +375,43 @@ private slots:
         QCOMPARE(log.LogErrCnt, 0);
     }
 
+    // The source is found as every stored reference is: either separator, and the letter
+    // case of a book made on Windows. A source that is not there is an error, not a file
+    // left unchanged.
+    void sourceIsResolvedAsStoredReferencesAre_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("as on disk") << "src/logo.gif" << true;
+        QTest::newRow("Windows separators") << "src\\logo.gif" << true;
+        QTest::newRow("other letter case") << "SRC/Logo.GIF" << true;
+        QTest::newRow("missing") << "src/gone.gif" << false;
+    }
+
+    void sourceIsResolvedAsStoredReferencesAre() {
+        QFETCH(QString, given);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath(QStringLiteral("src/logo.gif")), "picture", kSourceTime);
+        QDir().mkpath(dir.filePath(QStringLiteral("out")));
+        const QString src = dir.path() + QLatin1Char('/') + given;
+        const QString dst = dir.filePath(QStringLiteral("out/logo.gif"));
+        CStatusLog log;
+        log.Initialize(QStringLiteral("Export"), false, false);
+
+        QCOMPARE(log.FileCopy(src, dst, false, false), found);
+
+        QCOMPARE(log.LogErrCnt, found ? 0 : 1);
+        const QString last = LogLines(log).last();
+        if (found) {
+            QCOMPARE(ReadFile(dst), QByteArray("picture"));
+            QCOMPARE(last, QStringLiteral("Copied ") + dst);
+        } else {
+            QVERIFY(!QFile::exists(dst));
+            const QString prefix = QStringLiteral("1. Copy of %1 failed: ").arg(src);
+            QVERIFY2(last.startsWith(prefix) && last.size() > prefix.size(), qPrintable(last));
+        }
+    }
+
     void secondCopyCopiesNothing() {
         QTemporaryDir dir;
         const QString src = dir.filePath(QStringLiteral("logo.gif"));
@@ -397,14 +438,15 @@ private slots:
         const QString src = dir.filePath(QStringLiteral("logo.gif"));
         WriteFile(src, "picture", kSourceTime);
         const QString out = dir.filePath(QStringLiteral("out"));
+        std::optional<ReadOnlyFolder> closed;
         if (blocker == QLatin1String("file")) {
             WriteFile(out, "not a folder");
         } else if (blocker == QLatin1String("folder")) {
             QDir().mkpath(out + QStringLiteral("/logo.gif"));
         } else {
-            if (geteuid() == 0) QSKIP("a read-only folder does not stop root");
             QDir().mkpath(out);
-            QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+            closed.emplace(out);
+            QVERIFY2(closed->ok(), closed->why());
         }
         CStatusLog log;
         log.Initialize(QStringLiteral("Export"), false, false);
@@ -413,7 +455,6 @@ private slots:
         const QString prefix = QStringLiteral("1. Copy of %1 failed: ").arg(src);
         const QString last = LogLines(log).last();
         QVERIFY2(last.startsWith(prefix) && last.size() > prefix.size(), qPrintable(last));
-        QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void filesCopySkipsJunkAndStopsOnAbort() {

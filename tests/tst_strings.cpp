@@ -13,11 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include "tests/FileSizeLimit.h"
+#include "tests/ReadOnlyFolder.h"
 
 using namespace Strings;
 
@@ -76,6 +73,7 @@ private slots:
 
     void replaceAll_data();
     void replaceAll();
+    void replaceAllRefusesAGrowingRepeat_data();
     void replaceAllRefusesAGrowingRepeat();
     void replaceCountedCountsAndRemoves();
     void replaceBetween_data();
@@ -489,6 +487,15 @@ void TestStrings::replaceAll_data() {
     QTest::newRow("case only, settles") << "ab AB"
                                         << "ab"
                                         << "Ab" << 1 << true << "Ab Ab";
+    QTest::newRow("repeat shrinks until find is gone") << "aaab"
+                                                       << "ab"
+                                                       << "b" << 0 << true << "b";
+    QTest::newRow("longer replacement that leaves no find") << "aabb"
+                                                            << "ab"
+                                                            << "xyz" << 0 << true << "axyzb";
+    QTest::newRow("same length, moves until find is gone") << "aabb"
+                                                           << "ab"
+                                                           << "ba" << 0 << true << "bbaa";
 }
 
 void TestStrings::replaceAll() {
@@ -502,14 +509,37 @@ void TestStrings::replaceAll() {
     QCOMPARE(text, expected);
 }
 
+// A repeat that would grow the text without end is refused, and the text is left as it
+// was: a replacement holding the find text, or one that brings it back with every pass.
+void TestStrings::replaceAllRefusesAGrowingRepeat_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("once");
+    QTest::newRow("replacement holds find") << "a b"
+                                            << " "
+                                            << "  "
+                                            << "a  b";
+    QTest::newRow("each pass makes find again") << "aab"
+                                                << "ab"
+                                                << "bbaa"
+                                                << "abbaa";
+    QTest::newRow("as text, each pass makes find again") << "AAB"
+                                                         << "ab"
+                                                         << "bbaa"
+                                                         << "Abbaa";
+}
+
 void TestStrings::replaceAllRefusesAGrowingRepeat() {
-    QString text = QStringLiteral("a b");
-    QCOMPARE(errorNumberOf(
-                 [&] { ReplaceAll(text, QStringLiteral(" "), QStringLiteral("  "), 0, true); }),
-             5);
-    QCOMPARE(text, QStringLiteral("a b"));
-    ReplaceAll(text, QStringLiteral(" "), QStringLiteral("  "), 0, false);
-    QCOMPARE(text, QStringLiteral("a  b"));
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(QString, once);
+    const QString before = text;
+    QCOMPARE(errorNumberOf([&] { ReplaceAll(text, find, replacement, 1, true); }), 5);
+    QCOMPARE(text, before);
+    ReplaceAll(text, find, replacement, 1, false);
+    QCOMPARE(text, once);
 }
 
 void TestStrings::replaceCountedCountsAndRemoves() {
@@ -1048,18 +1078,18 @@ void TestStrings::failedWriteIsReportedWhenParentIsAFile() {
 }
 
 void TestStrings::failedWriteKeepsOldFileInReadOnlyFolder() {
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0) QSKIP("a read-only folder is still writable for root");
-#endif
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/old.txt");
     QVERIFY(WriteTextFile(path, QStringLiteral("old")));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     QString error;
-    const bool written = WriteTextFile(path, QStringLiteral("new"), &error);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool written = true;
+    {
+        const ReadOnlyFolder closed(folder);
+        QVERIFY2(closed.ok(), closed.why());
+        written = WriteTextFile(path, QStringLiteral("new"), &error);
+    }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(ReadTextFile(path), QStringLiteral("old\r\n"));
@@ -1071,17 +1101,14 @@ void TestStrings::failedWriteKeepsOldFileWhenDiskRefuses() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteTextFile(path, QStringLiteral("old")));
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = saved;
-    tight.rlim_cur = 64;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     QString error;
-    const bool written = WriteTextFile(path, QString(100000, QLatin1Char('n')), &error);
-    const bool changed = WriteTextFileIfChanged(path, QString(100000, QLatin1Char('m')));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    bool changed = true;
+    {
+        const FileSizeLimit disk(64);
+        written = WriteTextFile(path, QString(100000, QLatin1Char('n')), &error);
+        changed = WriteTextFileIfChanged(path, QString(100000, QLatin1Char('m')));
+    }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QVERIFY(!changed);

@@ -1,6 +1,7 @@
 // The platform layer: scripted message boxes, listings and file times, what
 // shell open lets through, the process runner, placement in twips, the program
 // folders and the case-insensitive resolver.
+#include "foundation/AtomicFile.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -12,6 +13,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "tests/FileSizeLimit.h"
+#include "tests/ReadOnlyFolder.h"
+
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using WinAPI::BoxAnswer;
@@ -546,6 +553,26 @@ private slots:
         QCOMPARE(ExceptionHandlerModule::ExceptionName(code), name);
     }
 
+    // A write past the process's file-size limit fails as a full disk's does, with its
+    // reason, once start-up has installed the filter; it does not end the program with the
+    // book unsaved. (Without the filter this test's process would be ended.)
+    void fileSizeLimitFailsTheWriteInsteadOfEndingTheProgram() {
+        ExceptionHandlerModule::InstallExceptionFilter();
+        const QString path = m_dir.filePath(QStringLiteral("limited.txt"));
+        QVERIFY(AtomicFile::Write(path, "old"));
+        QString why;
+        bool written = true;
+        {
+            const FileSizeLimit disk(1024, FileSizeLimit::Signal::AsItIs);
+            written = AtomicFile::Write(path, QByteArray(4096, 'n'), &why);
+        }
+        QVERIFY(!written);
+        QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+
     void escapingExceptionsBecomeNumberedErrors() {
         auto filtered = [](auto thrown) {
             try {
@@ -624,6 +651,25 @@ private slots:
         QCOMPARE(FileNameModule::ResolvePath(path), expected);
     }
 
+    // The resolver keeps a folder's listing while the folder stays as it was: a file made
+    // or removed afterwards is found or missed at once.
+    void resolvingFollowsAFolderThatChanges() {
+        const QString folder = m_dir.filePath(QStringLiteral("changing"));
+        touch(folder + QStringLiteral("/Alpha.txt"));
+        QTest::qWait(2100); // a folder still for two seconds has its listing kept
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/ALPHA.TXT")),
+                 folder + QStringLiteral("/Alpha.txt"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/alpha.txt")),
+                 folder + QStringLiteral("/Alpha.txt"));
+        touch(folder + QStringLiteral("/Beta.TXT"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/beta.txt")),
+                 folder + QStringLiteral("/Beta.TXT"));
+        QVERIFY(QFile::rename(folder + QStringLiteral("/Alpha.txt"),
+                              folder + QStringLiteral("/ALPHA.txt")));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/alpha.txt")),
+                 folder + QStringLiteral("/ALPHA.txt"));
+    }
+
     void settlesTheDataFolderOnly() {
         const QString first = m_dir.filePath(QStringLiteral("progA"));
         const QString second = m_dir.filePath(QStringLiteral("progB"));
@@ -667,19 +713,34 @@ private slots:
         QFile::remove(ini);
     }
 
+    // An installed program folder cannot be written: the settings move to the author's own
+    // settings folder, starting from the copy beside the program, which stays as it was.
     void preferencesMoveToTheUserFolderWhenProgramFolderIsReadOnly() {
-        if (::geteuid() == 0) QSKIP("Permissions do not bind the superuser");
         const QString folder = m_dir.filePath(QStringLiteral("readonly"));
         QDir().mkpath(folder);
-        touch(folder + QStringLiteral("/OAPREF.INI"), "[Prefs]\r\nLanguage=Dutch\r\n");
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        FileNameModule::SetAppPath(folder);
-        const QString ini = FileNameModule::PrefsIniPath();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!ini.startsWith(folder));
-        QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("Dutch"));
-        QVERIFY(WinAPI::WriteIni(ini, "Prefs", "Language", "German"));
-        QFile::remove(ini);
+        const QByteArray installed("[Prefs]\r\nLanguage=Dutch\r\n");
+        touch(folder + QStringLiteral("/OAPREF.INI"), installed);
+        const QString userIni =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/orva-author/OAPREF.INI");
+        QFile::remove(userIni);
+        QString ini;
+        bool written = false;
+        {
+            const ReadOnlyFolder closed(folder);
+            QVERIFY2(closed.ok(), closed.why());
+            FileNameModule::SetAppPath(folder);
+            ini = FileNameModule::PrefsIniPath();
+            QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("Dutch"));
+            written = WinAPI::WriteIni(ini, "Prefs", "Language", "German");
+        }
+        QCOMPARE(ini, userIni);
+        QVERIFY(written);
+        QCOMPARE(WinAPI::ReadIni(ini, "Prefs", "Language", ""), QStringLiteral("German"));
+        QFile beside(folder + QStringLiteral("/OAPREF.INI"));
+        QVERIFY(beside.open(QIODevice::ReadOnly));
+        QCOMPARE(beside.readAll(), installed);
+        QFile::remove(userIni);
     }
 };
 

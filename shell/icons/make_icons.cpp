@@ -1,8 +1,9 @@
-// Draws the program's pictures into this folder. Build and run by hand when a picture
-// changes:
+// Draws the program's pictures into this folder, and the pictures of the data folder that
+// the program draws itself ("missing.gif"). Build and run by hand when a picture changes:
 //   g++ -std=c++17 -fPIC make_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_icons
-//   QT_QPA_PLATFORM=offscreen /tmp/make_icons shell/icons
+//   QT_QPA_PLATFORM=offscreen /tmp/make_icons shell/icons OADATA
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -102,6 +103,242 @@ template <typename Draw> QImage tile(const QColor& color, Draw draw) {
     p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::white);
     draw(p);
+    return image;
+}
+
+// A format-toolbar picture: a 16 by 16 glyph in dark ink.
+template <typename Draw> QImage glyph(Draw draw) {
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    draw(p);
+    return image;
+}
+
+void letter(QPainter& p, const QString& text, bool bold, bool italic, bool underline) {
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(13);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    p.setFont(font);
+    p.setPen(QColor(30, 30, 30));
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+}
+
+void lines(QPainter& p, std::initializer_list<std::pair<int, int>> spans, int top = 3) {
+    int y = top;
+    for (const auto& [from, to] : spans) {
+        p.drawLine(QPointF(from + 0.5, y + 0.5), QPointF(to + 0.5, y + 0.5));
+        y += 3;
+    }
+}
+
+void drawFormatIcons() {
+    const QColor ink(40, 40, 40);
+    const QString f = QStringLiteral("format/%1.png");
+    save(glyph([](QPainter& p) {
+             p.drawEllipse(QRectF(2.5, 10.5, 4, 4));
+             p.drawEllipse(QRectF(9.5, 10.5, 4, 4));
+             p.drawLine(QPointF(5.5, 10.5), QPointF(11, 1.5));
+             p.drawLine(QPointF(10.5, 10.5), QPointF(5, 1.5));
+         }),
+         f.arg(QStringLiteral("cut")));
+    save(glyph([](QPainter& p) {
+             p.drawRect(QRectF(2.5, 1.5, 7, 9));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(6.5, 5.5, 7, 9));
+         }),
+         f.arg(QStringLiteral("copy")));
+    save(glyph([](QPainter& p) {
+             p.setBrush(QColor(200, 160, 90));
+             p.drawRect(QRectF(2.5, 2.5, 9, 12));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(6.5, 6.5, 7, 8));
+             p.drawRect(QRectF(5.5, 1, 3, 2.5));
+         }),
+         f.arg(QStringLiteral("paste")));
+    save(glyph([](QPainter& p) {
+             QPainterPath arc;
+             arc.moveTo(4, 6);
+             arc.cubicTo(7, 2, 14, 3, 13, 9);
+             arc.cubicTo(12.5, 12, 9, 13.5, 6, 12.5);
+             p.drawPath(arc);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygonF({QPointF(1.5, 3), QPointF(6, 8.5), QPointF(1.5, 8.5)}));
+         }),
+         f.arg(QStringLiteral("undo")));
+    save(glyph([](QPainter& p) { letter(p, QStringLiteral("B"), true, false, false); }),
+         f.arg(QStringLiteral("bold")));
+    save(glyph([](QPainter& p) { letter(p, QStringLiteral("I"), false, true, false); }),
+         f.arg(QStringLiteral("italic")));
+    save(glyph([](QPainter& p) { letter(p, QStringLiteral("U"), false, false, true); }),
+         f.arg(QStringLiteral("underline")));
+    save(glyph([](QPainter& p) {
+             lines(p, {{2, 13}, {2, 9}, {2, 13}, {2, 8}});
+         }),
+         f.arg(QStringLiteral("justleft")));
+    save(glyph([](QPainter& p) {
+             lines(p, {{2, 13}, {4, 11}, {2, 13}, {5, 10}});
+         }),
+         f.arg(QStringLiteral("justcenter")));
+    save(glyph([](QPainter& p) {
+             lines(p, {{7, 14}, {7, 14}, {7, 14}, {7, 14}});
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygonF({QPointF(1.5, 5.5), QPointF(5, 8), QPointF(1.5, 10.5)}));
+         }),
+         f.arg(QStringLiteral("indent")));
+    save(glyph([](QPainter& p) {
+             lines(p, {{7, 14}, {7, 14}, {7, 14}, {7, 14}});
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygonF({QPointF(5, 5.5), QPointF(1.5, 8), QPointF(5, 10.5)}));
+         }),
+         f.arg(QStringLiteral("outdent")));
+    save(glyph([](QPainter& p) {
+             lines(p, {{6, 14}, {6, 14}, {6, 14}}, 3);
+             p.setBrush(QColor(40, 40, 40));
+             for (int y : {3, 6, 9})
+                 p.drawEllipse(QRectF(1.5, y - 0.5, 2.5, 2.5));
+         }),
+         f.arg(QStringLiteral("bullet")));
+    save(glyph([](QPainter& p) {
+             p.setPen(QPen(QColor(30, 80, 190), 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawRoundedRect(QRectF(1.5, 5.5, 7, 5), 2.5, 2.5);
+             p.drawRoundedRect(QRectF(7.5, 5.5, 7, 5), 2.5, 2.5);
+         }),
+         f.arg(QStringLiteral("link")));
+    save(glyph([](QPainter& p) {
+             p.setBrush(QColor(210, 230, 250));
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             p.setBrush(QColor(60, 150, 70));
+             p.setPen(Qt::NoPen);
+             p.drawPolygon(QPolygonF(
+                 {QPointF(2, 13), QPointF(6, 7), QPointF(9, 11), QPointF(11, 9), QPointF(14, 13)}));
+             p.setBrush(QColor(240, 200, 40));
+             p.drawEllipse(QRectF(10, 4, 3, 3));
+         }),
+         f.arg(QStringLiteral("image")));
+    save(glyph([](QPainter& p) {
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             p.drawLine(QPointF(1.5, 6.5), QPointF(14.5, 6.5));
+             p.drawLine(QPointF(1.5, 10), QPointF(14.5, 10));
+             p.drawLine(QPointF(6, 2.5), QPointF(6, 13.5));
+             p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 13.5));
+         }),
+         f.arg(QStringLiteral("table")));
+    save(glyph([](QPainter& p) {
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(8);
+             font.setBold(true);
+             p.setFont(font);
+             p.drawText(QRect(0, 0, 16, 9), Qt::AlignCenter, QStringLiteral("abc"));
+             p.setPen(QPen(QColor(30, 150, 50), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(QPolygonF({QPointF(4, 12), QPointF(7, 15), QPointF(13, 9)}));
+         }),
+         f.arg(QStringLiteral("spellcheck")));
+    save(glyph([](QPainter& p) { letter(p, QStringLiteral("\u00A7"), true, false, false); }),
+         f.arg(QStringLiteral("section")));
+    save(glyph([](QPainter& p) { letter(p, QStringLiteral("\u20AC"), true, false, false); }),
+         f.arg(QStringLiteral("euro")));
+    save(glyph([](QPainter& p) {
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(1.5, 12), QPointF(4.5, 9.5),
+                                      QPointF(6.5, 13.5), QPointF(8, 12.5), QPointF(6, 8.5),
+                                      QPointF(9.5, 8.5)}));
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(10);
+             font.setBold(true);
+             p.setFont(font);
+             p.setPen(QColor(30, 80, 190));
+             p.drawText(QRect(8, 0, 8, 12), Qt::AlignCenter, QStringLiteral("?"));
+         }),
+         f.arg(QStringLiteral("whatsthis")));
+    Q_UNUSED(ink)
+}
+
+// ---- GIF, which Qt reads but does not write ----
+
+// The picture as a GIF file: at most 256 colours, no transparency. The codes are written
+// without compression (a clear code before the table would widen them), which every
+// reader accepts.
+bool saveGif(const QImage& source, const QString& path) {
+    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QVector<QRgb> palette = image.colorTable();
+    palette.resize(256, qRgb(0, 0, 0));
+    QByteArray out("GIF89a");
+    auto word = [&](int v) {
+        out.append(char(v & 0xFF));
+        out.append(char((v >> 8) & 0xFF));
+    };
+    word(image.width());
+    word(image.height());
+    out.append(char(0xF7)); // global colour table of 256 entries
+    out.append(char(0));
+    out.append(char(0));
+    for (QRgb c : palette) {
+        out.append(char(qRed(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qBlue(c)));
+    }
+    out.append(',');
+    word(0);
+    word(0);
+    word(image.width());
+    word(image.height());
+    out.append(char(0));
+    out.append(char(8)); // minimum code size
+    QByteArray codes;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 9;
+        while (bitCount >= 8) {
+            codes.append(char(bits & 0xFF));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    const int clear = 256;
+    const int end = 257;
+    int sinceClear = 0;
+    put(clear);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (sinceClear == 253) {
+                put(clear);
+                sinceClear = 0;
+            }
+            put(row[x]);
+            ++sinceClear;
+        }
+    }
+    put(end);
+    if (bitCount > 0) codes.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append(char(0));
+    out.append(';');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+// The picture shown for a picture that cannot be found: a frame with a red cross.
+QImage missingPicture() {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(QColor(128, 128, 128), 1));
+    p.drawRect(0, 0, 31, 31);
+    p.setPen(QPen(QColor(200, 0, 0), 3));
+    p.drawLine(9, 9, 22, 22);
+    p.drawLine(22, 9, 9, 22);
     return image;
 }
 
@@ -280,7 +517,14 @@ int main(int argc, char* argv[]) {
               }),
          QStringLiteral("welcome/recent.png"));
 
+    drawFormatIcons();
+
     save(logo(434, 100), QStringLiteral("logo.png"));
     save(logo(150, 34), QStringLiteral("logo-small.png"));
+
+    if (argc > 2) {
+        const QString data = QString::fromLocal8Bit(argv[2]);
+        if (!saveGif(missingPicture(), data + QStringLiteral("/missing.gif"))) return 1;
+    }
     return 0;
 }

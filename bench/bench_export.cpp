@@ -1,0 +1,283 @@
+// Times the exports of a book against the plain read and scan of its book file and
+// against writing the same output bytes with plain file writes.
+//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--keep] [--repeat R]
+// --xml: the Flash and jQuery exports into DIR/flash/ and DIR/jquery/ (a temporary folder
+// when no DIR is named). Without an output option the XML exports run.
+#include "bench/BenchCommon.cpp"
+#include "bench/BookGenerator.cpp"
+
+#include "book/BookManager.h"
+#include "book/BookManagerOutlineVersion1.h"
+#include "book/MediaPaths.h"
+#include "export/FlashMX_Export.h"
+#include "export/OVX2XMLModule.h"
+#include "foundation/CStatusLog.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "uitext/LanguageOA.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+
+using BenchCommon::Best;
+
+namespace {
+
+struct Options : BenchCommon::BookOptions {
+    bool xml = false;
+    QString xmlFolder;
+    bool keep = false;
+};
+
+[[noreturn]] void usage(const char* why) {
+    std::fprintf(stderr,
+                 "%s\nusage: bench_export [--pages N | --book FILE] [--xml [DIR]] [--keep] "
+                 "[--repeat R]\n",
+                 why);
+    std::exit(2);
+}
+
+Options parseArguments(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (BenchCommon::TakeBookOption(args, i, o, usage)) continue;
+        if (a == QLatin1String("--xml")) {
+            o.xml = true;
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                o.xmlFolder =
+                    QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
+        } else if (a == QLatin1String("--keep")) {
+            o.keep = true;
+        } else {
+            usage("unknown argument");
+        }
+    }
+    o.xml = true; // the only exports there are yet
+    return o;
+}
+
+// The program folder is the one that holds OADATA: the build folder, above bench/.
+void settleProgramFolder() {
+    const QString here = QCoreApplication::applicationDirPath();
+    FileNameModule::SetAppPath(here);
+    FileNameModule::SettleDataPath({here, here + QStringLiteral("/..")});
+    if (!FileNameModule::HoldsDataFolder(FileNameModule::DataPath())) {
+        std::fprintf(stderr, "no OADATA beside %s: build the oadata target first\n",
+                     qPrintable(here));
+        std::exit(1);
+    }
+    LanguageOA::LoadLanguageFile(
+        FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt")));
+    FlashMX_Export::SetPlayerVersion(1082);
+    FlashMX_Export::InstallHooks();
+    BookManagerExportHTML::InstallImageSizeHook();
+    BookManagerOutlineVersion1::InstallOutlineRebuilder();
+}
+
+QString generateBook(const Options& options, const QString& folder) {
+    QDir().mkpath(folder);
+    BookRecord generated;
+    BookGenerator::Generate(generated, options.pages);
+    generated.Path = folder + QStringLiteral("/generated.ovx");
+    if (!BookManagerFormat2::WriteBook(generated)) std::exit(1);
+    BookGenerator::WritePictures(generated, folder);
+    // A book's folder is looked up thousands of times; a folder changed this instant is
+    // listed anew each time until it has been still for two seconds, as a saved book's
+    // folder has been.
+    QThread::sleep(2);
+    std::printf("generated %d pages (%d kinds) with their pictures\n", options.pages,
+                int(BookGenerator::Kinds().size()));
+    return generated.Path;
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        files << walk.next();
+    files.sort();
+    return files;
+}
+
+// The baseline for the output: the same files, the same bytes, written with plain file
+// writes into an empty folder.
+double plainWrite(const QString& outputRoot, qint64& bytes, int& files) {
+    const QStringList produced = filesUnder(outputRoot);
+    QVector<QByteArray> contents;
+    for (const QString& path : produced) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) contents.append(file.readAll());
+    }
+    bytes = 0;
+    for (const QByteArray& c : contents)
+        bytes += c.size();
+    files = int(produced.size());
+    QTemporaryDir target;
+    const double seconds = Best(1, [&] {
+        for (int i = 0; i < contents.size(); ++i) {
+            QFile out(target.filePath(QString::number(i)));
+            if (!out.open(QIODevice::WriteOnly) || out.write(contents[i]) != contents[i].size())
+                std::exit(1);
+        }
+    });
+    return seconds;
+}
+
+struct Export {
+    const char* label;
+    const char* folder;
+    std::function<void(CStatusLog&, const QString&)> run;
+};
+
+// Removes what a run wrote into a named folder and nothing else: the files that were not
+// there before, then the folders left empty that it made.
+void removeOwnFiles(const QString& root, const QSet<QString>& before,
+                    const QSet<QString>& foldersBefore) {
+    for (const QString& file : filesUnder(root))
+        if (!before.contains(file)) QFile::remove(file);
+    QStringList folders;
+    QDirIterator walk(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        folders << walk.next();
+    folders << root;
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        if (!foldersBefore.contains(folder)) QDir().rmdir(folder);
+}
+
+QSet<QString> foldersUnder(const QString& root) {
+    QSet<QString> folders;
+    if (QFileInfo(root).isDir()) folders.insert(root);
+    QDirIterator walk(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        folders.insert(walk.next());
+    return folders;
+}
+
+void row(const char* stage, double seconds, int pages, double readSeconds, double writeSeconds) {
+    std::printf("%-22s %10.1f %12.0f %9.2fx", stage, seconds * 1000, pages / seconds,
+                seconds / readSeconds);
+    if (writeSeconds > 0) std::printf(" %9.2fx", seconds / writeSeconds);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Options options = parseArguments(app.arguments());
+    WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return WinAPI::BoxAnswer::Cancel;
+    });
+    settleProgramFolder();
+
+    QTemporaryDir work;
+    const QString path = options.book.isEmpty()
+                             ? generateBook(options, work.filePath(QStringLiteral("book")))
+                             : options.book;
+    gBook.Path = path;
+    BookManagerFormat2::LoadBook(gBook, true);
+    if (!gBook.Loaded) {
+        std::fprintf(stderr, "the book %s could not be loaded\n", qPrintable(path));
+        return 1;
+    }
+    const int pages = gBook.PageCount();
+    const QString lessonName = Strings::BaseNameOf(path);
+
+    const qint64 lineCount = BenchCommon::CountLines(path);
+    QStringList lines;
+    const double readSeconds = Best(
+        options.repeat, [&] { BenchCommon::ReadAndScan(path, lines, lineCount); },
+        [&] { lines = QStringList(); });
+    lines = QStringList();
+    std::printf("book %s: %d pages, %.2f MB\n", qPrintable(path), pages,
+                QFileInfo(path).size() / 1e6);
+
+    const QString keptRoot =
+        options.xmlFolder.isEmpty() ? work.filePath(QStringLiteral("xml")) : options.xmlFolder;
+    const QVector<Export> exports = {
+        {"Flash export", "flash",
+         [&](CStatusLog& log, const QString& root) {
+             FlashMX_Export::ExportFlash(&log, true, root + QLatin1Char('/') + lessonName,
+                                         QStringLiteral("index.html"), 1, QString(), false);
+         }},
+        {"jQuery export", "jquery",
+         [&](CStatusLog& log, const QString& root) {
+             OVX2XMLModule::ExportJQuery(&log, true, root + QLatin1Char('/') + lessonName,
+                                         QStringLiteral("index.html"), 1, QString(), false, false);
+         }},
+    };
+
+    std::printf("%-22s %10s %12s %10s %10s\n", "stage", "ms", "pages/s", "vs read", "vs write");
+    row("read and scan", readSeconds, pages, readSeconds, 0);
+    // The book XML alone, as each export builds it (every page parsed, written and made
+    // well-formed), without the files around it.
+    for (const auto& [label, mode] : {std::pair{"Flash book XML", FlashMX_Export::FlashPlayer},
+                                      {"jQuery book XML", FlashMX_Export::JQueryPlayer}}) {
+        QString info;
+        QString xml;
+        const double seconds = Best(options.repeat, [&] {
+            CStatusLog log;
+            std::optional<PlayerXMLModeScope> playerMode;
+            if (mode == FlashMX_Export::JQueryPlayer) playerMode.emplace();
+            FlashMX_Export::BookXML(&log, lessonName.toUpper(), QString(), info, xml,
+                                    QStringLiteral("book XML"), mode);
+        });
+        row(label, seconds, pages, readSeconds, 0);
+    }
+    bool met = true;
+    int errors = 0;
+    for (const Export& e : exports) {
+        const QString kept = keptRoot + QLatin1Char('/') + QLatin1String(e.folder);
+        const QSet<QString> filesBefore = [&] {
+            const QStringList files = filesUnder(kept);
+            return QSet<QString>(files.begin(), files.end());
+        }();
+        const QSet<QString> foldersBefore = foldersUnder(kept);
+        // Each run writes into an empty folder; the last one into the folder kept.
+        int run = 0;
+        double writeSeconds = 0;
+        qint64 bytes = 0;
+        int files = 0;
+        const double seconds = Best(options.repeat, [&] {
+            ++run;
+            const QString root =
+                run == options.repeat
+                    ? kept
+                    : work.filePath(
+                          QStringLiteral("run%1/%2").arg(run).arg(QLatin1String(e.folder)));
+            CStatusLog log;
+            e.run(log, root);
+            errors += log.LogErrCnt;
+        });
+        writeSeconds = plainWrite(kept, bytes, files);
+        row(e.label, seconds, pages, readSeconds, writeSeconds);
+        std::printf("%-22s %d files, %.2f MB written\n", "", files, bytes / 1e6);
+        if (seconds / readSeconds > 10) met = false;
+        if (!options.keep && !options.xmlFolder.isEmpty())
+            removeOwnFiles(kept, filesBefore, foldersBefore);
+    }
+    std::printf("player XML exports within 10x the plain read and scan: %s\n",
+                met ? "met" : "NOT MET");
+    if (errors > 0) std::printf("%d error lines were logged by the exports\n", errors);
+    if (options.keep) {
+        if (options.xmlFolder.isEmpty()) work.setAutoRemove(false);
+        std::printf("kept in %s (flash/%s/index.html, jquery/%s/index.html)\n",
+                    qPrintable(keptRoot), qPrintable(lessonName), qPrintable(lessonName));
+    }
+    return 0;
+}

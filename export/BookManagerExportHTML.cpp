@@ -1,0 +1,364 @@
+// The export routines every writer shares. Everything but the file write is a text
+// function of the open book (gBook) and the export parameters (gExport).
+#include "export/BookManagerExportHTML.h"
+
+#include "book/BookManager.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/CStatusLog.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
+#include "foundation/XMLModule.h"
+#include "uitext/LanguageOA.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <sys/stat.h>
+
+ExportRecord gExport;
+
+namespace BookManagerExportHTML {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kReportPictureSide = 800;
+
+bool isContents(const QString& name) {
+    return name.compare(QLatin1String("Contents"), Qt::CaseInsensitive) == 0;
+}
+
+// The page's row in gBook (first match ignoring case), after "&amp;" is read as "&".
+int pageRow(const QString& pageName) {
+    QString name = pageName;
+    name.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return BookManager::FindPage(gBook, name);
+}
+
+QString fileID(const QString& pageName, int row) {
+    if (isContents(pageName)) return QStringLiteral("contents");
+    return QStringLiteral("p_") + QString::number(row).rightJustified(3, QLatin1Char('0'));
+}
+
+QString folderPath(const QString& folder) {
+    return Strings::AddTrailingSeparator(FileNameModule::ToSlashes(folder), QStringLiteral("/"));
+}
+
+// The permission bits the written file gets: read-only on request, else writable by its
+// owner; -1 keeps what the writer chooses for a new file.
+int writtenPermissions(const QString& path, bool makeReadOnly) {
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const int current = exists ? int(st.st_mode & 07777) : -1;
+    if (makeReadOnly) return (exists ? current : 0644) & ~0222;
+    if (exists) return current | 0200;
+    return -1;
+}
+
+// A script string must not end the page's script element early: "</script" is written
+// "<\/script", which reads as the same text.
+QString closeScriptSafe(QString text) {
+    for (qsizetype at = text.indexOf(QLatin1String("</script"), 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(QLatin1String("</script"), at + 2, Qt::CaseInsensitive))
+        text.insert(at + 1, QLatin1Char('\\'));
+    return text;
+}
+
+QString backslashesAndQuotes(QString text) {
+    text.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    text.replace(QLatin1String("\""), QLatin1String("\\\""));
+    return text;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The picture's size scaled to fit the report's square, never enlarged; halves round to
+// the even number.
+void fitIntoReport(int& width, int& height) {
+    const double factor =
+        std::min(double(kReportPictureSide) / width, double(kReportPictureSide) / height);
+    if (factor >= 1) return;
+    width = int(std::nearbyint(width * factor));
+    height = int(std::nearbyint(height * factor));
+}
+
+// One IMG tag's inner text (after "<IMG") rewritten.
+QString rewrittenImageAttributes(QString inner, bool reportMode) {
+    QStringList written;
+    QString source;
+    while (!inner.isEmpty()) {
+        QString name;
+        QString value;
+        XMLModule::NextTagAttribute(inner, name, value);
+        if (name.isEmpty()) continue;
+        if (name.compare(QLatin1String("WIDTH"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("HEIGHT"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (name.compare(QLatin1String("SRC"), Qt::CaseInsensitive) == 0) {
+            value = MediaFileName(value, true);
+            source = value;
+        }
+        written << name + QStringLiteral("=\"") + XMLModule::XMLEncode(value) + QLatin1Char('"');
+    }
+    QString attributes = written.join(QLatin1Char(' '));
+    int width = 0;
+    int height = 0;
+    QString substitute;
+    if (!source.isEmpty())
+        GetImageSize(QString(source).replace(QLatin1String("%20"), QLatin1String(" ")), width,
+                     height, substitute);
+    if (width > 0 && height > 0) {
+        if (reportMode) {
+            fitIntoReport(width, height);
+            attributes += QStringLiteral(" BORDER=3");
+        }
+        attributes += QStringLiteral(" WIDTH=") + QString::number(width) +
+                      QStringLiteral(" HEIGHT=") + QString::number(height);
+    }
+    return attributes;
+}
+
+} // namespace
+
+// ---- page file names ----
+
+QString PageFileID(const QString& pageName, QString* pageType) {
+    const int row = pageRow(pageName);
+    if (pageType) *pageType = row > 0 ? gBook.Page(row).Type : QString();
+    return fileID(pageName, row);
+}
+
+QString PageFileName(const QString& pageName) {
+    return PageFileID(pageName) + QStringLiteral(".htm");
+}
+
+QString PageURL(const QString& pageName) {
+    QString type;
+    const QString id = PageFileID(pageName, &type);
+    if (isContents(pageName)) return QStringLiteral("contents.htm");
+    if (type.compare(QLatin1String("Topics"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("contents.htm?") + id;
+    return id + QStringLiteral(".htm");
+}
+
+QString QuotedPageURL(const QString& pageName) {
+    if (pageName.isEmpty()) return QStringLiteral("\"\"");
+    return quoted(PageURL(pageName));
+}
+
+// ---- writing generated files ----
+
+WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
+                               const QString& text, bool makeReadOnly, bool logIt) {
+    const QString path = folderPath(folder) + fileName;
+    if (Strings::TrimEnd(Strings::ReadTextFile(path)) == Strings::TrimEnd(text))
+        return WriteResult::Unchanged;
+    // An existing file may be spelt in another letter case: that file is replaced.
+    const QString target = FileNameModule::ResolvePath(path);
+    AtomicFile::Writer writer(target);
+    bool ok = writer.open();
+    if (ok) {
+        if (const int mode = writtenPermissions(target, makeReadOnly); mode >= 0)
+            writer.setPermissions(mode);
+        ok = writer.append(Strings::EncodeAnsi(text + kCrLf)) && writer.commit();
+    }
+    if (!ok) {
+        if (log)
+            log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
+                        writer.errorString());
+        return WriteResult::Failed;
+    }
+    if (logIt && log)
+        log->Message(Strings::PrintF(LanguageOA::Text(TextKey::WaitGeneratedFile), path), false,
+                     CStatusLog::ColorPurple);
+    return WriteResult::Written;
+}
+
+// ---- link and picture rewriters ----
+
+void RewriteLinks(QString& text, const QString& prefix, const QString& terminator,
+                  const QString& newPrefix, const QString& newTerminator, bool idOnly,
+                  bool annotate, const QString& noteOpen, const QString& noteClose) {
+    if (prefix.isEmpty() || terminator.isEmpty()) return;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        if (at < 0) return;
+        const qsizetype nameStart = at + prefix.size();
+        const qsizetype end = text.indexOf(terminator, nameStart, Qt::CaseInsensitive);
+        if (end < 0) return;
+        const QString name = text.mid(nameStart, end - nameStart);
+        if (annotate) {
+            const qsizetype close =
+                text.indexOf(QLatin1String("</a>"), end + terminator.size(), Qt::CaseInsensitive);
+            if (close >= 0) text.insert(close + 4, noteOpen + name + noteClose);
+        }
+        const QString replacement =
+            newPrefix + (idOnly ? PageFileID(name) : PageURL(name)) + newTerminator;
+        text.replace(at, end + terminator.size() - at, replacement);
+        from = at + replacement.size();
+    }
+}
+
+void RewriteLessonLinks(QString& text, bool useReportFile) {
+    static const QString prefix = QStringLiteral("HREF=\"lesson://");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        if (at < 0) return;
+        const qsizetype idStart = at + prefix.size();
+        const qsizetype close = text.indexOf(QLatin1Char('"'), idStart);
+        if (close < 0) return;
+        const QString id = text.mid(idStart, close - idStart);
+        const QString replacement = QStringLiteral("HREF=\"../") + id.toLower() + QLatin1Char('/') +
+                                    (useReportFile ? gExport.ReportFile : QString()) +
+                                    QStringLiteral("\" target=_blank");
+        text.replace(at, close + 1 - at, replacement);
+        from = at + replacement.size();
+    }
+}
+
+void TargetExternalLinks(const QString& prefix, QString& text) {
+    static const QString target = QStringLiteral(" TARGET=ORVAAuthorWebLink ");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        if (at < 0) return;
+        const qsizetype close = text.indexOf(QLatin1Char('"'), at + prefix.size());
+        if (close < 0) return;
+        text.insert(at, target);
+        from = close + target.size() + 1;
+    }
+}
+
+void TargetWebLinks(QString& text) {
+    TargetExternalLinks(QStringLiteral("HREF=\"http://"), text);
+    TargetExternalLinks(QStringLiteral("HREF=\"https://"), text);
+}
+
+void UnwrapLeftDivs(QString& text) {
+    text.replace(QLatin1String("<P>"), QLatin1String("<p>"));
+    Strings::RenameMarkerPairs(text, QStringLiteral("<div align=left>"), QStringLiteral("</div>"),
+                               QString(), QString(), Strings::CompareText);
+}
+
+void FixImageTags(QString& text, bool reportMode) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(QLatin1String("<IMG"), from, Qt::CaseInsensitive);
+        if (at < 0) return;
+        const qsizetype innerStart = at + 4;
+        const qsizetype end = text.indexOf(QLatin1Char('>'), innerStart);
+        if (end < 0) return;
+        const QChar following = innerStart < end && text[innerStart].unicode() <= 32
+                                    ? text[innerStart]
+                                    : QLatin1Char(' ');
+        const QString tag =
+            QStringLiteral("<IMG") + following +
+            rewrittenImageAttributes(text.mid(innerStart, end - innerStart), reportMode) +
+            QLatin1Char('>');
+        text.replace(at, end + 1 - at, tag);
+        from = at + tag.size();
+    }
+}
+
+QString LessonHTMLForPlayer(const QString& html) {
+    QString text = html;
+    RewriteLinks(text, QStringLiteral("HREF=\"jump://"), QStringLiteral("\""),
+                 QStringLiteral("HREF=\"javascript:jumphtml('"), QStringLiteral("')\""), false,
+                 false, QString(), QString());
+    RewriteLinks(text, QStringLiteral("HREF=\"popup://"), QStringLiteral("\""),
+                 QStringLiteral("HREF=\"javascript:pophtml('"), QStringLiteral("')\""), false,
+                 false, QString(), QString());
+    RewriteLessonLinks(text, false);
+    text.replace(QLatin1String("BLOCKQUOTE>"), QLatin1String("UL>"));
+    UnwrapLeftDivs(text);
+    FixImageTags(text, false);
+    TargetWebLinks(text);
+    return text;
+}
+
+QString ReportHTML(const QString& html) {
+    static const QString noteOpen = QStringLiteral(" <i><font color=maroon>(\"");
+    static const QString noteClose = QStringLiteral("\")</font></i> ");
+    QString text = html;
+    for (const char* scheme : {"jump", "popup"})
+        RewriteLinks(text,
+                     QStringLiteral("HREF=\"") + QLatin1String(scheme) + QStringLiteral("://"),
+                     QStringLiteral("\""), QStringLiteral("HREF=\"#"), QStringLiteral("\""), true,
+                     true, noteOpen, noteClose);
+    RewriteLessonLinks(text, true);
+    UnwrapLeftDivs(text);
+    FixImageTags(text, true);
+    TargetWebLinks(text);
+    return text;
+}
+
+QString ImageAttributes(const QString& pictureFile) {
+    QString attributes = MediaFileName(pictureFile, true);
+    int width = 0;
+    int height = 0;
+    QString substitute;
+    GetImageSize(pictureFile, width, height, substitute);
+    if (width > 0 && height > 0)
+        attributes += QStringLiteral(" width=") + QString::number(width) +
+                      QStringLiteral(" height=") + QString::number(height);
+    return attributes;
+}
+
+// ---- script literals ----
+
+QString JSHTMLString(const QString& html) {
+    return quoted(closeScriptSafe(backslashesAndQuotes(LessonHTMLForPlayer(html))));
+}
+
+QString JSHTMLStringTabs(const QString& html) {
+    QString literal = JSHTMLString(html);
+    return literal.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+}
+
+QString JSTextString(const QString& html) {
+    QString text = html;
+    Strings::ReplaceAll(text, QStringLiteral("<P>"), kCrLf + kCrLf, Strings::CompareText);
+    text = Strings::TrimWhite(text, true, false);
+    text = backslashesAndQuotes(Strings::HTMLToText(text, false));
+    text.replace(kCrLf, QLatin1String("\\n\\r"));
+    return quoted(closeScriptSafe(text));
+}
+
+QString JSEscape(const QString& text) {
+    return backslashesAndQuotes(text);
+}
+
+QString EscapeQuotes(const QString& text) {
+    return QString(text).replace(QLatin1String("\""), QLatin1String("\\\""));
+}
+
+QString JSBoolean(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString JSVar(const QString& name, const QString& value) {
+    return QStringLiteral("var ") + name + QLatin1Char('=') + value + kCrLf + kCrLf;
+}
+
+QString JSArray(const QString& name, const QString& list) {
+    return QStringLiteral("var ") + name + QStringLiteral("=new Array(") + list + QLatin1Char(')') +
+           kCrLf + kCrLf;
+}
+
+QString JSListVar(const QString& name, int first, int last, const QStringList& texts) {
+    QStringList literals;
+    for (int i = std::max(first, 0); i <= last && i < texts.size(); ++i)
+        literals << JSHTMLString(texts.at(i));
+    return JSArray(name, literals.join(QLatin1Char(',')));
+}
+
+QString TemplateFolder() {
+    return FileNameModule::DataFile(QStringLiteral("html")) + QLatin1Char('/');
+}
+
+} // namespace BookManagerExportHTML

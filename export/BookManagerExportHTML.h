@@ -1,0 +1,102 @@
+// What every export writer shares: the running export's parameters, the file name of each
+// page, writing a generated file only when its text changed, the link rewriters, the
+// picture-tag normaliser and the encoders that put page text into script literals.
+#pragma once
+
+#include "book/MediaPaths.h"
+
+#include <QString>
+#include <QStringList>
+
+class CStatusLog;
+
+// The running export's parameters. Nothing resets it: a field an export does not set
+// keeps the value of the previous export in this run.
+struct ExportRecord {
+    QString LessonId;          // upper-cased base name of the book file ("<%LESSONID%>")
+    QString TemplateFolder;    // the data folder's html folder, ending in a separator
+    QString BookPath;          // the book file being exported
+    QString DestinationFolder; // root folder, the book's base name, a separator
+    QString PageNamePattern;   // a like-pattern against the upper-cased page name
+    QString PageTypePattern;   // the same against "TYPE/STYLE" upper-cased
+    QString HomePage;          // the lesson's start page ("index.html")
+    int Kind = 0;              // 1 once the batch exporter has run in this program run
+    QString ReportFile;        // the batch's lesson report ("LessonText.html"), else ""
+    QString ContactEmail;      // "<%EMAILCONTACT%>" and the book XML's EMAILCONTACT
+    bool ContactInReport = false;
+    QString SupportEmail; // "<%EMAILTECHSUPPORT%>"
+};
+
+extern ExportRecord gExport;
+
+namespace BookManagerExportHTML {
+
+// ---- page file names ----
+
+// "contents" for the page named Contents, else "p_" and the page's row in gBook (at least
+// three digits); "p_000" for a name that is not there. "&amp;" in the name reads as "&".
+// pageType, when given, receives the found page's type.
+QString PageFileID(const QString& pageName, QString* pageType = nullptr);
+QString PageFileName(const QString& pageName);
+// contents.htm for Contents, contents.htm?p_NNN for another Topics page, else the file.
+QString PageURL(const QString& pageName);
+QString QuotedPageURL(const QString& pageName);
+
+// ---- writing generated files ----
+
+enum class WriteResult { Unchanged, Written, Failed };
+
+// Writes text (Windows-1252, CR LF at the end) to folder + fileName unless the file holds
+// the same text already, trailing white space and leading blanks aside: an unchanged file
+// keeps its time and its read-only mark. A written file is read-only with makeReadOnly,
+// else writable. A failed write leaves the old file whole and logs one red line; with
+// logIt a written file logs one purple line.
+WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
+                               const QString& text, bool makeReadOnly, bool logIt);
+
+// ---- link and picture rewriters ----
+
+// Replaces prefix + page name + terminator (found ignoring case) by newPrefix, the page's
+// file id (idOnly) or URL, and newTerminator. With annotate, noteOpen + name + noteClose
+// goes right after the next "</a>".
+void RewriteLinks(QString& text, const QString& prefix, const QString& terminator,
+                  const QString& newPrefix, const QString& newTerminator, bool idOnly,
+                  bool annotate, const QString& noteOpen, const QString& noteClose);
+// HREF="lesson://ID" opens ../id/ (and the batch's report with useReportFile) in a new
+// window.
+void RewriteLessonLinks(QString& text, bool useReportFile);
+// Puts " TARGET=ORVAAuthorWebLink " before every link that begins with prefix.
+void TargetExternalLinks(const QString& prefix, QString& text);
+// TargetExternalLinks for http and https links.
+void TargetWebLinks(QString& text);
+// "<P>" becomes "<p>"; "<div align=left>" pairs lose their tags.
+void UnwrapLeftDivs(QString& text);
+// Every IMG tag rewritten with quoted values, SRC as the book folder spells the file
+// (blanks as "%20") and the picture's real size; reportMode fits it into 800 x 800 with a
+// border.
+void FixImageTags(QString& text, bool reportMode);
+
+// The page text for the interactive lesson and for the author reports.
+QString LessonHTMLForPlayer(const QString& html);
+QString ReportHTML(const QString& html);
+
+// The picture's file name (blanks as "%20") and, when known, " width=W height=H".
+QString ImageAttributes(const QString& pictureFile);
+
+// ---- script literals ----
+
+QString JSHTMLString(const QString& html);
+QString JSHTMLStringTabs(const QString& html);
+QString JSTextString(const QString& html);
+QString JSEscape(const QString& text);
+QString EscapeQuotes(const QString& text);
+QString JSBoolean(bool value);
+QString JSVar(const QString& name, const QString& value);
+QString JSArray(const QString& name, const QString& list);
+// The texts first..last (positions in texts) as JSHTMLString literals in one array.
+QString JSListVar(const QString& name, int first, int last, const QStringList& texts);
+
+// The data folder's html folder, ending in "/".
+QString TemplateFolder();
+
+} // namespace BookManagerExportHTML

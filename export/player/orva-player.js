@@ -1,0 +1,468 @@
+/*
+ * ORVA lesson player: shows a book exported as player XML (bookdata.xml with
+ * bookinfo.xml, or jqBookData.xml) page by page, in plain JavaScript.
+ *
+ *   ORVAPlayer.start(element, {book: "jqBookData.xml", info: "bookinfo.xml"})
+ *       reads the XML beside the page and shows its Contents page;
+ *   ORVAPlayer.create(element).showBook(bookXmlText, infoXmlText)
+ *       shows a book handed over as text (a viewer inside the authoring program).
+ *
+ * The shown page's name is on the document as data-page-id (data-popup-id while a
+ * pop-up page is open). Page text is copied element by element through a list of
+ * allowed elements and attributes, so a book's text cannot run script in the reader.
+ */
+(function (global) {
+    'use strict';
+
+    var ELEMENTS = toSet('A B BIG BLOCKQUOTE BR CAPTION CENTER CODE DD DIV DL DT EM FONT ' +
+        'H1 H2 H3 H4 H5 H6 HR I IMG LI OL P PRE S SMALL SPAN STRIKE STRONG SUB SUP TABLE ' +
+        'TBODY TD TFOOT TH THEAD TR TT U UL');
+    var DROPPED = toSet('SCRIPT STYLE IFRAME OBJECT EMBED APPLET FORM INPUT BUTTON SELECT ' +
+        'TEXTAREA LINK META BASE FRAME FRAMESET NOTES NOTESREVIEWER MACROS');
+    var ATTRIBUTES = toSet('ALIGN ALT BGCOLOR BORDER CELLPADDING CELLSPACING COLOR COLSPAN FACE ' +
+        'HEIGHT NOWRAP ROWSPAN SIZE STYLE TITLE VALIGN WIDTH');
+
+    function toSet(names) {
+        var set = {};
+        names.split(' ').forEach(function (name) { set[name] = true; });
+        return set;
+    }
+
+    function upper(name) {
+        return String(name || '').toUpperCase();
+    }
+
+    function childElements(node, name) {
+        var found = [];
+        for (var child = node.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType === 1 && (!name || upper(child.nodeName) === name)) found.push(child);
+        }
+        return found;
+    }
+
+    function firstChild(node, name) {
+        return childElements(node, name)[0] || null;
+    }
+
+    function attribute(node, name) {
+        if (!node || !node.attributes) return '';
+        for (var i = 0; i < node.attributes.length; i++) {
+            if (upper(node.attributes[i].name) === name) return node.attributes[i].value;
+        }
+        return '';
+    }
+
+    function make(tag, className, text) {
+        var element = document.createElement(tag);
+        if (className) element.className = className;
+        if (text) element.textContent = text;
+        return element;
+    }
+
+    // A link of the book: a page ("jump://", "popup://" or a bare name), a web page, or
+    // something the player does not follow.
+    function linkTarget(href) {
+        var value = String(href || '').trim();
+        var lower = value.toLowerCase();
+        var scheme = lower.indexOf('://');
+        if (lower.indexOf('jump://') === 0) return {kind: 'page', name: value.substring(7)};
+        if (lower.indexOf('popup://') === 0) return {kind: 'popup', name: value.substring(8)};
+        if (lower.indexOf('http://') === 0 || lower.indexOf('https://') === 0) {
+            return {kind: 'web', url: value};
+        }
+        if (scheme === 0) return {kind: 'page', name: value.substring(3)};
+        if (value === '' || scheme > 0 || /^[a-z][a-z0-9+.-]*:/i.test(value) ||
+            lower.indexOf('.htm') >= 0) {
+            return {kind: 'none'};
+        }
+        return {kind: 'page', name: value};
+    }
+
+    // A picture of the lesson folder (or a web or inline picture) as an address.
+    function pictureAddress(src) {
+        var value = String(src || '').trim();
+        if (/^(https?:|data:image\/)/i.test(value)) return value;
+        if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value) || value.indexOf('//') === 0) return '';
+        var name = value.replace(/\\/g, '/').split('/').pop();
+        try {
+            name = decodeURIComponent(name);
+        } catch (e) {
+            // a "%" that starts no escape is part of the name
+        }
+        return encodeURIComponent(name);
+    }
+
+    function Player(root) {
+        this.root = root;
+        this.pages = {};
+        this.order = [];
+        this.history = [];
+        this.current = null;
+        this.title = '';
+        this.build();
+    }
+
+    Player.prototype.build = function () {
+        var self = this;
+        this.root.textContent = '';
+        this.root.classList.add('orva-player');
+        var bar = make('header', 'orva-bar');
+        this.heading = make('h1', 'orva-title');
+        var nav = make('nav', 'orva-nav');
+        this.contentsButton = this.button(nav, 'orva-contents', 'Contents', function () {
+            self.go('Contents', true);
+        });
+        this.backButton = this.button(nav, 'orva-back', 'Back', function () { self.back(); });
+        this.nextButton = this.button(nav, 'orva-next', 'Next', function () { self.next(); });
+        bar.appendChild(this.heading);
+        bar.appendChild(nav);
+        this.message = make('p', 'orva-message');
+        this.message.hidden = true;
+        this.pageArea = make('main', 'orva-page');
+        this.popup = make('div', 'orva-popup');
+        this.popup.hidden = true;
+        var box = make('div', 'orva-popup-box');
+        this.button(box, 'orva-popup-close', 'Close', function () { self.closePopup(); });
+        this.popupArea = make('div', 'orva-popup-page');
+        box.appendChild(this.popupArea);
+        this.popup.appendChild(box);
+        [bar, this.message, this.pageArea, this.popup].forEach(function (part) {
+            self.root.appendChild(part);
+        });
+        this.root.addEventListener('click', function (event) { self.linkClicked(event); });
+        this.updateButtons();
+    };
+
+    Player.prototype.button = function (parent, id, caption, action) {
+        var button = make('button', 'orva-button', caption);
+        button.type = 'button';
+        button.id = id;
+        button.addEventListener('click', action);
+        parent.appendChild(button);
+        return button;
+    };
+
+    Player.prototype.say = function (text) {
+        this.message.textContent = text;
+        this.message.hidden = !text;
+    };
+
+    Player.prototype.parse = function (text, label) {
+        var doc = new DOMParser().parseFromString(text, 'application/xml');
+        if (doc.getElementsByTagName('parsererror').length > 0) {
+            throw new Error('The lesson file ' + label + ' is not well-formed XML.');
+        }
+        return doc;
+    };
+
+    // Shows a book given as XML text; info is the separate book information, if any.
+    Player.prototype.showBook = function (bookText, infoText) {
+        var book = this.parse(bookText, 'with the pages');
+        var root = book.documentElement;
+        var info = infoText ? this.parse(infoText, 'with the book information').documentElement
+                            : firstChild(root, 'INFO');
+        this.pages = {};
+        this.order = [];
+        var self = this;
+        childElements(root, 'PAGE').forEach(function (page) {
+            var name = attribute(page, 'ID');
+            var key = name.toLowerCase();
+            if (!(key in self.pages)) {
+                self.pages[key] = page;
+                self.order.push(name);
+            }
+        });
+        this.title = info ? (firstChild(info, 'TITLE') || {textContent: ''}).textContent : '';
+        this.heading.textContent = this.title;
+        this.history = [];
+        this.current = null;
+        this.say('');
+        if (!this.go('Contents', false) && this.order.length > 0) this.go(this.order[0], false);
+    };
+
+    Player.prototype.page = function (name) {
+        return this.pages[String(name || '').trim().toLowerCase()] || null;
+    };
+
+    Player.prototype.go = function (name, remember) {
+        var page = this.page(name);
+        if (!page) return false;
+        this.closePopup();
+        if (remember && this.current) this.history.push(this.current);
+        this.current = attribute(page, 'ID');
+        this.render(page, this.pageArea);
+        document.documentElement.setAttribute('data-page-id', this.current);
+        this.updateButtons();
+        if (global.scrollTo) global.scrollTo(0, 0);
+        return true;
+    };
+
+    Player.prototype.next = function () {
+        var page = this.page(this.current);
+        if (page) this.go(attribute(page, 'NEXTPAGE'), true);
+    };
+
+    Player.prototype.back = function () {
+        while (this.history.length > 0) {
+            if (this.go(this.history.pop(), false)) return;
+        }
+    };
+
+    Player.prototype.updateButtons = function () {
+        var page = this.page(this.current);
+        this.nextButton.disabled = !page || !this.page(attribute(page, 'NEXTPAGE'));
+        this.backButton.disabled = this.history.length === 0;
+        this.contentsButton.disabled = !this.page('Contents');
+    };
+
+    Player.prototype.showPopup = function (name) {
+        var page = this.page(name);
+        if (!page) return;
+        this.render(page, this.popupArea);
+        this.popup.hidden = false;
+        document.documentElement.setAttribute('data-popup-id', attribute(page, 'ID'));
+    };
+
+    Player.prototype.closePopup = function () {
+        this.popup.hidden = true;
+        this.popupArea.textContent = '';
+        document.documentElement.removeAttribute('data-popup-id');
+    };
+
+    Player.prototype.linkClicked = function (event) {
+        var link = event.target.closest ? event.target.closest('a[data-orva-link]') : null;
+        if (!link || !this.root.contains(link)) return;
+        var target = linkTarget(link.getAttribute('data-orva-link'));
+        if (target.kind === 'web') {
+            event.preventDefault();
+            global.open(target.url, '_blank', 'noopener');
+            return;
+        }
+        event.preventDefault();
+        if (target.kind === 'page') this.go(target.name, true);
+        if (target.kind === 'popup') this.showPopup(target.name);
+    };
+
+    // ---- one page ----
+
+    Player.prototype.render = function (page, area) {
+        area.textContent = '';
+        var name = attribute(page, 'ID');
+        area.appendChild(make('h2', 'orva-page-name', name));
+        var toc = firstChild(page, 'TOC');
+        if (toc) area.appendChild(this.richText(toc, 'orva-toc'));
+        var self = this;
+        ['TOPIC', 'TEXT', 'QUESTION', 'TOPICS'].forEach(function (tag) {
+            var part = firstChild(page, tag);
+            if (part) area.appendChild(self.richText(part, 'orva-' + tag.toLowerCase()));
+        });
+        this.items(page, area);
+        var picture = firstChild(page, 'PICTURE');
+        if (picture) area.appendChild(this.picture(picture, firstChild(page, 'MAP')));
+    };
+
+    Player.prototype.list = function (area, className, entries, rich) {
+        if (entries.length === 0) return;
+        var list = make(className === 'orva-details' ? 'ol' : 'ul', 'orva-items ' + className);
+        var self = this;
+        entries.forEach(function (entry) {
+            var item = make('li');
+            if (rich) item.appendChild(self.richText(entry, ''));
+            else item.textContent = entry.textContent;
+            list.appendChild(item);
+        });
+        area.appendChild(list);
+    };
+
+    // The choices, items and other parts a student sees on the page; answers and
+    // feedback stay with the page until asked for.
+    Player.prototype.items = function (page, area) {
+        var self = this;
+        this.list(area, 'orva-details', childElements(page, 'DETAIL'), true);
+        var buttons = childElements(page, 'BUTTON');
+        if (buttons.length > 0) {
+            var row = make('p', 'orva-choice-buttons');
+            buttons.forEach(function (b) { row.appendChild(make('span', 'orva-choice', b.textContent)); });
+            area.appendChild(row);
+        }
+        var label = firstChild(page, 'ITEMS');
+        if (label) area.appendChild(make('h3', 'orva-items-label', label.textContent));
+        this.list(area, 'orva-item', childElements(page, 'ITEM'), false);
+        this.list(area, 'orva-category', childElements(page, 'CATEGORY'), false);
+        this.list(area, 'orva-slider', childElements(page, 'SLIDER'), false);
+        this.list(area, 'orva-phrase', childElements(page, 'PHRASE'), false);
+        var initial = firstChild(page, 'INITIALTEXT');
+        if (initial) area.appendChild(this.richText(initial, 'orva-initial-text'));
+        var subtopics = childElements(page, 'SUBTOPIC');
+        if (subtopics.length > 0) {
+            var list = make('ul', 'orva-items orva-subtopics');
+            subtopics.forEach(function (subtopic) {
+                var item = make('li');
+                item.appendChild(self.link(attribute(subtopic, 'HREF'), subtopic.textContent));
+                list.appendChild(item);
+            });
+            area.appendChild(list);
+        }
+        var cards = firstChild(page, 'FLASHCARD');
+        if (cards) {
+            var deck = make('dl', 'orva-flashcards');
+            childElements(cards).forEach(function (card) {
+                deck.appendChild(make(upper(card.nodeName) === 'QUESTION' ? 'dt' : 'dd', '',
+                                      card.textContent));
+            });
+            area.appendChild(deck);
+        }
+        var hangman = firstChild(page, 'HANGMAN');
+        if (hangman && firstChild(hangman, 'TOPIC')) {
+            area.appendChild(make('p', 'orva-hangman', firstChild(hangman, 'TOPIC').textContent));
+        }
+    };
+
+    Player.prototype.link = function (href, caption) {
+        var anchor = make('a', '', caption);
+        var target = linkTarget(href);
+        anchor.setAttribute('data-orva-link', href);
+        anchor.href = target.kind === 'web' ? target.url : '#';
+        if (target.kind === 'web') anchor.rel = 'noopener';
+        return anchor;
+    };
+
+    // The XHTML of a page part copied into the document through the allowed lists.
+    Player.prototype.richText = function (node, className) {
+        var block = make('div', className);
+        this.copyChildren(node, block);
+        return block;
+    };
+
+    Player.prototype.copyChildren = function (from, to) {
+        for (var child = from.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType === 3 || child.nodeType === 4) {
+                to.appendChild(document.createTextNode(child.nodeValue));
+            } else if (child.nodeType === 1) {
+                this.copyElement(child, to);
+            }
+        }
+    };
+
+    Player.prototype.copyElement = function (node, to) {
+        var tag = upper(node.nodeName);
+        if (DROPPED[tag]) return;
+        if (!ELEMENTS[tag]) {
+            this.copyChildren(node, to);
+            return;
+        }
+        if (tag === 'A') {
+            var anchor = this.link(attribute(node, 'HREF'), '');
+            this.copyChildren(node, anchor);
+            to.appendChild(anchor);
+            return;
+        }
+        var element = document.createElement(tag);
+        for (var i = 0; i < node.attributes.length; i++) {
+            var name = upper(node.attributes[i].name);
+            if (ATTRIBUTES[name]) element.setAttribute(name.toLowerCase(), node.attributes[i].value);
+        }
+        if (tag === 'IMG') {
+            var address = pictureAddress(attribute(node, 'SRC'));
+            if (!address) return;
+            element.setAttribute('src', address);
+        }
+        this.copyChildren(node, element);
+        to.appendChild(element);
+    };
+
+    // The page's picture with its hot spots laid over it where the picture's pixels are.
+    Player.prototype.picture = function (node, map) {
+        var figure = make('figure', 'orva-picture');
+        var frame = make('div', 'orva-picture-frame');
+        var image = make('img');
+        var address = pictureAddress(attribute(node, 'SRC'));
+        if (address) image.src = address;
+        image.alt = node.textContent;
+        frame.appendChild(image);
+        var self = this;
+        var spots = map ? childElements(map, 'AREA') : [];
+        image.addEventListener('load', function () {
+            spots.forEach(function (area) {
+                var bounds = attribute(area, 'BOUNDS').split(',').map(Number);
+                if (bounds.length !== 4 || !image.naturalWidth || !image.naturalHeight) return;
+                var spot = self.link(attribute(area, 'HREF'), '');
+                spot.className = 'orva-hotspot';
+                spot.title = area.textContent;
+                spot.style.left = (100 * bounds[0] / image.naturalWidth) + '%';
+                spot.style.top = (100 * bounds[1] / image.naturalHeight) + '%';
+                spot.style.width = (100 * (bounds[2] - bounds[0]) / image.naturalWidth) + '%';
+                spot.style.height = (100 * (bounds[3] - bounds[1]) / image.naturalHeight) + '%';
+                frame.appendChild(spot);
+            });
+        });
+        figure.appendChild(frame);
+        if (node.textContent) figure.appendChild(make('figcaption', '', node.textContent));
+        return figure;
+    };
+
+    // ---- reading the lesson's files ----
+
+    // Why a lesson file could not be read. A page opened as a file is often refused the
+    // files beside it, and the browser does not say so to the page.
+    function unreadable(address, detail) {
+        if (global.location.protocol === 'file:') {
+            return 'The browser could not read the lesson file ' + address + '. Most browsers ' +
+                   'will not let a page opened as a file read the files beside it: open the ' +
+                   'lesson through a web server.';
+        }
+        return 'The lesson file ' + address + ' could not be read' + (detail ? ' (' + detail + ')' : '') + '.';
+    }
+
+    function read(address, done) {
+        var request = new XMLHttpRequest();
+        request.open('GET', address);
+        request.overrideMimeType('text/xml');
+        request.onload = function () {
+            var fromFile = request.status === 0 && request.responseText;
+            if ((request.status >= 200 && request.status < 300) || fromFile) {
+                done(null, request.responseText);
+            } else {
+                done(unreadable(address, request.status ? request.status + ' ' + request.statusText : ''));
+            }
+        };
+        request.onerror = function () { done(unreadable(address, '')); };
+        try {
+            request.send();
+        } catch (e) {
+            done(unreadable(address, ''));
+        }
+    }
+
+    function start(root, options) {
+        var player = new Player(root);
+        var texts = {};
+        var wanted = options.info ? 2 : 1;
+        var failed = false;
+        function arrived(key) {
+            return function (error, text) {
+                if (failed) return;
+                if (error) {
+                    failed = true;
+                    player.say(error);
+                    return;
+                }
+                texts[key] = text;
+                if (--wanted > 0) return;
+                try {
+                    player.showBook(texts.book, texts.info);
+                } catch (e) {
+                    player.say(e.message);
+                }
+            };
+        }
+        read(options.book, arrived('book'));
+        if (options.info) read(options.info, arrived('info'));
+        return player;
+    }
+
+    global.ORVAPlayer = {
+        start: start,
+        create: function (root) { return new Player(root); }
+    };
+})(window);

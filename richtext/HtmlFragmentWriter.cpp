@@ -1,0 +1,389 @@
+// The writer: walks the document's blocks and tables in order and writes each with the
+// containers, paragraph element and inline elements the reader left on its formats.
+#include "richtext/HtmlFragment.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+namespace HtmlFragment {
+
+namespace {
+
+// One container open around the blocks being written.
+struct Open {
+    enum Kind { Wrapper, Quote, List } kind;
+    QString tag;
+    QTextList* list = nullptr;
+    bool itemOpen = false;
+
+    bool sameAs(const Open& other) const {
+        if (kind != other.kind) return false;
+        if (kind == Wrapper) return tag == other.tag;
+        if (kind == List) return list == other.list;
+        return true;
+    }
+};
+
+// The blocks of one frame (the document, or a table cell) as they are written.
+struct Flow {
+    QVector<Open> open;
+    bool previousBare = false;
+    Qt::Alignment defaultAlignment = Qt::AlignLeft;
+};
+
+Qt::Alignment horizontal(Qt::Alignment a) {
+    a &= Qt::AlignHorizontal_Mask;
+    if (a == Qt::AlignLeading || a == (Qt::AlignLeft | Qt::AlignAbsolute) || !a)
+        return Qt::AlignLeft;
+    if (a == Qt::AlignTrailing) return Qt::AlignRight;
+    return a;
+}
+
+Qt::Alignment alignmentOfValue(const QString& value) {
+    const QString v = value.trimmed().toUpper();
+    if (v == QLatin1String("CENTER") || v == QLatin1String("MIDDLE")) return Qt::AlignHCenter;
+    if (v == QLatin1String("RIGHT")) return Qt::AlignRight;
+    if (v == QLatin1String("JUSTIFY")) return Qt::AlignJustify;
+    return Qt::AlignLeft;
+}
+
+QString alignmentName(Qt::Alignment a) {
+    switch (int(horizontal(a))) {
+    case Qt::AlignHCenter:
+        return QStringLiteral("CENTER");
+    case Qt::AlignRight:
+        return QStringLiteral("RIGHT");
+    case Qt::AlignJustify:
+        return QStringLiteral("JUSTIFY");
+    default:
+        return QStringLiteral("LEFT");
+    }
+}
+
+QString listTag(const QTextList* list) {
+    const QString tag = list->format().property(ListTag).toString();
+    if (!tag.isEmpty()) return tag;
+    switch (list->format().style()) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        return QStringLiteral("<OL>");
+    default:
+        return QStringLiteral("<UL>");
+    }
+}
+
+QString closing(const QString& tag) {
+    return QLatin1String("</") + TagName(tag) + QLatin1Char('>');
+}
+
+bool isSpaceLike(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\n') || c == QChar(QChar::LineSeparator);
+}
+
+class Writer {
+public:
+    QString out;
+
+    void items(QTextFrame::iterator it, Flow& flow) {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    this->table(table, flow);
+                else
+                    items(child->begin(), flow);
+            } else if (it.currentBlock().isValid()) {
+                block(it.currentBlock(), flow);
+            }
+        }
+    }
+
+    void closeAll(Flow& flow) { transition(flow, {}); }
+
+private:
+    void transition(Flow& flow, const QVector<Open>& path) {
+        qsizetype common = 0;
+        while (common < flow.open.size() && common < path.size() &&
+               flow.open[common].sameAs(path[common]))
+            ++common;
+        if (common == flow.open.size() && common == path.size()) return;
+        for (qsizetype k = flow.open.size() - 1; k >= common; --k) {
+            const Open& item = flow.open[k];
+            if (item.kind == Open::List) {
+                if (item.itemOpen) out += QLatin1String("</LI>");
+                out += closing(item.tag);
+            } else if (item.kind == Open::Quote) {
+                out += QLatin1String("</BLOCKQUOTE>");
+            } else {
+                out += closing(item.tag);
+            }
+        }
+        flow.open.resize(common);
+        for (qsizetype k = common; k < path.size(); ++k) {
+            const Open& item = path[k];
+            out += item.kind == Open::Quote ? QStringLiteral("<BLOCKQUOTE>") : item.tag;
+            flow.open.append(item);
+        }
+        flow.previousBare = false;
+    }
+
+    static QVector<Open> containerPath(const QStringList& wrappers, int quote) {
+        QVector<Open> path;
+        for (const QString& w : wrappers)
+            path.append({Open::Wrapper, w});
+        for (int q = 0; q < quote; ++q)
+            path.append({Open::Quote, QString()});
+        return path;
+    }
+
+    static bool isRule(const QTextBlockFormat& format) {
+        return format.hasProperty(RuleTag) ||
+               format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    }
+
+    static QVector<Open> pathFor(const QTextBlock& block, const Flow& flow) {
+        const QTextBlockFormat format = block.blockFormat();
+        const QStringList wrappers = format.property(BlockWrappers).toStringList();
+        QTextList* list = isRule(format) ? nullptr : block.textList();
+        if (!list) return containerPath(wrappers, format.indent());
+        const int quote = list->format().property(ListQuoteLevel).toInt();
+        QVector<Open> path = containerPath(wrappers, quote);
+        const qsizetype outer = path.size();
+        // The lists already open at this place that hold this one.
+        bool sameContainers = flow.open.size() >= outer;
+        for (qsizetype k = 0; sameContainers && k < outer; ++k)
+            sameContainers = flow.open[k].sameAs(path[k]);
+        const int indent = list->format().indent();
+        for (qsizetype k = outer; sameContainers && k < flow.open.size(); ++k) {
+            const Open& item = flow.open[k];
+            if (item.kind != Open::List) break;
+            if (item.list == list) {
+                path.append(item);
+                return path;
+            }
+            if (item.list->format().indent() >= indent) break;
+            path.append(item);
+        }
+        path.append({Open::List, listTag(list), list});
+        return path;
+    }
+
+    static Qt::Alignment wrapperAlignment(const QStringList& wrappers, Qt::Alignment fallback) {
+        for (qsizetype k = wrappers.size() - 1; k >= 0; --k) {
+            const QString align = TagAttributeValue(wrappers[k], "ALIGN");
+            if (!align.isEmpty()) return alignmentOfValue(align);
+        }
+        return fallback;
+    }
+
+    static bool samePath(const QVector<Open>& a, const QVector<Open>& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype k = 0; k < a.size(); ++k)
+            if (!a[k].sameAs(b[k])) return false;
+        return true;
+    }
+
+    // An empty block of text outside any paragraph writes nothing: neither do the
+    // containers around it, which the reader would not make again.
+    bool writesNothing(const QTextBlock& block, const QVector<Open>& path, const Flow& flow) const {
+        const QTextBlockFormat format = block.blockFormat();
+        if (block.length() > 1 || block.textList() || isRule(format) ||
+            !format.property(BlockTag).toString().isEmpty())
+            return false;
+        const Qt::Alignment around =
+            wrapperAlignment(format.property(BlockWrappers).toStringList(), flow.defaultAlignment);
+        if (horizontal(format.alignment()) != horizontal(around)) return false;
+        return !samePath(path, flow.open) || !flow.previousBare;
+    }
+
+    void block(const QTextBlock& block, Flow& flow) {
+        const QTextBlockFormat format = block.blockFormat();
+        QVector<Open> path = pathFor(block, flow);
+        if (writesNothing(block, path, flow)) return;
+        transition(flow, path);
+        if (isRule(format)) {
+            const QString tag = format.property(RuleTag).toString();
+            out += tag.isEmpty() ? QStringLiteral("<HR>") : tag;
+            flow.previousBare = false;
+            return;
+        }
+        if (block.textList()) {
+            Open& item = flow.open.last();
+            if (item.itemOpen) out += QLatin1String("</LI>");
+            out += QLatin1String("<LI>");
+            content(block);
+            item.itemOpen = true;
+            flow.previousBare = false;
+            return;
+        }
+        QString tag = format.property(BlockTag).toString();
+        const Qt::Alignment defaultAlignment =
+            wrapperAlignment(format.property(BlockWrappers).toStringList(), flow.defaultAlignment);
+        const Qt::Alignment alignment = horizontal(format.alignment());
+        const bool alignedAsAround = alignment == horizontal(defaultAlignment);
+        const bool empty = block.length() <= 1;
+        if (tag.isEmpty() && alignedAsAround && !flow.previousBare) {
+            if (!empty) {
+                content(block);
+                flow.previousBare = true;
+            }
+            return;
+        }
+        if (tag.isEmpty()) tag = QStringLiteral("P");
+        out += QLatin1Char('<') + tag;
+        if (!alignedAsAround)
+            out += QLatin1String(" ALIGN=\"") + alignmentName(alignment) + QLatin1Char('"');
+        out += format.property(BlockAttributes).toString() + QLatin1Char('>');
+        if (empty)
+            out += QLatin1String("&nbsp;");
+        else
+            content(block);
+        out += QLatin1String("</") + tag + QLatin1Char('>');
+        flow.previousBare = false;
+    }
+
+    void table(QTextTable* table, Flow& flow) {
+        const QTextTableFormat format = table->format();
+        transition(flow, containerPath(format.property(TableWrappers).toStringList(),
+                                       format.property(TableQuoteLevel).toInt()));
+        const QString tableTag = format.property(TableTag).toString();
+        out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QString rowTag = table->cellAt(r, 0).format().property(RowTag).toString();
+            out += rowTag.isEmpty() ? QStringLiteral("<TR>") : rowTag;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
+                cellContent(cell);
+            }
+            out += QLatin1String("</TR>");
+        }
+        out += closing(tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag);
+        flow.previousBare = false;
+    }
+
+    void cellContent(const QTextTableCell& cell) {
+        QString tag = cell.format().property(CellTag).toString();
+        if (tag.isEmpty()) tag = QStringLiteral("<TD>");
+        QString spans;
+        if (cell.rowSpan() > 1) spans += QStringLiteral(" ROWSPAN=\"%1\"").arg(cell.rowSpan());
+        if (cell.columnSpan() > 1)
+            spans += QStringLiteral(" COLSPAN=\"%1\"").arg(cell.columnSpan());
+        out += tag.left(tag.size() - 1) + spans + QLatin1Char('>');
+        Flow inner;
+        const QString align = TagAttributeValue(tag, "ALIGN");
+        if (!align.isEmpty())
+            inner.defaultAlignment = alignmentOfValue(align);
+        else if (TagName(tag) == QLatin1String("TH"))
+            inner.defaultAlignment = Qt::AlignHCenter;
+        items(cell.begin(), inner);
+        closeAll(inner);
+        out += closing(tag);
+    }
+
+    void inlineTransition(QStringList& open, const QStringList& tags) {
+        qsizetype common = 0;
+        while (common < open.size() && common < tags.size() && open[common] == tags[common])
+            ++common;
+        for (qsizetype k = open.size() - 1; k >= common; --k)
+            out += closing(open[k]);
+        for (qsizetype k = common; k < tags.size(); ++k)
+            out += tags[k];
+        open = tags;
+    }
+
+    // A blank at either end of a line, or after another, would vanish when the text is
+    // read again: it is written as a non-breaking space. So is one among the blanks that
+    // end the paragraph, which the read-out rules may trim down to it.
+    void character(const QString& text, qsizetype i, qsizetype lastSolid) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n': {
+            const bool edge = i == 0 || i > lastSolid || isSpaceLike(text.at(i - 1)) ||
+                              text.at(i + 1) == QChar(QChar::LineSeparator);
+            out += edge ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            return;
+        }
+        case 0xA0:
+            out += QLatin1String("&nbsp;");
+            return;
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            out += QLatin1String("<BR>");
+            return;
+        case '&':
+            out += QLatin1String("&amp;");
+            return;
+        case '<':
+            out += QLatin1String("&lt;");
+            return;
+        case '>':
+            out += QLatin1String("&gt;");
+            return;
+        default:
+            if (c.unicode() < 0x20) return;
+            out += c;
+        }
+    }
+
+    void content(const QTextBlock& block) {
+        const QString text = block.text();
+        qsizetype lastSolid = text.size() - 1;
+        while (lastSolid >= 0 &&
+               (isSpaceLike(text.at(lastSolid)) || text.at(lastSolid) == QChar(0xA0)))
+            --lastSolid;
+        QStringList open;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            const QTextCharFormat format = fragment.charFormat();
+            inlineTransition(open, InlineTagsOf(format));
+            const qsizetype start = fragment.position() - block.position();
+            for (qsizetype i = start; i < start + fragment.length() && i < text.size(); ++i) {
+                if (text.at(i) == QChar::ObjectReplacementCharacter) {
+                    if (format.isImageFormat()) out += pictureTag(format.toImageFormat());
+                    continue;
+                }
+                character(text, i, lastSolid);
+            }
+        }
+        inlineTransition(open, {});
+    }
+
+    static QString pictureTag(const QTextImageFormat& format) {
+        const QString tag = format.property(PictureTag).toString();
+        if (!tag.isEmpty()) return tag;
+        return QLatin1String("<IMG SRC=\"") +
+               EscapeText(format.property(PictureSource).toString()) + QLatin1String("\">");
+    }
+};
+
+} // namespace
+
+QString Write(const QTextDocument* document) {
+    Writer writer;
+    Flow flow;
+    writer.items(document->rootFrame()->begin(), flow);
+    writer.closeAll(flow);
+    return writer.out;
+}
+
+QString WriteSelection(const QTextCursor& cursor) {
+    QTextDocument copy;
+    copy.setDefaultFont(cursor.document()->defaultFont());
+    QTextCursor(&copy).insertFragment(cursor.selection());
+    return Write(&copy);
+}
+
+} // namespace HtmlFragment

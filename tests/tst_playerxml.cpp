@@ -1,0 +1,373 @@
+// The book XML the players read, checked by xmllint: well-formed, pure ASCII, Contents
+// first and once, Topics pages by player, pages that cannot be repaired left out and
+// logged; repeated exports write nothing; abort writes no XML; the auto-publish XML.
+#include "ExportFixture.h"
+
+#include "export/BookManagerExportHTML.h"
+#include "foundation/Colors.h"
+#include "foundation/PrefsModule.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+using TestFiles::readBytes;
+
+// xmllint's answer on a file ("-" with input for standard input): exit code and output.
+struct Lint {
+    int exitCode = -1;
+    QString output;
+};
+
+Lint xmllint(const QStringList& arguments, const QByteArray& input = QByteArray()) {
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), arguments);
+    if (!input.isEmpty()) lint.write(input);
+    lint.closeWriteChannel();
+    lint.waitForFinished(30000);
+    return {lint.exitCode(),
+            QString::fromUtf8(lint.readAllStandardOutput() + lint.readAllStandardError())};
+}
+
+QString xpath(const QString& file, const QString& expression) {
+    return xmllint({QStringLiteral("--xpath"), expression, file}).output.trimmed();
+}
+
+// The same on XML that only lives in memory.
+QString xpathOf(const QString& xml, const QString& expression) {
+    return xmllint({QStringLiteral("--xpath"), expression, QStringLiteral("-")}, xml.toUtf8())
+        .output.trimmed();
+}
+
+QStringList purpleLines(CStatusLog& log) {
+    QStringList lines;
+    const QColor purple = Colors::ToQColor(CStatusLog::ColorPurple);
+    for (QTextBlock block = log.Form()->txtLog->document()->begin(); block.isValid();
+         block = block.next()) {
+        const auto formats = block.textFormats();
+        if (!formats.isEmpty() && formats.first().format.foreground().color() == purple)
+            lines << block.text();
+    }
+    return lines;
+}
+
+QMap<QString, qint64> modificationTimes(const QString& folder) {
+    QMap<QString, qint64> times;
+    for (const QString& file : TestFiles::filesUnder(folder))
+        times.insert(file, QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    return times;
+}
+
+} // namespace
+
+class TestPlayerXml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void xmlIsWellFormedAndAscii_data();
+    void xmlIsWellFormedAndAscii();
+    void structure_data();
+    void structure();
+    void pageThatCannotBeRepairedIsLogged();
+    void lessonLinksToInstalledLessonsInLowerCase();
+    void mediaCopiedAndCheckedForTheFlashPlayer();
+    void playerPagesAndSharedPlayerFiles();
+    void secondExportWritesNothing();
+    void abortWritesNoXml();
+    void badBookInformationLeavesTheLastGoodFile();
+    void bookWithoutContents();
+    void autoPublishXml_data();
+    void autoPublishXml();
+    void description_data();
+    void description();
+
+private:
+    ExportFixture m_fixture;
+    QString m_log;
+    int m_errors = 0;
+};
+
+void TestPlayerXml::initTestCase() {
+    ExportFixture::setUpProgram();
+    QVERIFY(m_fixture.build());
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    m_fixture.exportBoth(log.get(), m_fixture.outFolder);
+    m_log = log->Form()->LogText();
+    m_errors = log->LogErrCnt;
+    log->Finished(false);
+    ExportFixture::keepOutput(m_fixture.outFolder, QStringLiteral("playerxml"));
+}
+
+void TestPlayerXml::xmlIsWellFormedAndAscii_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Flash book") << m_fixture.flashLesson(m_fixture.outFolder) + "bookdata.xml";
+    QTest::newRow("Flash book information")
+        << m_fixture.flashLesson(m_fixture.outFolder) + "bookinfo.xml";
+    QTest::newRow("jQuery book") << m_fixture.jqueryLesson(m_fixture.outFolder) + "jqBookData.xml";
+}
+
+void TestPlayerXml::xmlIsWellFormedAndAscii() {
+    QFETCH(QString, file);
+    const Lint lint = xmllint({QStringLiteral("--noout"), file});
+    QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(bytes.size() > 100);
+    for (char c : bytes)
+        QVERIFY2(uchar(c) < 0x80, "a character beyond ASCII is written as itself");
+}
+
+void TestPlayerXml::structure_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    const QString flash = m_fixture.flashLesson(m_fixture.outFolder) + "bookdata.xml";
+    const QString info = m_fixture.flashLesson(m_fixture.outFolder) + "bookinfo.xml";
+    const QString jq = m_fixture.jqueryLesson(m_fixture.outFolder) + "jqBookData.xml";
+    const int pages = gBook.PageCount();
+    const auto row = [](const char* name, const QString& file, const char* expression,
+                        const QString& expected) {
+        QTest::newRow(name) << file << QString::fromLatin1(expression) << expected;
+    };
+    for (const auto& [player, file] : {std::pair{"Flash", flash}, {"jQuery", jq}}) {
+        const QByteArray p = player;
+        row(p + ": INFO first", file, "name(/BOOK/*[1])", "INFO");
+        row(p + ": Contents the first page", file, "string(/BOOK/PAGE[1]/@ID)", "Contents");
+        row(p + ": Contents once", file, "count(/BOOK/PAGE[@ID='Contents'])", "1");
+        row(p + ": its table of contents", file, "count(/BOOK/PAGE[1]/TOC//A) > 5", "true");
+        row(p + ": page repaired", file, "count(/BOOK/PAGE[@ID='Repaired']/TEXT/P)", "2");
+        row(p + ": page that cannot be repaired", file, "count(/BOOK/PAGE[@ID='Broken'])", "0");
+        row(p + ": title", file, "string(/BOOK/INFO/TITLE)", QString::fromUtf8("R&D – Été"));
+        row(p + ": lesson", file, "string(/BOOK/INFO/LESSON)", "LESSON");
+        row(p + ": book file", file, "string(/BOOK/INFO/OVXLOCATION)", m_fixture.bookPath);
+        row(p + ": no authors", file, "count(/BOOK/INFO/AUTHORS) + count(//AUTHOR)", "1");
+        row(p + ": no folders of the author", file, "count(//@LOCATION)", "0");
+    }
+    row("Flash: other Topics pages left out", flash, "count(/BOOK/PAGE[@TYPE='Topics'])", "1");
+    row("jQuery: Topics pages kept", jq, "count(/BOOK/PAGE[@TYPE='Topics'])", "3");
+    row("Flash: no player attributes", flash, "count(//PAGE/@SORTNAME)", "0");
+    row("jQuery: player attributes", jq, "count(//PAGE/@SORTNAME)", QString::number(pages - 1));
+    row("jQuery: every page but the broken one", jq, "count(/BOOK/PAGE)",
+        QString::number(pages - 1));
+    row("book information alone", info, "name(/*)", "INFO");
+    row("book information's title", info, "string(/INFO/TITLE)", QString::fromUtf8("R&D – Été"));
+}
+
+void TestPlayerXml::structure() {
+    QFETCH(QString, file);
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QCOMPARE(xpath(file, expression), expected);
+}
+
+void TestPlayerXml::pageThatCannotBeRepairedIsLogged() {
+    QCOMPARE(m_log.count("lesson.ovx (Broken): The tag <U> is closed by </B>."), 2);
+    QVERIFY(!m_log.contains("(Repaired)"));
+}
+
+void TestPlayerXml::lessonLinksToInstalledLessonsInLowerCase() {
+    for (const QString& file : {m_fixture.flashLesson(m_fixture.outFolder) + "bookdata.xml",
+                                m_fixture.jqueryLesson(m_fixture.outFolder) + "jqBookData.xml"}) {
+        const QByteArray xml = readBytes(file);
+        QVERIFY(xml.contains("<A HREF=\"lesson://abc101\">abc</A>"));
+        QVERIFY(xml.contains("<A HREF=\"lesson://XYZ\">xyz</A>"));
+    }
+}
+
+void TestPlayerXml::mediaCopiedAndCheckedForTheFlashPlayer() {
+    const QString flash = m_fixture.flashLesson(m_fixture.outFolder);
+    const QString jq = m_fixture.jqueryLesson(m_fixture.outFolder);
+    QVERIFY(QFile::exists(flash + "spot.png"));
+    QVERIFY(QFile::exists(jq + "spot.png"));
+    QVERIFY(QFile::exists(jq + "intro.mp3"));
+    QVERIFY(!QFile::exists(flash + "intro.mp3"));
+    for (const QString& folder : {flash, jq}) {
+        QVERIFY(!QFile::exists(folder + "movie.avi"));
+        QVERIFY(!QFile::exists(folder + "intro.wav"));
+        QVERIFY(!QFile::exists(folder + "lesson.ovx"));
+    }
+    QCOMPARE(m_log.count(LanguageOA::Text(TextKey::FlashMediaUnsupported)), 1);
+    QCOMPARE(m_log.count("Convert "), 1);
+    QVERIFY(m_log.contains(". Convert movie.avi to movie.SWF"));
+}
+
+void TestPlayerXml::playerPagesAndSharedPlayerFiles() {
+    const QString title = QStringLiteral("R&amp;D &#8211; &#201;t&#233;");
+    const QByteArray flashPage =
+        readBytes(m_fixture.flashLesson(m_fixture.outFolder) + "index.html");
+    QVERIFY(flashPage.contains("<title>" + title.toLatin1() + "</title>"));
+    QVERIFY(flashPage.contains("../share/F82/orva-player.js"));
+    const QByteArray jqPage = readBytes(m_fixture.jqueryLesson(m_fixture.outFolder) + "index.html");
+    QVERIFY(jqPage.contains("<title>" + title.toLatin1() + "</title>"));
+    QVERIFY(!jqPage.contains("ORVA Author Viewer 5"));
+    const QString share = m_fixture.outFolder + "/flash/share/F82/";
+    QVERIFY(QFile::exists(share + "orva-player.js"));
+    QVERIFY(QFile::exists(share + "lesson.html"));
+    QVERIFY(!QFile::exists(share + "index.html"));
+    QVERIFY(QFile::exists(m_fixture.outFolder + "/jquery/share/jq/orva-player.js"));
+    QVERIFY(QFile::exists(m_fixture.outFolder + "/jquery/share/jq/template_export.html"));
+}
+
+void TestPlayerXml::secondExportWritesNothing() {
+    const QMap<QString, qint64> before = modificationTimes(m_fixture.outFolder);
+    QTest::qWait(1100); // a rewritten file would show a later time
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    m_fixture.exportBoth(log.get(), m_fixture.outFolder);
+    QCOMPARE(modificationTimes(m_fixture.outFolder), before);
+    QCOMPARE(purpleLines(*log), QStringList());
+    log->Finished(false);
+}
+
+void TestPlayerXml::abortWritesNoXml() {
+    const QString out = m_fixture.root.filePath("aborted");
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    log->Abort = true;
+    m_fixture.exportBoth(log.get(), out);
+    log->Finished(false);
+    for (const QString& file :
+         {m_fixture.flashLesson(out) + "bookdata.xml", m_fixture.flashLesson(out) + "bookinfo.xml",
+          m_fixture.jqueryLesson(out) + "jqBookData.xml"})
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+}
+
+// A book information that fails its check: the last good bookinfo.xml stays, the book XML
+// is still written without it, and the log says so.
+void TestPlayerXml::badBookInformationLeavesTheLastGoodFile() {
+    const QString out = m_fixture.root.filePath("badinfo");
+    const QString lesson = m_fixture.flashLesson(out);
+    CStatusLog first;
+    FlashMX_Export::ExportFlash(&first, false, lesson, "index.html", 1, QString(), false);
+    const QByteArray goodInfo = readBytes(lesson + "bookinfo.xml");
+    QVERIFY(goodInfo.startsWith("<INFO>"));
+
+    const QString licence = LanguageOA::Text(TextKey::ORVALicense);
+    LanguageOA::SetLanguageVariable("ORVALicense", "<B>Free to copy");
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    FlashMX_Export::ExportFlash(log.get(), false, lesson, "index.html", 1, QString(), false);
+    LanguageOA::SetLanguageVariable("ORVALicense", licence);
+    QCOMPARE(readBytes(lesson + "bookinfo.xml"), goodInfo);
+    const QString text = log->Form()->LogText();
+    QVERIFY(text.contains("Book info (LESSON): The tag <B> is closed by </P>."));
+    QVERIFY(text.contains(". XML not saved due to bad XML codes"));
+    log->Finished(false);
+    QCOMPARE(xmllint({"--noout", lesson + "bookdata.xml"}).exitCode, 0);
+    QCOMPARE(xpath(lesson + "bookdata.xml", "count(/BOOK/INFO)"), QStringLiteral("0"));
+    QCOMPARE(xpath(lesson + "bookdata.xml", "string(/BOOK/PAGE[1]/@ID)"),
+             QStringLiteral("Contents"));
+}
+
+void TestPlayerXml::bookWithoutContents() {
+    const BookRecord saved = gBook;
+    TypeDefsModule::ClearBookRecord(gBook);
+    gBook.Path = m_fixture.bookPath;
+    for (const char* name : {"One", "Two"}) {
+        PageRecord page;
+        page.Name = QLatin1String(name);
+        page.Type = QStringLiteral("Book Page");
+        page.Text = QStringLiteral("<P>text</P>");
+        BookManager::PageAddToBook(gBook, 0, page.Name, page.Type, QString(), QString(), false,
+                                   QString(), BookManager::PageToText(page));
+    }
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    QString info;
+    QString book;
+    QVERIFY(FlashMX_Export::BookXML(log.get(), "L", QString(), info, book, "bookdata.xml",
+                                    FlashMX_Export::JQueryPlayer));
+    QCOMPARE(log->LogErrCnt, 1);
+    QVERIFY(log->Form()->LogText().contains(LanguageOA::Text(TextKey::ErrXMLNoContents)));
+    log->Finished(false);
+    gBook = saved;
+    QCOMPARE(xmllint({"--noout", "-"}, book.toUtf8()).exitCode, 0);
+    QCOMPARE(xpathOf(book, "string(/BOOK/PAGE[1]/@ID)"), QStringLiteral("One"));
+    QCOMPARE(xpathOf(book, "count(/BOOK/PAGE)"), QStringLiteral("2"));
+}
+
+void TestPlayerXml::autoPublishXml_data() {
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("topicsPages");
+    QTest::addColumn<bool>("sortNames");
+    QTest::newRow("VIZ3") << "viz3"
+                          << "12/15/04"
+                          << "1" << false;
+    QTest::newRow("no viewer set") << ""
+                                   << "09/06/11"
+                                   << "3" << true;
+}
+
+void TestPlayerXml::autoPublishXml() {
+    QFETCH(QString, viewer);
+    QFETCH(QString, format);
+    QFETCH(QString, topicsPages);
+    QFETCH(bool, sortNames);
+    QList<QString> messages;
+    static QList<QString>* seen = nullptr;
+    seen = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { seen->append(m); });
+    gPrefs.AutoPublishViewer = viewer;
+    const QString password = QString::fromUtf8("a&<é");
+    const QString xml = FlashMX_Export::AutoPublishXML("me@example.org", password, "R&D");
+    qInstallMessageHandler(previous);
+
+    const QByteArray bytes = xml.toUtf8();
+    const Lint lint = xmllint({"--noout", "-"}, bytes);
+    QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
+    const auto value = [&](const char* expression) {
+        return xpathOf(xml, QLatin1String(expression));
+    };
+    QCOMPARE(value("string(/XML/META/FORMAT)"), format);
+    QCOMPARE(value("string(/XML/META/USERPASS)"), password);
+    QCOMPARE(value("string(/XML/META/LESSONNAME)"), QStringLiteral("R&D"));
+    QCOMPARE(value("string(/XML/META/PAGECOUNT)"), QString::number(gBook.PageCount()));
+    QCOMPARE(value("string(/XML/BOOK/INFO/LESSON)"), QString());
+    QCOMPARE(value("count(/XML/BOOK/PAGE[@TYPE='Topics'])"), topicsPages);
+    QCOMPARE(value("count(//PAGE/@SORTNAME) > 0"), sortNames ? "true" : "false");
+    QVERIFY(!gPlayerXMLMode);
+    // The password is handed over only: in no file and no message.
+    for (const QString& file : TestFiles::filesUnder(m_fixture.root.path())) {
+        const QByteArray content = readBytes(file);
+        QVERIFY2(!content.contains("a&amp;&lt;&#233;") && !content.contains("a&<"),
+                 qPrintable(file));
+    }
+    for (const QString& message : messages)
+        QVERIFY(!message.contains(password));
+}
+
+void TestPlayerXml::description_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Rivers"
+                           << "<P>Rivers</P>";
+    QTest::newRow("ampersand") << "A & B"
+                               << "<P>A &amp; B</P>";
+    QTest::newRow("paragraph kept") << "<p>Two<br>lines</p>"
+                                    << "<P>Two<BR/>lines</P>";
+    QTest::newRow("characters") << QString::fromUtf8("Line<BR>twee é")
+                                << "<P>Line<BR/>twee &#233;</P>";
+    // A description that cannot be made well-formed still goes in, as text.
+    QTest::newRow("cannot be repaired")
+        << QString::fromUtf8("<B>bold é") << "<P>&lt;B&gt;bold &#233;</P>";
+}
+
+void TestPlayerXml::description() {
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    const QString result = FlashMX_Export::DescriptionXHTML(nullptr, description);
+    QCOMPARE(result, expected);
+    const Lint lint = xmllint({"--noout", "-"}, result.toUtf8());
+    QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
+}
+
+QTEST_MAIN(TestPlayerXml)
+#include "tst_playerxml.moc"

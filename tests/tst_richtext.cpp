@@ -1,0 +1,696 @@
+// The rich text field: its own HTML in and out (an unchanged field gives back exactly what
+// it was given, an edited one a text that reads back to itself), what it shows, pictures,
+// links, keys, clipboard, find, printing and importing files.
+#include "book/TypeDefsModule.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/PrefsModule.h"
+#include "foundation/WinAPI.h"
+#include "richtext/HtmlFragment.h"
+#include "richtext/PrettyText.h"
+#include "richtext/RichTextHooks.h"
+#include "shell/ShellHooks.h"
+#include "tests/TestProgramFolder.h"
+#include "uitext/LanguageOA.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+// What the writer gives for what the reader makes of the text.
+QString rewritten(const QString& html) {
+    QTextDocument document;
+    HtmlFragment::Load(&document, html, {});
+    return HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document));
+}
+
+QString plainTextOf(const QString& html) {
+    QTextDocument document;
+    HtmlFragment::Load(&document, html, {});
+    return document.toPlainText();
+}
+
+// The author types at the end of the field.
+void typeAtEnd(PrettyText& field, const QString& text) {
+    field.setFocus();
+    field.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&field, text);
+}
+
+void typeUnicode(PrettyText& field, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(&field, &event);
+}
+
+QTextCharFormat formatAt(const PrettyText& field, int position) {
+    QTextCursor cursor(field.document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+// The point in the field's viewport over the character at that position.
+QPoint pointAt(PrettyText& field, int position) {
+    QTextCursor cursor(field.document());
+    cursor.setPosition(position);
+    const QRect before = field.cursorRect(cursor);
+    cursor.setPosition(position + 1);
+    const QRect after = field.cursorRect(cursor);
+    return QPoint((before.left() + after.left()) / 2, before.center().y());
+}
+
+void writePicture(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    // Named .gif as in books; the reader knows the picture by its content.
+    QVERIFY(picture.save(path, "PNG"));
+}
+
+QImage pictureOf(const PrettyText& field, QTextImageFormat* imageFormat = nullptr) {
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) continue;
+            if (imageFormat) *imageFormat = format.toImageFormat();
+            return field.document()
+                ->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                .value<QImage>();
+        }
+    return QImage();
+}
+
+enum class Shown { Colour, Code, Centred, SmallerDiv, List, Scripts, Quote, Table, Text };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class TestRichText : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_program;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(UseProgramFolder(m_program));
+        gPrefs.UserFontName = QStringLiteral("Liberation Sans");
+        gPrefs.UserFontSize = 12;
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        TypeDefsModule::ClearBookRecord(gBook);
+        gBook.Path = m_dir->filePath(QStringLiteral("book.ovx"));
+        ShellHooks::ResetAll();
+        RichTextHooks::ResetAll();
+    }
+
+    // ---- in and out ----
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("paragraph and link")
+            << "<P>One <B>two</B> <A HREF=\"jump://Page 2\">link</A></P>";
+        QTest::newRow("picture") << "<P><IMG SRC=\"media\\pic one.gif\" ALIGN=\"MIDDLE\" "
+                                    "ID=\"h1\" BORDER=0>x</P>";
+        QTest::newRow("cell blanks and trailing breaks")
+            << "<TABLE><TR><TD>a \t </TD></TR></TABLE><P>&nbsp;</P><BR> ";
+        QTest::newRow("XML source view")
+            << "<font size=-1 color=#880000><code>&lt;P&gt;</code></font>";
+        QTest::newRow("empty feedback") << "<b><font color=#CC0000>None</font></b>";
+        QTest::newRow("pop-up picture") << "<center><img src=\"p.gif\"></center>t";
+        QTest::newRow("about-book") << "<div style='font-size: .8em'>x</div>";
+        QTest::newRow("list") << "<ul><li>a<li>b</ul>";
+        QTest::newRow("sub and sup") << "H<sub>2</sub>O x<sup>2</sup>";
+        QTest::newRow("quote") << "<BLOCKQUOTE>q</BLOCKQUOTE>";
+        QTest::newRow("table maker") << "<table width=100% border=0><tr><td align=right>1.</td>"
+                                        "<td> A</td></tr></table>";
+        QTest::newRow("capital nbsp") << "A&NBSP;B";
+        QTest::newRow("decimal reference") << "caf&#233;";
+        QTest::newRow("beyond Windows-1252") << "&#937; &#128512;";
+        QTest::newRow("CR LF between tags") << "<P>a</P>\r\n<P>b</P>\r\n";
+    }
+
+    // Showing a field never changes it; after the author types, the field gives a text
+    // that follows the read-out rules and reads back to itself.
+    void roundTrip() {
+        QFETCH(QString, input);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 200);
+        field.show();
+        field.SetHTML(input);
+        QCOMPARE(field.HTML(), input);
+
+        typeAtEnd(field, QStringLiteral("Z"));
+        const QString edited = field.HTML();
+        QVERIFY(edited.contains(QLatin1Char('Z')));
+        QCOMPARE(HtmlFragment::ApplyReadOutRules(edited), edited);
+        QVERIFY(!edited.contains(QLatin1Char('\n')));
+        QCOMPARE(rewritten(edited), edited);
+        QCOMPARE(plainTextOf(edited), field.PlainText());
+    }
+
+    // Whatever the reader makes of a text, the writer's text for it reads back to itself:
+    // tag soup, a cell whose first block comes late, a rule where a list item would be,
+    // empty containers, blanks before the closing space.
+    void writingWhatWasReadIsAFixedPoint_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("spanning cell that starts with a rule")
+            << "<table border=1><tr><td rowspan=2><hr>b c</td></tr><tr></tr></table>";
+        QTest::newRow("rule in an item's place") << "<ul><li><hr>x</ul>";
+        QTest::newRow("empty containers")
+            << "a<div style='color:red'><p></p></div><blockquote><pre></pre></blockquote>";
+        QTest::newRow("blanks before a closing space") << "<b>&lt; </b>&nbsp;";
+        QTest::newRow("cell that starts with a rule")
+            << "<table><tr><td colspan=2><hr>x</td></tr></table>";
+        QTest::newRow("unclosed everything") << "<b><i><ul><li>a<table><tr><td>b";
+        QTest::newRow("stray closing tags") << "</td></table></li>x</b>";
+        QTest::newRow("quotes in attributes") << "<a href='a\"b' title=\"x'y\">l</a>";
+        QTest::newRow("definition list and pre") << "<dl><dt>t<dd>d</dl><pre>a  b\n c</pre>";
+        QTest::newRow("whole page") << "<html><head><title>t</title><style>p{}</style></head>"
+                                       "<body><p>x</p><script>y()</script></body></html>";
+    }
+
+    void writingWhatWasReadIsAFixedPoint() {
+        QFETCH(QString, input);
+        const QString once = rewritten(input);
+        QCOMPARE(rewritten(once), once);
+    }
+
+    void showsTheFormattingItWasGiven_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<Shown>("shown");
+        QTest::newRow("XML source view")
+            << "<font size=-1 color=#880000><code>&lt;P&gt;</code></font>"
+            << "<P>" << Shown::Code;
+        QTest::newRow("empty feedback") << "<b><font color=#CC0000>None</font></b>"
+                                        << "None" << Shown::Colour;
+        QTest::newRow("pop-up picture")
+            << "<center><img src=\"p.gif\"></center>t"
+            << QString(QChar::ObjectReplacementCharacter) + "\nt" << Shown::Centred;
+        QTest::newRow("about-book") << "<div style='font-size: .8em'>x</div>"
+                                    << "x" << Shown::SmallerDiv;
+        QTest::newRow("list") << "<ul><li>a<li>b</ul>"
+                              << "a\nb" << Shown::List;
+        QTest::newRow("sub and sup") << "H<sub>2</sub>O x<sup>2</sup>"
+                                     << "H2O x2" << Shown::Scripts;
+        QTest::newRow("quote") << "<BLOCKQUOTE>q</BLOCKQUOTE>"
+                               << "q" << Shown::Quote;
+        QTest::newRow("table maker")
+            << "<table width=100% border=0><tr><td align=right>1.</td><td> A</td></tr></table>"
+            << "\n1.\nA\n"
+            << Shown::Table;
+        QTest::newRow("capital nbsp") << "A&NBSP;B"
+                                      << "A B" << Shown::Text;
+        QTest::newRow("decimal reference") << "caf&#233;"
+                                           << "caf\u00E9" << Shown::Text;
+        QTest::newRow("beyond Windows-1252")
+            << "&#937; &#128512;" << QStringLiteral("\u03A9 \U0001F600") << Shown::Text;
+        QTest::newRow("Windows-1252 reference") << "a&#150;b"
+                                                << "a\u2013b" << Shown::Text;
+        QTest::newRow("unknown reference") << "a&zork;b"
+                                           << "a&zork;b" << Shown::Text;
+    }
+
+    void showsTheFormattingItWasGiven() {
+        QFETCH(QString, input);
+        QFETCH(QString, plain);
+        QFETCH(Shown, shown);
+        PrettyText field;
+        field.SetHTML(input);
+        QCOMPARE(field.PlainText(), plain);
+        const double base = field.document()->defaultFont().pointSizeF();
+        switch (shown) {
+        case Shown::Code: {
+            const QTextCharFormat f = formatAt(field, 0);
+            QVERIFY(f.fontFixedPitch());
+            QCOMPARE(f.foreground().color(), QColor(0x88, 0, 0));
+            QVERIFY(f.fontPointSize() < base);
+            break;
+        }
+        case Shown::Colour: {
+            const QTextCharFormat f = formatAt(field, 0);
+            QCOMPARE(f.fontWeight(), int(QFont::Bold));
+            QCOMPARE(f.foreground().color(), QColor(0xCC, 0, 0));
+            break;
+        }
+        case Shown::Centred: {
+            const QTextBlock first = field.document()->begin();
+            QVERIFY(first.blockFormat().alignment() & Qt::AlignHCenter);
+            QVERIFY(formatAt(field, 0).isImageFormat());
+            QVERIFY(!(first.next().blockFormat().alignment() & Qt::AlignHCenter));
+            break;
+        }
+        case Shown::SmallerDiv:
+            QCOMPARE(formatAt(field, 0).fontPointSize(), base * 0.8);
+            break;
+        case Shown::List: {
+            const QTextBlock first = field.document()->begin();
+            QVERIFY(first.textList());
+            QCOMPARE(first.textList(), first.next().textList());
+            QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+            break;
+        }
+        case Shown::Scripts:
+            QCOMPARE(formatAt(field, 1).verticalAlignment(), QTextCharFormat::AlignSubScript);
+            QCOMPARE(formatAt(field, 5).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+            QCOMPARE(formatAt(field, 0).verticalAlignment(), QTextCharFormat::AlignNormal);
+            break;
+        case Shown::Quote:
+            QCOMPARE(field.document()->begin().blockFormat().indent(), 1);
+            break;
+        case Shown::Table: {
+            QTextCursor cursor(field.document());
+            cursor.setPosition(2);
+            QTextTable* table = cursor.currentTable();
+            QVERIFY(table);
+            QCOMPARE(table->rows(), 1);
+            QCOMPARE(table->columns(), 2);
+            const QTextBlock first = table->cellAt(0, 0).firstCursorPosition().block();
+            QVERIFY(first.blockFormat().alignment() & Qt::AlignRight);
+            break;
+        }
+        case Shown::Text:
+            break;
+        }
+    }
+
+    void readOutRules_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("line ends between tags") << "<P>a</P>\r\n<P>b</P>"
+                                                << "<P>a</P><P>b</P>";
+        QTest::newRow("blanks at the ends") << "  <B>x</B>  "
+                                            << "<B>x</B>";
+        QTest::newRow("trailing breaks, repeatedly") << "x<P> <br>&nbsp; \r\n<P>&NBSP;"
+                                                     << "x";
+        QTest::newRow("white space before a cell's end") << "<TD>a \t\r\n </TD><td>b </td>"
+                                                         << "<TD>a</TD><td>b</td>";
+        QTest::newRow("a closing paragraph stays") << "<P>&nbsp;</P>"
+                                                   << "<P>&nbsp;</P>";
+    }
+
+    void readOutRules() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(HtmlFragment::ApplyReadOutRules(html), expected);
+    }
+
+    void anEmptyFieldGivesAnEmptyText() {
+        PrettyText field;
+        field.SetHTML(QString());
+        QCOMPARE(field.HTML(), QString());
+        field.SetReadOnly(false);
+        field.show();
+        typeAtEnd(field, QStringLiteral("x"));
+        field.SelectAll();
+        QTest::keyClick(&field, Qt::Key_Delete);
+        QCOMPARE(field.HTML(), QString());
+    }
+
+    // The writer's spellings: blanks that would vanish, characters HTML reserves, a line
+    // break, an indent and centring.
+    void editsAreWrittenInTheDialect() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<P>a</P>"));
+        typeAtEnd(field, QStringLiteral("  <b> & "));
+        QCOMPARE(field.HTML(), QStringLiteral("<P>a &nbsp;&lt;b&gt; &amp;&nbsp;</P>"));
+        QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(&field, QStringLiteral("c"));
+        QCOMPARE(field.HTML(), QStringLiteral("<P>a &nbsp;&lt;b&gt; &amp;&nbsp;<BR>c</P>"));
+        field.ParagraphIndent(1);
+        field.SetParagraphAlignment(PrettyText::AlignmentCenter);
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<BLOCKQUOTE><P ALIGN=\"CENTER\">a &nbsp;&lt;b&gt; &amp;&nbsp;"
+                                "<BR>c</P></BLOCKQUOTE>"));
+        QCOMPARE(rewritten(field.HTML()), field.HTML());
+    }
+
+    void anUndoneEditGivesBackTheTextItWasGiven() {
+        const QString given = QStringLiteral("<p>odd <b>spelling</B></p>\r\n");
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(given);
+        typeAtEnd(field, QStringLiteral("xy"));
+        QVERIFY(field.HTML() != given);
+        field.Undo();
+        QCOMPARE(field.HTML(), given);
+    }
+
+    void stylesAreSetAndCleared() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("one two"));
+        field.SetSelectRange(4, 3);
+        field.SelectionToggleStyle(PrettyText::StyleBold);
+        QVERIFY(field.SelectionHasStyle(PrettyText::StyleBold));
+        field.SelectionSetStyle(PrettyText::StyleSuperscript, true);
+        field.SelectionSetStyle(PrettyText::StyleSubscript, true);
+        QCOMPARE(field.HTML(), QStringLiteral("one <B><SUB>two</SUB></B>"));
+        field.SelectAll();
+        field.RemoveFontStyles();
+        QCOMPARE(field.HTML(), QStringLiteral("one two"));
+        field.SelectionSetStyle(PrettyText::StyleBulletList, true);
+        QVERIFY(field.SelectionHasStyle(PrettyText::StyleBulletList));
+        QCOMPARE(field.HTML(), QStringLiteral("<UL><LI>one two</LI></UL>"));
+        field.SelectionToggleStyle(PrettyText::StyleBulletList);
+        QCOMPARE(field.HTML(), QStringLiteral("one two"));
+    }
+
+    void fontChangeGivesTheWholeTextTheFontAndKeepsStyles() {
+        PrettyText field;
+        field.HTMLWithFont(QStringLiteral("<b>x</b> <font face=Courier size=5>y</font>"),
+                           QStringLiteral("Liberation Serif"), 17);
+        // The font given, not the preferred one.
+        QCOMPARE(field.document()->defaultFont().family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(field.document()->defaultFont().pointSize(), 17);
+        field.FontChange(QStringLiteral("Liberation Mono"), 9);
+        QCOMPARE(field.document()->defaultFont().pointSize(), 9);
+        QVERIFY(!formatAt(field, 2).hasProperty(QTextFormat::FontPointSize));
+        QCOMPARE(formatAt(field, 0).fontWeight(), int(QFont::Bold));
+    }
+
+    // ---- pictures ----
+
+    void aPictureKeepsItsSourceAndTagWhereverItWasFound_data() {
+        QTest::addColumn<QString>("urlBase");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QSize>("shownSize");
+        QTest::newRow("in the book's folder") << ""
+                                              << "media\\pic one.gif" << QSize(5, 7);
+        QTest::newRow("through URLBase") << "@/elsewhere/"
+                                         << "pic one.gif" << QSize(5, 7);
+        QTest::newRow("missing") << ""
+                                 << "media\\gone.gif" << QSize(32, 32);
+    }
+
+    void aPictureKeepsItsSourceAndTagWhereverItWasFound() {
+        QFETCH(QString, urlBase);
+        QFETCH(QString, source);
+        QFETCH(QSize, shownSize);
+        writePicture(m_dir->filePath(QStringLiteral("media/pic one.gif")), 5, 7);
+        writePicture(m_dir->filePath(QStringLiteral("elsewhere/pic one.gif")), 5, 7);
+        const QString tag =
+            QStringLiteral("<IMG SRC=\"%1\" ALIGN=\"MIDDLE\" ID=\"h1\" BORDER=0>").arg(source);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.URLBase = urlBase.replace(QLatin1Char('@'), m_dir->path());
+        field.SetHTML(QStringLiteral("<P>") + tag + QStringLiteral("x</P>"));
+        QTextImageFormat image;
+        QCOMPARE(pictureOf(field, &image).size(), shownSize);
+        QCOMPARE(image.verticalAlignment(), QTextCharFormat::AlignMiddle);
+        typeAtEnd(field, QStringLiteral("y"));
+        QCOMPARE(field.HTML(), QStringLiteral("<P>") + tag + QStringLiteral("xy</P>"));
+    }
+
+    void insertedPictureSourcesAreEscaped() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.InsertImage(QStringLiteral("a\"b.gif"), QStringLiteral("x\" onclick=\"y"));
+        QTextImageFormat image;
+        pictureOf(field, &image);
+        QCOMPARE(image.property(HtmlFragment::PictureSource).toString(),
+                 QStringLiteral("a\"b.gif"));
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<img src=\"a&quot;b.gif\" ID=\"x&quot; onclick=&quot;y\">"));
+    }
+
+    // ---- links ----
+
+    void linkTextAndAddressAreEscaped() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("if a&lt;b then"));
+        field.SelectAll();
+        field.ReplaceSelectionWithLink(QStringLiteral("jump://Q\"&A"));
+        QCOMPARE(field.PlainText(), QStringLiteral("if a<b then"));
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<A HREF=\"jump://Q&quot;&amp;A\">if a&lt;b then</A>"));
+        QCOMPARE(field.GetHyperText(3), QStringLiteral("jump://Q\"&A"));
+        QCOMPARE(field.FindHREF(0, QStringLiteral("JUMP://q&quot;&amp;a")), 0);
+        QCOMPARE(field.FindHREF(0, QStringLiteral("jump://other")), -1);
+    }
+
+    void urlBaseGoesOnlyBeforeRelativeReferences_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative") << "notes.htm"
+                                  << "/docs/notes.htm";
+        QTest::newRow("web") << "http://x.org/a"
+                             << "http://x.org/a";
+        QTest::newRow("page link") << "jump://Page 2"
+                                   << "jump://Page 2";
+        QTest::newRow("anchor") << "#top"
+                                << "#top";
+        QTest::newRow("drive") << "C:\\pic.gif"
+                               << "C:\\pic.gif";
+        QTest::newRow("full path") << "/srv/a.htm"
+                                   << "/srv/a.htm";
+    }
+
+    void urlBaseGoesOnlyBeforeRelativeReferences() {
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.URLBase = QStringLiteral("/docs/");
+        field.SetHTML(QStringLiteral("<a href=\"%1\">go</a>").arg(href));
+        QCOMPARE(field.GetHyperText(1), expected);
+    }
+
+    void aLinkClickedInAReadOnlyFieldIsFollowedUnlessCancelled_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("followed") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void aLinkClickedInAReadOnlyFieldIsFollowedUnlessCancelled() {
+        QFETCH(bool, cancel);
+        QStringList followed;
+        ShellHooks::FollowLink = [&](const QString& link) { followed << link; };
+        PrettyText field;
+        field.resize(300, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("see <a href=\"popup://Caf&eacute;\">this page</a> now"));
+        QStringList raised;
+        connect(&field, &PrettyText::LinkClick, this, [&](const QString& link, bool& c) {
+            raised << link;
+            c = cancel;
+        });
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, pointAt(field, 6));
+        QCOMPARE(raised, QStringList{QStringLiteral("popup://Caf\u00E9")});
+        QCOMPARE(followed, cancel ? QStringList() : raised);
+        QVERIFY(field.ReadOnly());
+    }
+
+    void clearingALinksTargetInTheEditableFieldLeavesItsText() {
+        QStringList asked;
+        RichTextHooks::GetURL = [&](QString& address, int mode, bool newLink) {
+            asked << QStringLiteral("%1 %2 %3").arg(address).arg(mode).arg(newLink);
+            address.clear();
+            return true;
+        };
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(300, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("see <A HREF=\"jump://Two\">this page</A> now"));
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, pointAt(field, 6));
+        QCOMPARE(asked, QStringList{QStringLiteral("jump://Two 3 0")});
+        QCOMPARE(field.PlainText(), QStringLiteral("see this page now"));
+        QCOMPARE(field.HTML(), QStringLiteral("see this page now"));
+    }
+
+    void insertLinkWithoutAPickerDoesNothing() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("word"));
+        field.SelectAll();
+        field.InsertLink();
+        QCOMPARE(field.HTML(), QStringLiteral("word"));
+    }
+
+    // ---- keys, clipboard and find ----
+
+    void ctrlEnterGivesALineBreakNotAParagraph() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("a"));
+        field.setFocus();
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(&field, QStringLiteral("b"));
+        QCOMPARE(field.HTML(), QStringLiteral("a<BR>b"));
+    }
+
+    void charactersBeyondWindows1252AreTypedAsThemselves() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<P>x</P>"));
+        field.setFocus();
+        field.moveCursor(QTextCursor::End);
+        typeUnicode(field, QStringLiteral("\u03A9\u20AC\U0001F600"));
+        QCOMPARE(field.HTML(), QStringLiteral("<P>x\u03A9\u20AC\U0001F600</P>"));
+    }
+
+    // Pasted HTML goes through the field's own reader: the author's tags stay, the
+    // clipboard's page around the fragment does not come along.
+    void pastedHtmlGoesThroughTheFieldsReader() {
+        auto* data = new QMimeData;
+        data->setHtml(QStringLiteral(
+            "<html><head><style>p{margin:0}</style></head><body><!--StartFragment-->"
+            "<font color=#880000>r</font> <sup>s</sup><!--EndFragment--></body></html>"));
+        data->setText(QStringLiteral("r s"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("<P>a</P>"));
+        field.moveCursor(QTextCursor::End);
+        field.Paste();
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<P>a<FONT COLOR=\"#880000\">r</FONT> <SUP>s</SUP></P>"));
+    }
+
+    void droppedHtmlGoesThroughTheFieldsReader() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(300, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("x"));
+        QMimeData data;
+        data.setHtml(QStringLiteral("<html><body><font face=Arial>d</font></body></html>"));
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field.viewport(), &drop);
+        QCOMPARE(field.HTML(), QStringLiteral("<FONT FACE=\"Arial\">d</FONT>x"));
+    }
+
+    void copyPutsTheDialectOnTheClipboard() {
+        PrettyText field;
+        field.SetHTML(QStringLiteral("<p>x <b>bold</b> y</p>"));
+        field.SetSelectRange(2, 4);
+        field.Copy();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), QStringLiteral("bold"));
+        QCOMPARE(HtmlFragment::ApplyReadOutRules(data->html()), QStringLiteral("<B>bold</B>"));
+    }
+
+    void findWordWalksOnAndStopsAtTheEnd() {
+        PrettyText field;
+        field.SetHTML(QStringLiteral("one two <b>one</b> two"));
+        QCOMPARE(field.FindWord(0, QStringLiteral("two")), 4);
+        QCOMPARE(field.FindWord(0, QStringLiteral("two")), 12);
+        QCOMPARE(field.FindWord(0, QStringLiteral("two")), -1);
+        int start = 0;
+        int length = 0;
+        field.GetSelectRange(start, length);
+        QCOMPARE(start, 12);
+        QCOMPARE(length, 3);
+    }
+
+    void selectAllLeavesAReadOnlyFieldReadOnly() {
+        PrettyText field;
+        field.SetHTML(QStringLiteral("text"));
+        field.SelectAll();
+        QVERIFY(field.ReadOnly());
+        QVERIFY(field.isReadOnly());
+        QCOMPARE(field.SelText(), QStringLiteral("text"));
+    }
+
+    // ---- printing and files ----
+
+    void printDocWritesOneInchMarginsAndSixAndAHalfInchesOfText() {
+        PrettyText field;
+        field.SetHTML(QStringLiteral("<P>Printed <B>text</B>.</P><UL><LI>an item</UL>"));
+        QString path = m_dir->filePath(QStringLiteral("print.pdf"));
+        const QString keep = qEnvironmentVariable("ORVA_TEST_OUTPUT");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            path = keep + QStringLiteral("/richtext-print.pdf");
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QVERIFY(field.PrintDoc(&printer));
+        QCOMPARE(printer.pageLayout().paintRect(QPageLayout::Inch).width(), 6.5);
+        QCOMPARE(printer.pageLayout().margins(QPageLayout::Inch), QMarginsF(1, 1, 1, 1));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(pdf.size() > 500);
+    }
+
+    void importsRtfThroughUnrtf() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("old"));
+        QVERIFY(field.ImportFile(QStringLiteral(ORVA_FIXTURES "/richtext/letter.rtf")));
+        QCOMPARE(field.PlainText().trimmed(),
+                 QStringLiteral("Dear author, this is bold and slanted text.\nSecond line."));
+        QVERIFY(field.HTML().contains(QStringLiteral("<B>bold</B>")));
+        QVERIFY(field.HTML().contains(QStringLiteral("<I>slanted</I>")));
+    }
+
+    void importsAnHtmlFileByItsCharacterSet() {
+        const QString path = m_dir->filePath(QStringLiteral("page.HTM"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><head><meta charset=utf-8></head><body><p>\u03A9 "
+                                  "caf\u00E9</p></body></html>")
+                       .toUtf8());
+        file.close();
+        PrettyText field;
+        QVERIFY(field.ImportFile(path));
+        QCOMPARE(field.HTML(), QStringLiteral("<P>\u03A9 caf\u00E9</P>"));
+    }
+
+    void aFileThatCannotBeImportedIsNamed() {
+        WinAPI::ScriptedBoxes boxes;
+        PrettyText field;
+        field.SetHTML(QStringLiteral("kept"));
+        const QString missing = m_dir->filePath(QStringLiteral("gone.rtf"));
+        QVERIFY(!field.ImportFile(missing));
+        QCOMPARE(field.HTML(), QStringLiteral("kept"));
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, WinAPI::BoxKind::Error);
+        QVERIFY(boxes.shown().first().text.contains(missing));
+    }
+
+    void docHeightIsTheLaidOutHeightPlusTenPixelsInTwips() {
+        PrettyText field;
+        field.resize(300, 100);
+        field.SetHTML(QStringLiteral("<P>a</P><P>b</P>"));
+        const int pixels = int(field.document()->documentLayout()->documentSize().height());
+        QCOMPARE(field.DocHeight(), (pixels + 10) * WinAPI::TwipsPerPixel);
+    }
+};
+
+QTEST_MAIN(TestRichText)
+#include "tst_richtext.moc"
