@@ -2,6 +2,7 @@
 // folder: the folder walk, reading each book quietly, matching every field and page, and
 // sorting the rows (no result page), beside `grep -rilF WORD FOLDER`.
 //   bench_search [--books B] [--pages N] [--word W] [--repeat R] [--keep]
+#include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
 
 #include "checks/CrossBookSearch.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -47,10 +47,7 @@ Options parseArguments(const QStringList& args) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
-        const auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) usage("missing value");
-            return args[++i];
-        };
+        const auto value = [&]() { return BenchCommon::OptionValue(args, i, usage); };
         if (a == QLatin1String("--books"))
             o.books = wholeNumber(value(), "--books needs a whole number above 0");
         else if (a == QLatin1String("--pages"))
@@ -66,18 +63,6 @@ Options parseArguments(const QStringList& args) {
     }
     if (o.word.isEmpty()) usage("--word needs a word");
     return o;
-}
-
-// The best of `repeat` runs, in seconds.
-double best(int repeat, const std::function<void()>& run) {
-    double fastest = 1e30;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
 }
 
 qint64 folderBytes(const QString& folder) {
@@ -132,14 +117,14 @@ int main(int argc, char** argv) {
     request.FolderExclude = QStringLiteral("versions");
     request.Style = CrossBookSearch::SearchAll;
     int rows = 0;
-    const double searchSeconds = best(options.repeat, [&] {
+    const double searchSeconds = BenchCommon::Best(options.repeat, [&] {
         CrossBookSearch::Search search;
         search.Run(request);
         rows = search.RowCount();
     });
 
     int grepFiles = 0;
-    const double grepSeconds = best(options.repeat, [&] {
+    const double grepSeconds = BenchCommon::Best(options.repeat, [&] {
         QProcess grep;
         grep.start(QStringLiteral("grep"), {QStringLiteral("-rilF"), options.word, folder});
         if (!grep.waitForFinished(-1)) {

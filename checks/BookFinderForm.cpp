@@ -8,6 +8,7 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
+#include "richtext/PrettyText.h"
 #include "shell/A_Utils.h"
 #include "shell/ORVAAuthorForm.h"
 #include "uitext/LanguageModule.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -110,10 +110,13 @@ void BookFinderForm::buildUi() {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSortingEnabled(true);
-    desc = new QTextBrowser(this);
+    desc = new PrettyText(this);
     desc->setObjectName(QStringLiteral("desc"));
-    desc->setReadOnly(true);
-    desc->setOpenLinks(false);
+    desc->SetReadOnly(true);
+    // A link of the description belongs to the book found, not to the open one: it is
+    // shown, not followed.
+    connect(desc, &PrettyText::LinkClick, this,
+            [](const QString&, bool& cancel) { cancel = true; });
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     StatusPanel = new QLabel(status);
@@ -203,7 +206,7 @@ void BookFinderForm::cmdScan_Click() {
     }
     cmdOpen->setEnabled(false);
     List1->clear();
-    desc->clear();
+    desc->HTMLWithFont(QString(), QStringLiteral("Arial"), 8);
     m_queue.clear();
     const QString start = FileNameModule::ToSlashes(fDir->text().trimmed());
     if (!start.isEmpty()) m_queue << Strings::AddTrailingSeparator(start, QStringLiteral("/"));
@@ -277,16 +280,8 @@ void BookFinderForm::List1_Click() {
         html += escaped(author.Name) + QStringLiteral(", ") + escaped(author.Title) +
                 QStringLiteral(", ") + escaped(author.School) + br;
     html += escaped(book.Info.Copyrights) + br + book.Info.Description + br;
-    showDescription(html);
+    desc->HTMLWithFont(html, QStringLiteral("Arial"), 8);
     cmdOpen->setEnabled(true);
-}
-
-// The rich text pane shows the text in the font given, as the rich text field does.
-void BookFinderForm::showDescription(const QString& html) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    desc->document()->setDefaultFont(font);
-    desc->setHtml(html);
 }
 
 void BookFinderForm::cmdOpen_Click() {

@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QTextBrowser;
+class PrettyText;
 class QTimer;
 
 class BookFinderForm : public QDialog, public ITranslatable {
@@ -53,8 +53,8 @@ public:
     QPushButton* cmdScan = nullptr;
     QPushButton* cmdOpen = nullptr;
     QListWidget* List1 = nullptr;
-    // The description pane: read-only rich text.
-    QTextBrowser* desc = nullptr;
+    // The description pane: a read-only rich text field.
+    PrettyText* desc = nullptr;
     QLabel* StatusPanel = nullptr; // the status bar's one panel
     QTimer* Timer1 = nullptr;
 
@@ -75,7 +75,6 @@ private:
     void searchFolder(const QString& folder);
     bool matches(const QFileInfo& file);
     void finish();
-    void showDescription(const QString& html);
 
     QStringList m_queue; // folders still to walk, each ending in a separator
     QString m_searchText;

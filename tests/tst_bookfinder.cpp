@@ -10,12 +10,12 @@
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
+#include "richtext/PrettyText.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -208,7 +208,7 @@ private slots:
         info.Authors = {{QStringLiteral("Ann <A>"), QStringLiteral("Dr"),
                          QStringLiteral("Elm & Oak"), QString(), QString(), QString()}};
         info.Copyrights = QStringLiteral("(c) 2024 <Me> & Co");
-        info.Description = QStringLiteral("<B>Bold</B> words");
+        info.Description = QStringLiteral("<B>Bold</B> words <A HREF=\"jump://Inside\">in</A>");
         const QString chosen = m_folder + QStringLiteral("/pick/Pick me.ovx");
         QVERIFY(WriteBook(chosen, QStringLiteral("Birds & <More>"),
                           {MakePage(QStringLiteral("Inside"))}, info));
@@ -227,13 +227,17 @@ private slots:
             find(finder, QStringLiteral("pick"), m_folder);
             QCOMPARE(listed(finder), QStringList{"Pick me.ovx"});
             finder->List1->setCurrentRow(0);
-            const QString shown = finder->desc->toPlainText();
+            const QString shown = finder->desc->PlainText();
             QVERIFY2(shown.contains(QStringLiteral("Birds & <More>")), qPrintable(shown));
             QVERIFY(shown.contains(QStringLiteral("Ann <A>, Dr, Elm & Oak")));
             QVERIFY(shown.contains(QStringLiteral("(c) 2024 <Me> & Co")));
             QVERIFY(shown.contains(QStringLiteral("Bold words")));
-            QVERIFY(finder->desc->isReadOnly());
-            QCOMPARE(finder->desc->document()->defaultFont().pointSize(), 8);
+            QVERIFY(finder->desc->ReadOnly());
+            QVERIFY(finder->desc->HTML().contains(QLatin1String("Birds &amp; &lt;More&gt;<BR />")));
+            // A link of the found book is not followed in the open one.
+            bool cancel = false;
+            emit finder->desc->LinkClick(QStringLiteral("jump://Inside"), cancel);
+            QVERIFY(cancel);
             QVERIFY(finder->cmdOpen->isEnabled());
             QTest::mouseClick(finder->cmdOpen, Qt::LeftButton);
             ran = true;
