@@ -207,23 +207,40 @@ private slots:
         QCOMPARE(form->StatusPanel->text(), QStringLiteral("6 items"));
     }
 
-    void aSecondClickStopsAfterTheBookBeingRead() {
+    // While books are read, a second click stops the scan after the book being read; a
+    // close of the window or of the program is refused and stops it the same way.
+    void stopsAfterTheBookBeingRead_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("second click") << 0;
+        QTest::newRow("closing the window") << 1;
+        QTest::newRow("closing the program") << 2;
+    }
+
+    void stopsAfterTheBookBeingRead() {
+        QFETCH(int, action);
         PageTypeIndexerForm* form = open();
         QTimer stopper;
-        QObject::connect(&stopper, &QTimer::timeout, form, [form, &stopper] {
+        bool closeRefused = false;
+        QObject::connect(&stopper, &QTimer::timeout, form, [&] {
             if (!form->StatusPanel->text().endsWith(QLatin1String(" 1/3"))) return;
             stopper.stop();
             QCOMPARE(form->cmdScan->text(), LanguageOA::Text(TextKey::ButtonCancel));
             QVERIFY(!form->mnuScan->isEnabled());
-            QTest::mouseClick(form->cmdScan, Qt::LeftButton);
+            if (action == 0) QTest::mouseClick(form->cmdScan, Qt::LeftButton);
+            if (action == 1) closeRefused = !form->close();
+            if (action == 2) closeRefused = !ORVAAuthorForm::Loaded()->close();
         });
         stopper.start(0);
         scan(form, m_folder);
+        QCOMPARE(closeRefused, action != 0);
+        QVERIFY(form->isVisible());
+        QVERIFY(ORVAAuthorForm::Loaded()->isVisible());
         QCOMPARE(form->StatusPanel->text(), LanguageOA::Text(TextKey::TaskAborted));
         QCOMPARE(column(form->ListView1, PageTypeIndex::ColumnBook),
                  QStringList(4, QStringLiteral("Alpha")));
         QCOMPARE(form->cmdScan->text(), QStringLiteral("&Scan books"));
         QVERIFY(form->mnuScan->isEnabled());
+        QVERIFY(form->close());
     }
 
     void aFolderWithoutBooksSaysSo() {
