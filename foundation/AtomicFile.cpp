@@ -111,6 +111,16 @@ void Writer::startWriteBack() {
 bool Writer::commit() {
     if (fd_ < 0) return fail(error_.isEmpty() ? QStringLiteral("File not open") : error_);
     bool ok = error_.isEmpty();
+    if (Batch* batch = Batch::current()) {
+        if (::close(fd_) != 0 && ok) ok = fail(systemReason(errno));
+        fd_ = -1;
+        if (ok)
+            batch->add(temp_, target_);
+        else
+            ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+        return ok;
+    }
     if (ok && ::fsync(fd_) != 0) ok = fail(systemReason(errno));
     if (::close(fd_) != 0 && ok) ok = fail(systemReason(errno));
     fd_ = -1;
@@ -132,6 +142,21 @@ void Writer::setPermissions(int mode) {
     if (fd_ >= 0) ::fchmod(fd_, mode_t(mode));
 }
 
+void Writer::setModifiedTime(const QDateTime& when) {
+    if (fd_ < 0 || !when.isValid()) return;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += 1000000000L;
+    }
+    ::futimens(fd_, times);
+}
+
 void Writer::cancel() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -150,7 +175,7 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error) {
     return ok;
 }
 
-bool Copy(const QString& from, const QString& to, QString* error) {
+bool Copy(const QString& from, const QString& to, QString* error, bool keepModifiedTime) {
     auto failed = [error](const QString& why) {
         if (error) *error = why;
         return false;
@@ -181,9 +206,97 @@ bool Copy(const QString& from, const QString& to, QString* error) {
     }
     ::close(in);
     if (known) writer.setPermissions(int(st.st_mode & 07777));
+    if (known && keepModifiedTime)
+        writer.setModifiedTime(QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                                              st.st_mtim.tv_nsec / 1000000));
     if (!writer.commit()) return failed(writer.errorString());
     if (error) error->clear();
     return true;
+}
+
+// ---- Batch ----
+
+namespace {
+thread_local Batch* openBatch = nullptr;
+} // namespace
+
+Batch::Batch() {
+    if (openBatch) {
+        m_joined = true;
+        return;
+    }
+    openBatch = this;
+}
+
+Batch::~Batch() {
+    if (m_joined) return;
+    drop();
+    openBatch = nullptr;
+}
+
+Batch* Batch::current() {
+    return openBatch;
+}
+
+void Batch::add(const QString& temp, const QString& target) {
+    m_files.append({temp, target});
+}
+
+void Batch::drop() {
+    for (const File& file : std::as_const(m_files))
+        ::unlink(QFile::encodeName(file.temp).constData());
+    m_files.clear();
+}
+
+bool Batch::commit(QStringList* failed, QString* error) {
+    if (failed) failed->clear();
+    if (error) error->clear();
+    if (m_joined) return true; // the open batch commits them
+    QString firstReason;
+    auto note = [&](const QString& target, const QString& why) {
+        if (failed) failed->append(target);
+        if (firstReason.isEmpty()) firstReason = why;
+    };
+    // One sync for each file system the files are on: the data of every file of the batch
+    // is on disk before any of them replaces its target.
+    QVector<dev_t> synced;
+    bool syncFailed = false;
+    for (const File& file : std::as_const(m_files)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file.temp).constData(), &st) != 0) continue;
+        if (synced.contains(st.st_dev)) continue;
+        synced.append(st.st_dev);
+        const int fd = ::open(QFile::encodeName(file.temp).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) {
+            firstReason = systemReason(errno);
+            syncFailed = true;
+        }
+        if (fd >= 0) ::close(fd);
+        if (syncFailed) break;
+    }
+    if (syncFailed) {
+        for (const File& file : std::as_const(m_files))
+            if (failed) failed->append(file.target);
+        drop();
+        if (error) *error = firstReason;
+        return false;
+    }
+    QStringList folders;
+    for (const File& file : std::as_const(m_files)) {
+        if (::rename(QFile::encodeName(file.temp).constData(),
+                     QFile::encodeName(file.target).constData()) != 0) {
+            note(file.target, systemReason(errno));
+            ::unlink(QFile::encodeName(file.temp).constData());
+            continue;
+        }
+        const QString folder = QFileInfo(file.target).absolutePath();
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    m_files.clear();
+    for (const QString& folder : std::as_const(folders))
+        syncFolder(folder);
+    if (error) *error = firstReason;
+    return firstReason.isEmpty();
 }
 
 } // namespace AtomicFile

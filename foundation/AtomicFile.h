@@ -2,10 +2,18 @@
 // target, is checked and synced to disk, and only then replaces the target by a rename.
 // On any failure the old file stays whole, the temporary file is gone, and the caller is
 // told the system's reason ("No space left on device").
+//
+// A task that writes many files (an export) opens a Batch: its files are written and closed
+// as they come, then synced to disk together and only after that renamed into place, so the
+// task waits for the disk once rather than once a file, and no file is replaced by one that
+// is not on disk yet.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace AtomicFile {
 
@@ -14,8 +22,9 @@ namespace AtomicFile {
 bool Write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Copies the file from as the whole new content of to, in the same way. The copy keeps
-// the source's permission bits; times are the caller's business.
-bool Copy(const QString& from, const QString& to, QString* error = nullptr);
+// the source's permission bits, and with keepModifiedTime its modification time too.
+bool Copy(const QString& from, const QString& to, QString* error = nullptr,
+          bool keepModifiedTime = false);
 
 // A write built up piece by piece: open, append, then commit (or let it go out of scope
 // to cancel). Any failed append makes commit fail with the first reason.
@@ -36,6 +45,8 @@ public:
     void cancel();
     // The permission bits the new file gets (an open writer; before commit).
     void setPermissions(int mode);
+    // The modification time the new file gets (an open writer; before commit).
+    void setModifiedTime(const QDateTime& when);
     QString errorString() const { return error_; }
 
 private:
@@ -49,6 +60,38 @@ private:
     int permissions_ = -1;
     qint64 written_ = 0;  // bytes in the temporary file
     qint64 handedOn_ = 0; // of them, those whose writing to disk has been started
+};
+
+// While a Batch is open on the thread, a committed Writer (and so Write and Copy) leaves its
+// file closed under its temporary name; the batch's commit syncs them all, then renames
+// each over its target. Until then a target reads as it was before the batch. Batches do
+// not nest: an inner one joins the open one. A batch left without commit drops its files.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Syncs and renames every file of the batch. False when any could not be put in place:
+    // failed lists those targets (each left as it was) and error holds the first reason.
+    bool commit(QStringList* failed = nullptr, QString* error = nullptr);
+    // The files waiting for the commit.
+    int pending() const { return int(m_files.size()); }
+
+private:
+    friend class Writer;
+    struct File {
+        QString temp;
+        QString target;
+    };
+    static Batch* current();
+    void add(const QString& temp, const QString& target);
+    void drop();
+
+    QVector<File> m_files;
+    Batch* m_outer = nullptr;
+    bool m_joined = false;
 };
 
 } // namespace AtomicFile

@@ -351,7 +351,6 @@ bool CStatusLog::FileCopyLow(const QString& srcFilePath, const QDateTime& srcFil
     }
     Message(Strings::PrintF(LanguageOA::Text(TextKey::FileCopied), target), false, ColorPurple,
             true);
-    CopyFileTimes(srcFilePath, target);
     return true;
 }
 
@@ -401,7 +400,9 @@ bool CStatusLog::MoveToVersions(const QString& target, const QDateTime& targetDa
 // Copies through a temporary file beside the target, so that a failed copy leaves the old
 // target whole.
 bool CStatusLog::CopyContents(const QString& from, const QString& to, QString& error) {
-    return AtomicFile::Copy(from, to, &error);
+    // The copy keeps the source's modification time, so that the next export finds the two
+    // equal; it is set before the copy takes the target's place.
+    return AtomicFile::Copy(from, to, &error, true);
 }
 
 // The copy keeps the source's times, so that the next export finds them equal. A failure

@@ -1,6 +1,5 @@
 // The one write routine: a file is replaced whole or not at all, and a failed write
 // tells the system's reason.
-#include "FileSizeLimit.h"
 #include "foundation/AtomicFile.h"
 
 #include <QDir>
@@ -39,6 +38,10 @@ private slots:
     void writerCancelledLeavesNothing();
     void keepsPermissionsAndFollowsLinks();
     void refusesFolderAndMissingFolder();
+    void copyKeepsTheModifiedTimeWhenAsked();
+    void batchReplacesTargetsOnlyAtItsCommit();
+    void batchLeftWithoutCommitLeavesTargetsAlone();
+    void failedWriteInABatchIsToldAtOnce();
 };
 
 void TestAtomicFile::writeReplacesWholeFile() {
@@ -141,6 +144,85 @@ void TestAtomicFile::refusesFolderAndMissingFolder() {
     QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
     QVERIFY(!AtomicFile::Write(QString(), "x", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestAtomicFile::copyKeepsTheModifiedTimeWhenAsked() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("s"));
+    QVERIFY(AtomicFile::Write(source, "data"));
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(AtomicFile::Copy(source, dir.filePath(QStringLiteral("kept")), nullptr, true));
+    QVERIFY(AtomicFile::Copy(source, dir.filePath(QStringLiteral("new"))));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("kept"))).lastModified(), old);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("new"))).lastModified() > old);
+}
+
+void TestAtomicFile::batchReplacesTargetsOnlyAtItsCommit() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.htm"));
+    const QString b = dir.filePath(QStringLiteral("b.htm"));
+    QVERIFY(AtomicFile::Write(a, "old a"));
+    AtomicFile::Batch batch;
+    QVERIFY(AtomicFile::Write(a, "new a"));
+    QVERIFY(AtomicFile::Copy(a, b)); // the copy reads the target as it still is
+    {
+        AtomicFile::Batch inner; // joins the open batch
+        QVERIFY(AtomicFile::Write(dir.filePath(QStringLiteral("c.htm")), "c"));
+        QVERIFY(inner.commit());
+    }
+    QCOMPARE(batch.pending(), 3);
+    QCOMPARE(readBytes(a), QByteArray("old a"));
+    QVERIFY(!QFile::exists(b));
+    QStringList failed;
+    QString error;
+    QVERIFY(batch.commit(&failed, &error));
+    QVERIFY(failed.isEmpty() && error.isEmpty());
+    QCOMPARE(readBytes(a), QByteArray("new a"));
+    QCOMPARE(readBytes(b), QByteArray("old a"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("c.htm"))), QByteArray("c"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.htm", "b.htm", "c.htm"}));
+    // After its commit the batch is still open: later files wait for the next commit.
+    QVERIFY(AtomicFile::Write(a, "third"));
+    QCOMPARE(readBytes(a), QByteArray("new a"));
+    QVERIFY(batch.commit());
+    QCOMPARE(readBytes(a), QByteArray("third"));
+}
+
+void TestAtomicFile::batchLeftWithoutCommitLeavesTargetsAlone() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    QVERIFY(AtomicFile::Write(a, "kept"));
+    {
+        AtomicFile::Batch batch;
+        QVERIFY(AtomicFile::Write(a, "dropped"));
+        QVERIFY(AtomicFile::Write(dir.filePath(QStringLiteral("b")), "dropped"));
+    }
+    QCOMPARE(readBytes(a), QByteArray("kept"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"a"});
+    QVERIFY(AtomicFile::Write(a, "plain again")); // no batch: written at once
+    QCOMPARE(readBytes(a), QByteArray("plain again"));
+}
+
+void TestAtomicFile::failedWriteInABatchIsToldAtOnce() {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    QVERIFY(AtomicFile::Write(a, "old"));
+    AtomicFile::Batch batch;
+    QString error;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(!AtomicFile::Write(a, QByteArray(1000, 'n'), &error));
+    }
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QVERIFY(AtomicFile::Write(dir.filePath(QStringLiteral("b")), "b"));
+    QCOMPARE(batch.pending(), 1);
+    QVERIFY(batch.commit());
+    QCOMPARE(readBytes(a), QByteArray("old"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a", "b"}));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
