@@ -98,6 +98,12 @@ Registry& registry() {
     return r;
 }
 
+// A window shown in place of the tab's form (the HTML viewer) until a tab is shown again.
+QPointer<QWidget>& viewWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
 // The names the registered slots were chosen under, by tab.
 std::array<QString, PropertyTab::Scripts + 1>& chosenNames() {
     static std::array<QString, PropertyTab::Scripts + 1> names;
@@ -255,6 +261,19 @@ void ShowTab(int tab) {
     if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->AdjustToolBar();
     // The form shown before keeps what the author did until the page changes.
     if (previous && previous != gShownTabForm) previous->hide();
+    if (QWidget* view = viewWindow(); view && view != gShownTabForm) view->hide();
+    viewWindow() = nullptr;
+}
+
+void ShowViewWindow(QWidget* window) {
+    if (!window) return;
+    const QPointer<QWidget> previous = gShownTabForm;
+    gShownTabForm = window;
+    viewWindow() = window;
+    A_Utils::LayoutChildForm(window);
+    window->raise();
+    window->show();
+    if (previous && previous != window) previous->hide();
 }
 
 void ActivateTab(const QString& caption, QPointer<PropertyTabForm>& loaded,
@@ -419,6 +438,7 @@ void InstallHooks() {
     ShellHooks::ShowTab = ShowTab;
     ShellHooks::UnloadEditors = UnloadEditors;
     ShellHooks::ForgetPreviewWindows = ForgetViews;
+    ShellHooks::ShowViewWindow = ShowViewWindow;
     ShellHooks::ShowPropertyManagerForm = [](bool visible) {
         if (PropertyManagerForm* strip = PropertyManagerForm::Loaded())
             strip->ShowWithBook(visible);

@@ -103,6 +103,9 @@ void UnloadEditors();
 void Shutdown();
 // Forgets the two views, so that they show the page afresh when next shown.
 void ForgetViews();
+// Shows a window of the editing area (the HTML viewer) in place of the tab's form, as the
+// shown form, until a tab is shown again.
+void ShowViewWindow(QWidget* window);
 // The student view in display mode 3 ("HTML (beta)"), else null.
 QWidget* PreviewForm();
 int CurrentTab();
