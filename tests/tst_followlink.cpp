@@ -11,6 +11,7 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "richtext/PrettyText.h"
+#include "richtext/PreviewChannel.h"
 #include "richtext/RawViewerForm.h"
 #include "richtext/v_Feedback.h"
 #include "richtext/v_HTML.h"
@@ -325,6 +326,40 @@ private slots:
             texts << box.text;
         QCOMPARE(texts, boxes);
         QCOMPARE(m_opened, QStringList());
+    }
+
+    // The player page names lessons by their code only: a path or an unlisted code from
+    // it runs nothing.
+    void thePlayerRunsOnlyListedLessons_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("a listed code") << "GOTOLESSON|abc101" << true;
+        QTest::newRow("a code not listed") << "GOTOLESSON|XYZ" << false;
+        QTest::newRow("a book path") << "GOTOLESSON|../books/BOOK1/BOOK1.ovx" << false;
+        QTest::newRow("a book beside the open one") << "GOTOLESSON|other.ovx" << false;
+        QTest::newRow("a Windows path") << "GOTOLESSON|C:\\evil\\x" << false;
+    }
+
+    void thePlayerRunsOnlyListedLessons() {
+        QFETCH(QString, message);
+        QFETCH(bool, runs);
+        touch(program(kRunner));
+        touch(program(QStringLiteral("algebra/ABC101/ABC101.clz")));
+        touch(m_books.filePath(QStringLiteral("other.ovx")));
+        QFile list(program(QStringLiteral("lessoninfo.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(kLessonList);
+        list.close();
+        struct NoPage : PreviewPort {
+            void Navigate(const QUrl&) override {}
+            void PutInput(const QString&, std::function<void(bool)>) override {}
+            void TakeOutput(std::function<void(const QString&)>) override {}
+        } port;
+        PreviewChannel channel(&port);
+        WinAPI::ScriptedBoxes boxes;
+        channel.DataToHost(message);
+        QCOMPARE(m_started.size(), runs ? 1 : 0);
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // The lesson list's quoted title keeps its comma, and its comment lines list nothing.
