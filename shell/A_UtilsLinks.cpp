@@ -61,6 +61,11 @@ void openOutside(const QString& kind, const QString& target) {
                                                               : shown);
 }
 
+// Ends a BeginBusy section however the work inside it ends.
+struct BusyScope {
+    ~BusyScope() { EndBusy(QString()); }
+};
+
 // A page change running now would have this link start a second one inside it.
 bool navigationRunning() {
     return (IsBusy() || gSelectingPage) && ORVAAuthorForm::Loaded();
@@ -138,7 +143,7 @@ void FollowLink(const QString& link) {
         if (row > 0 && isPopupPage(gBook.Page(row)))
             ShowPopupPage(gBook.Page(row).Name);
         else
-            GotoPage(address.Target, true);
+            GotoPage(link, true);
     } else if (sameText(kind, QLatin1String("frame"))) {
         WinAPI::PlainBox(QStringLiteral("Goto frame ") + address.Target);
     } else if (sameText(kind, QLatin1String("about"))) {
@@ -274,6 +279,7 @@ void ShowFileInViewer(const QString& path) {
     // URLBase), never the process's current folder.
     const QString resolved = BookManager::ResolveMediaPath(gBook, file);
     BeginBusy(Strings::PrintF(LanguageOA::Text(TextKey::WaitGetting), file));
+    const BusyScope busy;
     gCurrentPageName = resolved;
     ShellHooks::NoEditorFocused();
     ShellHooks::CommitCurrentPage();
@@ -286,7 +292,6 @@ void ShowFileInViewer(const QString& path) {
     viewer->Stuff(resolved);
     ShellHooks::ShowViewWindow(viewer);
     UpdateNavButtons();
-    EndBusy(QString());
 }
 
 QString FindProgramFile(const QString& subfolder, const QString& file) {

@@ -44,11 +44,15 @@ const char kLessonList[] = "* Lessons installed on this computer\r\n"
                            "NOOVX,A book lesson without its book,books,ORVA Author,Math,,,,Math\r\n"
                            "NOCLZ,A lesson not installed,gone,Other Tool,Math,,,,Math\r\n";
 
-void touch(const QString& path) {
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void touch(const QString& path) {
+    writeFile(path, "x");
 }
 
 QStringList captions() {
@@ -301,11 +305,7 @@ private slots:
         QFETCH(QStringList, started);
         QFETCH(QStringList, boxes);
         if (runner) touch(program(kRunner));
-        if (list) {
-            QFile file(program(QStringLiteral("lessoninfo.txt")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(kLessonList);
-        }
+        if (list) writeFile(program(QStringLiteral("lessoninfo.txt")), kLessonList);
         touch(program(QStringLiteral("algebra/ABC101/ABC101.clz")));
         touch(program(QStringLiteral("books/BOOK1/BOOK1.clz")));
         touch(program(QStringLiteral("books/BOOK1/BOOK1.ovx")));
@@ -346,10 +346,7 @@ private slots:
         touch(program(kRunner));
         touch(program(QStringLiteral("algebra/ABC101/ABC101.clz")));
         touch(m_books.filePath(QStringLiteral("other.ovx")));
-        QFile list(program(QStringLiteral("lessoninfo.txt")));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        list.write(kLessonList);
-        list.close();
+        writeFile(program(QStringLiteral("lessoninfo.txt")), kLessonList);
         struct NoPage : PreviewPort {
             void Navigate(const QUrl&) override {}
             void PutInput(const QString&, std::function<void(bool)>) override {}
@@ -365,10 +362,7 @@ private slots:
     // The lesson list's quoted title keeps its comma, and its comment lines list nothing.
     void readsTheLessonList() {
         QVERIFY(!A_Utils::LoadLessonInfo());
-        QFile file(program(QStringLiteral("lessoninfo.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kLessonList);
-        file.close();
+        writeFile(program(QStringLiteral("lessoninfo.txt")), kLessonList);
         QVERIFY(A_Utils::LoadLessonInfo());
         QCOMPARE(LessonInfoModule::LessonCount(), 4);
         QCOMPARE(gLessons.first().Title, QStringLiteral("Algebra, the basics"));
@@ -544,10 +538,8 @@ private slots:
     // ---- HTML files ----
 
     void anHtmlFileShowsInTheViewerInPlaceOfThePage() {
-        QFile page(m_books.filePath(QStringLiteral("help.html")));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<p>Help <img src=\"dot.png\"></p>");
-        page.close();
+        writeFile(m_books.filePath(QStringLiteral("help.html")),
+                  "<p>Help <img src=\"dot.png\"></p>");
         const QString before = QDir::currentPath();
         A_Utils::GotoPage(QStringLiteral("A"), true);
         A_Utils::FollowLink(QStringLiteral("file://help.html#part"));
