@@ -265,6 +265,15 @@ void ShowTab(int tab) {
     viewWindow() = nullptr;
 }
 
+void HideViews() {
+    for (QWidget* view :
+         {gShownTabForm.data(), gPreviewForm.data(), gReportForm.data(), viewWindow().data()})
+        if (view) view->hide();
+    gShownTabForm = nullptr;
+    viewWindow() = nullptr;
+    ForgetViews();
+}
+
 void ShowViewWindow(QWidget* window) {
     if (!window) return;
     const QPointer<QWidget> previous = gShownTabForm;
@@ -442,6 +451,7 @@ void InstallHooks() {
     ShellHooks::ShowPropertyManagerForm = [](bool visible) {
         if (PropertyManagerForm* strip = PropertyManagerForm::Loaded())
             strip->ShowWithBook(visible);
+        if (!visible) HideViews();
     };
     ShellHooks::ShowPropertyStrip = [](bool visible) {
         if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->ShowStrip(visible);

@@ -167,6 +167,12 @@ void v_HTML_Viewer::GradeAnswer() {
     WinAPI::InfoBox(LanguageOA::Text(TextKey::FlashGrade));
 }
 
+void v_HTML_Viewer::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed book leaves nothing in the player: the next book starts on an empty one.
+    if (!gBook.Loaded) ReloadHTML();
+}
+
 void v_HTML_Viewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     WebBrowser1->setGeometry(rect());

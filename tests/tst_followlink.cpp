@@ -561,6 +561,14 @@ private slots:
                  (QStringList{QStringLiteral("A"), QStringLiteral("Contents")}));
     }
 
+    void closingTheBookTakesTheFileAway() {
+        A_Utils::FollowLink(QStringLiteral("file://help.html"));
+        QVERIFY(v_HTML::Loaded()->isVisibleTo(m_main));
+        QVERIFY(BookManager::CloseBook());
+        QVERIFY(!v_HTML::Loaded()->isVisibleTo(m_main));
+        QVERIFY(!gShownTabForm);
+    }
+
     void aMissingHtmlFileIsNamedInTheViewer() {
         A_Utils::ShowFileInViewer(QStringLiteral("gone.html"));
         QVERIFY(v_HTML::Loaded()->fText->PlainText().contains(

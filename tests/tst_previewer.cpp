@@ -214,6 +214,9 @@ private:
         main->mnuFileClose->trigger();
         closeWelcome();
         QVERIFY(!gBook.Loaded);
+        // Nothing of the closed book stays: the player is hidden and starts afresh.
+        QVERIFY(!v_HTML_Viewer::Loaded()->isVisible());
+        QVERIFY(!v_HTML_Viewer::Loaded()->Channel()->Ready());
         main->mnuFileMRU[1]->trigger();
     }
 
