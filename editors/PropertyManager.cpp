@@ -98,6 +98,12 @@ Registry& registry() {
     return r;
 }
 
+// A window shown in place of the tab's form (the HTML viewer) until a tab is shown again.
+QPointer<QWidget>& viewWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
 // The names the registered slots were chosen under, by tab.
 std::array<QString, PropertyTab::Scripts + 1>& chosenNames() {
     static std::array<QString, PropertyTab::Scripts + 1> names;
@@ -255,6 +261,28 @@ void ShowTab(int tab) {
     if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->AdjustToolBar();
     // The form shown before keeps what the author did until the page changes.
     if (previous && previous != gShownTabForm) previous->hide();
+    if (QWidget* view = viewWindow(); view && view != gShownTabForm) view->hide();
+    viewWindow() = nullptr;
+}
+
+void HideViews() {
+    for (QWidget* view :
+         {gShownTabForm.data(), gPreviewForm.data(), gReportForm.data(), viewWindow().data()})
+        if (view) view->hide();
+    gShownTabForm = nullptr;
+    viewWindow() = nullptr;
+    ForgetViews();
+}
+
+void ShowViewWindow(QWidget* window) {
+    if (!window) return;
+    const QPointer<QWidget> previous = gShownTabForm;
+    gShownTabForm = window;
+    viewWindow() = window;
+    A_Utils::LayoutChildForm(window);
+    window->raise();
+    window->show();
+    if (previous && previous != window) previous->hide();
 }
 
 void ActivateTab(const QString& caption, QPointer<PropertyTabForm>& loaded,
@@ -419,9 +447,11 @@ void InstallHooks() {
     ShellHooks::ShowTab = ShowTab;
     ShellHooks::UnloadEditors = UnloadEditors;
     ShellHooks::ForgetPreviewWindows = ForgetViews;
+    ShellHooks::ShowViewWindow = ShowViewWindow;
     ShellHooks::ShowPropertyManagerForm = [](bool visible) {
         if (PropertyManagerForm* strip = PropertyManagerForm::Loaded())
             strip->ShowWithBook(visible);
+        if (!visible) HideViews();
     };
     ShellHooks::ShowPropertyStrip = [](bool visible) {
         if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->ShowStrip(visible);

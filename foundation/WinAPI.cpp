@@ -573,6 +573,32 @@ RunResult RunBatchAndWait(const QString& program, const QStringList& arguments, 
     return result;
 }
 
+namespace {
+
+ProgramStarter& programStarterSlot() {
+    static ProgramStarter starter;
+    return starter;
+}
+
+} // namespace
+
+bool StartProgram(const QString& program, const QStringList& arguments, QString* error) {
+    if (const ProgramStarter& starter = programStarterSlot()) return starter(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached()) return true;
+    if (error) *error = process.errorString();
+    return false;
+}
+
+ProgramStarter SetProgramStarter(ProgramStarter starter) {
+    ProgramStarter previous = std::move(programStarterSlot());
+    programStarterSlot() = std::move(starter);
+    return previous;
+}
+
 // ------------------------------------------------- window placement, figures
 
 int PixelsToTwips(int pixels) {

@@ -186,6 +186,16 @@ struct RunResult {
 RunResult RunBatchAndWait(const QString& program, const QStringList& arguments, int windowStyle,
                           int timeoutSeconds, const QString& partialOutput = QString());
 
+// Starts a program that runs on by itself (a lesson runner, a second instance of this
+// program) with an argument list, never through a shell. False when it could not be
+// started; error then says why.
+bool StartProgram(const QString& program, const QStringList& arguments, QString* error = nullptr);
+// The point through which StartProgram starts programs; tests install a recorder here so
+// that nothing starts. Returns the starter installed before; an empty one restores the
+// real start.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+ProgramStarter SetProgramStarter(ProgramStarter starter);
+
 // ------------------------------------------------- window placement, figures
 
 constexpr int TwipsPerPixel = 15; // fixed, as at 96 DPI, on every screen

@@ -45,6 +45,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     CommandLine result;
     for (int i = 0; i < kept.size(); ++i) {
+        // What follows "--" is the file, whatever it looks like: a path handed on by a
+        // link can never become an option.
+        if (kept[i] == QLatin1String("--")) {
+            if (i + 1 < kept.size()) result.FileArgument = kept[i + 1];
+            break;
+        }
         if (kept[i].compare(QLatin1String("-apppath"), Qt::CaseInsensitive) == 0) {
             if (i + 1 < kept.size()) {
                 ++i;

@@ -24,7 +24,8 @@ struct CommandLine {
 // Reads the program's arguments (without the program itself) as the system delivered
 // them, already split: each is trimmed, empty ones are dropped and only the first 20
 // count. "-apppath" (any letter case) takes the next argument as a ";" list of folders;
-// any other argument names the file, the last one winning.
+// any other argument names the file, the last one winning. "--" ends the options: the
+// argument after it is the file, and nothing after that counts.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // Writes the text into the status panel unless it already shows it, ignoring case.

@@ -11,6 +11,7 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/ProgressModule.h"
 #include "foundation/WinAPI.h"
+#include "richtext/v_HTML_Viewer.h"
 #include "shell/A_Utils.h"
 #include "shell/HelpModule.h"
 #include "shell/ORVAAuthorForm.h"
@@ -206,6 +207,8 @@ bool Main(const QStringList& arguments) {
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();
         CrossBookTools::InstallMenuHooks();
+        A_Utils::InstallLinkHooks();
+        v_HTML_Viewer::InstallHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
         requireLanguageTexts();

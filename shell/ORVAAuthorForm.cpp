@@ -6,6 +6,7 @@
 #include "book/TypeDefsModule.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
+#include "richtext/RawViewerForm.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
 #include "shell/HelpModule.h"
@@ -177,6 +178,7 @@ void ORVAAuthorForm::buildMenus() {
 
     mnuView = menuBar()->addMenu(QString());
     mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewXML = item(mnuView, "mnuViewXML");
     mnuViewMode = item(mnuView, "mnuViewMode");
     mnuViewMode->setCheckable(true);
     mnuViewMode->setShortcut(QKeySequence(Qt::Key_F3));
@@ -197,6 +199,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuView, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuView_Open);
     connect(mnuViewMode, &QAction::triggered, this, &ORVAAuthorForm::mnuViewMode_Click);
     connect(mnuViewTree, &QAction::triggered, this, &ORVAAuthorForm::mnuViewTree_Click);
+    connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
 }
 
 // The recent-book items, rebuilt from the list whenever it changes.
@@ -241,6 +244,7 @@ void ORVAAuthorForm::mnuView_Open() {
     mnuViewMode->setChecked(!StudentMode);
     mnuViewTree->setEnabled(gBook.Loaded && gBook.EditAllowed);
     mnuViewTree->setChecked(A_Utils::IsTreeVisible());
+    mnuViewXML->setEnabled(gBook.Loaded && gBook.EditAllowed);
     for (int mode : {0, 2, 3})
         mnuFlashMode[mode]->setChecked(DisplayMode == mode);
 }
@@ -291,6 +295,13 @@ void ORVAAuthorForm::mnuViewMode_Click() {
     mnuViewMode->setChecked(!StudentMode);
     if (!gBook.Loaded) return;
     A_Utils::SetStudentMode(!StudentMode);
+}
+
+void ORVAAuthorForm::mnuViewXML_Click() {
+    if (!gBook.Loaded || !gBook.EditAllowed) return;
+    // The view shows the page as the book holds it, with the author's edits.
+    ShellHooks::CommitCurrentPage();
+    RawViewerForm::ShowCurrentPage(this);
 }
 
 void ORVAAuthorForm::mnuViewTree_Click() {
@@ -411,6 +422,7 @@ void ORVAAuthorForm::TranslateSelf() {
         {mnuView, TextKey::MenuView},
         {mnuViewMode, TextKey::MenuViewMode},
         {mnuViewTree, TextKey::MenuViewTree},
+        {mnuViewXML, TextKey::MenuViewXML},
         {mnuFlashMode[0], TextKey::MenuFlashMode0},
         {mnuFlashMode[2], TextKey::MenuFlashMode2},
     };

@@ -78,6 +78,7 @@ public:
     QMenu* mnuView = nullptr;
     QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
     QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
+    QAction* mnuViewXML = nullptr;  // "XML Source...": the page's stored element
     // The display modes by their number: 0 "Original", 2 "Flash", 3 "HTML (beta)";
     // element 1 is unused.
     QVector<QAction*> mnuFlashMode;
@@ -153,6 +154,7 @@ private slots:
     void mnuFileSaveCopy_Click();
     void mnuViewMode_Click();
     void mnuViewTree_Click();
+    void mnuViewXML_Click();
     void mnuFlashMode_Click(int index);
     void updateClock();
 

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QWidget>
 
 namespace ShellHooks {
 
@@ -51,6 +52,8 @@ std::function<void()> MapperInitialize;
 std::function<void(bool)> SetMapperBuilt;
 std::function<void()> ClearLinkCache;
 std::function<void(const QString&)> ShowAbout;
+std::function<void(const QString&)> ShowAboutLesson;
+std::function<void(QWidget*)> ShowViewWindow;
 std::function<void()> ClearReviewTree;
 std::function<void(const QString&)> TextCommand;
 std::function<QTextEdit*(QWidget*)> CreateRichTextField;
@@ -116,6 +119,12 @@ void ResetAll() {
     SetMapperBuilt = [](bool) {};
     ClearLinkCache = [] {};
     ShowAbout = [](const QString&) {};
+    ShowAboutLesson = [](const QString&) {};
+    ShowViewWindow = [](QWidget* window) {
+        if (!window) return;
+        window->raise();
+        window->show();
+    };
     ClearReviewTree = [] {};
     TextCommand = [](const QString&) {};
     CreateRichTextField = [](QWidget* parent) -> QTextEdit* {

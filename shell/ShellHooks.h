@@ -9,8 +9,7 @@
 //   hook                                          provider still to come
 //   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
 //                                                 Mapper menus of the full menu bar
-//   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
-//                                                 link following and feedback windows
+//   ShellHooks::ShowAboutLesson                   the about-this-lesson window
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
@@ -23,8 +22,6 @@
 //   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
-//   NavigatorHooks::MarkBookXMLStale              the live previewer
-//   PropertyManager::SetPreviewFactory            the HTML viewer (tab 1 shows nothing until then)
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
 //     editor table; each shows w_NotApplicable until registered)
@@ -120,8 +117,13 @@ extern std::function<void()> MapperInitialize;
 extern std::function<void(bool built)> SetMapperBuilt;
 // PickURL.ClearLinkCache.
 extern std::function<void()> ClearLinkCache;
-// A_Utils.ShowAbout (page): the about-this-lesson window.
-extern std::function<void(const QString& page)> ShowAbout;
+// A_Utils.ShowAbout (target): "" the about-this-lesson window, "author/n" an author.
+extern std::function<void(const QString& target)> ShowAbout;
+// AboutLessonForm loaded with the book's about block (HTML) and shown, not modal.
+extern std::function<void(const QString& aboutHTML)> ShowAboutLesson;
+// A window of the editing area (the HTML viewer) shown in place of the page as the shown
+// tab window, until the next tab is shown. Stand-in: the window raised and shown.
+extern std::function<void(QWidget* window)> ShowViewWindow;
 // UC_Navigator.ClearReviewTree: the link checker's review tree.
 extern std::function<void()> ClearReviewTree;
 

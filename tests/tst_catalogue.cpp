@@ -124,6 +124,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::BookOutlineCountWrong, "1", "1"},
     {TextKey::BookPageLimit, "123", "123"},
     {TextKey::BookTooManyPages, "12", "12"},
+    {TextKey::LinkNotFollowed, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -115,6 +115,14 @@ private slots:
         QTest::newRow("the 21st argument is ignored") << many << "book20.ovx" << QStringList();
         QTest::newRow("a switch after 20 arguments is ignored")
             << switchTooLate << "book20.ovx" << QStringList();
+        QTest::newRow("what follows -- is the file, never an option")
+            << QStringList{"--", "-apppath", "/evil"} << "-apppath" << QStringList();
+        QTest::newRow("a file after -- that reads like options")
+            << QStringList{"--", "/b/x.ovx -apppath /evil"} << "/b/x.ovx -apppath /evil"
+            << QStringList();
+        QTest::newRow("options before -- count")
+            << QStringList{"-apppath", "/t/a", "--", "b.ovx", "c.ovx"} << "b.ovx"
+            << QStringList{"/t/a"};
     }
 
     void parsesTheCommandLine() {

@@ -7,6 +7,12 @@
  *   ORVAPlayer.create(element).showBook(bookXmlText, infoXmlText)
  *       shows a book handed over as text (a viewer inside the authoring program).
  *
+ * A host (the authoring program's previewer) can take the navigation over:
+ * player.setHost({navigate: function (name) {}, lesson: function (id) {}}) makes
+ * Contents, Next, Back and the page links ask the host for the page instead of moving;
+ * the host answers with storeBook(bookXmlText) and showPage(pageXmlText), and the
+ * pictures then come from the folder of the book file named in the book's INFO.
+ *
  * The shown page's name is on the document as data-page-id (data-popup-id while a
  * pop-up page is open). Page text is copied element by element through a list of
  * allowed elements and attributes, so a book's text cannot run script in the reader.
@@ -67,6 +73,7 @@
         var scheme = lower.indexOf('://');
         if (lower.indexOf('jump://') === 0) return {kind: 'page', name: value.substring(7)};
         if (lower.indexOf('popup://') === 0) return {kind: 'popup', name: value.substring(8)};
+        if (lower.indexOf('lesson://') === 0) return {kind: 'lesson', id: value.substring(9)};
         if (lower.indexOf('http://') === 0 || lower.indexOf('https://') === 0) {
             return {kind: 'web', url: value};
         }
@@ -78,8 +85,9 @@
         return {kind: 'page', name: value};
     }
 
-    // A picture of the lesson folder (or a web or inline picture) as an address.
-    function pictureAddress(src) {
+    // A picture of the lesson folder (or a web or inline picture) as an address; base is
+    // the folder's address, "" for the folder of the page.
+    function pictureAddress(src, base) {
         var value = String(src || '').trim();
         if (/^(https?:|data:image\/)/i.test(value)) return value;
         if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value) || value.indexOf('//') === 0) return '';
@@ -89,7 +97,20 @@
         } catch (e) {
             // a "%" that starts no escape is part of the name
         }
-        return encodeURIComponent(name);
+        return (base || '') + encodeURIComponent(name);
+    }
+
+    // The address of the folder that holds a file named by its full path ("/books/a.ovx",
+    // "C:\\Books\\a.ovx"), ending in "/"; "" when the path names no folder.
+    function folderAddress(path) {
+        var value = String(path || '').trim().replace(/\\/g, '/');
+        var slash = value.lastIndexOf('/');
+        if (slash < 0) return '';
+        var parts = value.substring(0, slash).split('/').map(function (part) {
+            return /^[A-Za-z]:$/.test(part) ? part : encodeURIComponent(part);
+        });
+        var folder = parts.join('/');
+        return 'file://' + (folder.charAt(0) === '/' ? '' : '/') + folder + '/';
     }
 
     function Player(root) {
@@ -99,8 +120,16 @@
         this.history = [];
         this.current = null;
         this.title = '';
+        this.host = null;
+        this.pendingBack = null;
+        this.mediaBase = '';
         this.build();
     }
+
+    // Lets a host decide where the player goes (see the top of this file).
+    Player.prototype.setHost = function (host) {
+        this.host = host;
+    };
 
     Player.prototype.build = function () {
         var self = this;
@@ -110,7 +139,7 @@
         this.heading = make('h1', 'orva-title');
         var nav = make('nav', 'orva-nav');
         this.contentsButton = this.button(nav, 'orva-contents', 'Contents', function () {
-            self.go('Contents', true);
+            self.follow('Contents');
         });
         this.backButton = this.button(nav, 'orva-back', 'Back', function () { self.back(); });
         this.nextButton = this.button(nav, 'orva-next', 'Next', function () { self.next(); });
@@ -155,12 +184,41 @@
         return doc;
     };
 
+    // The root element of a text the host handed over: read as XML, or, when an entity
+    // XML does not know slipped through, by the HTML reader.
+    Player.prototype.parseHosted = function (text, rootName) {
+        var doc = new DOMParser().parseFromString(text, 'application/xml');
+        if (doc.getElementsByTagName('parsererror').length === 0) return doc.documentElement;
+        var root = new DOMParser().parseFromString(text, 'text/html')
+            .getElementsByTagName(rootName)[0];
+        if (!root) throw new Error('The ' + rootName.toLowerCase() + ' sent to the player cannot be read.');
+        return root;
+    };
+
     // Shows a book given as XML text; info is the separate book information, if any.
     Player.prototype.showBook = function (bookText, infoText) {
         var book = this.parse(bookText, 'with the pages');
-        var root = book.documentElement;
-        var info = infoText ? this.parse(infoText, 'with the book information').documentElement
-                            : firstChild(root, 'INFO');
+        this.keepBook(book.documentElement,
+                      infoText ? this.parse(infoText, 'with the book information').documentElement : null);
+        if (!this.go('Contents', false) && this.order.length > 0) this.go(this.order[0], false);
+    };
+
+    // Keeps a book the host sent (the pages already visited stay in the history); the host
+    // then sends the page to show.
+    Player.prototype.storeBook = function (bookText) {
+        var history = this.history;
+        var current = this.current;
+        var info = this.keepBook(this.parseHosted(bookText, 'BOOK'), null);
+        var self = this;
+        this.history = history.filter(function (name) { return self.page(name) !== null; });
+        this.current = current && this.page(current) ? current : null;
+        var location = info ? firstChild(info, 'OVXLOCATION') : null;
+        this.mediaBase = location ? folderAddress(location.textContent) : '';
+    };
+
+    // Caches the pages of a book and shows its title; answers the book information.
+    Player.prototype.keepBook = function (root, info) {
+        info = info || firstChild(root, 'INFO');
         this.pages = {};
         this.order = [];
         var self = this;
@@ -176,8 +234,37 @@
         this.heading.textContent = this.title;
         this.history = [];
         this.current = null;
+        this.pendingBack = null;
         this.say('');
-        if (!this.go('Contents', false) && this.order.length > 0) this.go(this.order[0], false);
+        return info;
+    };
+
+    // Shows a page the host sent, keeping it in place of the book's older copy; a pop-up
+    // page opens over the page shown.
+    Player.prototype.showPage = function (pageText) {
+        var page = this.parseHosted(pageText, 'PAGE');
+        var name = attribute(page, 'ID');
+        var key = name.toLowerCase();
+        if (!(key in this.pages)) this.order.push(name);
+        this.pages[key] = page;
+        if (attribute(page, 'TYPE').toLowerCase() === 'pop-up page') {
+            this.showPopup(name);
+            return;
+        }
+        var back = this.pendingBack !== null && this.pendingBack.toLowerCase() === key;
+        this.pendingBack = null;
+        if (back) this.history.pop();
+        var current = this.current || '';
+        this.go(name, !back && current.toLowerCase() !== key);
+    };
+
+    // Goes to a page the student asked for: the host decides, or the player goes there.
+    Player.prototype.follow = function (name) {
+        if (this.host) {
+            this.host.navigate(String(name || '').trim());
+            return;
+        }
+        this.go(name, true);
     };
 
     Player.prototype.page = function (name) {
@@ -199,10 +286,16 @@
 
     Player.prototype.next = function () {
         var page = this.page(this.current);
-        if (page) this.go(attribute(page, 'NEXTPAGE'), true);
+        if (page) this.follow(attribute(page, 'NEXTPAGE'));
     };
 
     Player.prototype.back = function () {
+        if (this.host) {
+            if (this.history.length === 0) return;
+            this.pendingBack = this.history[this.history.length - 1];
+            this.host.navigate(this.pendingBack);
+            return;
+        }
         while (this.history.length > 0) {
             if (this.go(this.history.pop(), false)) return;
         }
@@ -233,12 +326,14 @@
         var link = event.target.closest ? event.target.closest('a[data-orva-link]') : null;
         if (!link || !this.root.contains(link)) return;
         var target = linkTarget(link.getAttribute('data-orva-link'));
-        if (target.kind === 'web') {
-            event.preventDefault();
-            global.open(target.url, '_blank', 'noopener');
+        event.preventDefault();
+        if (this.host) {
+            // The program shows pop-ups as it shows pages, and runs only the lessons it lists.
+            if (target.kind === 'page' || target.kind === 'popup') this.follow(target.name);
+            if (target.kind === 'lesson' && this.host.lesson) this.host.lesson(target.id);
             return;
         }
-        event.preventDefault();
+        if (target.kind === 'web') global.open(target.url, '_blank', 'noopener');
         if (target.kind === 'page') this.go(target.name, true);
         if (target.kind === 'popup') this.showPopup(target.name);
     };
@@ -363,7 +458,7 @@
             if (ATTRIBUTES[name]) element.setAttribute(name.toLowerCase(), node.attributes[i].value);
         }
         if (tag === 'IMG') {
-            var address = pictureAddress(attribute(node, 'SRC'));
+            var address = pictureAddress(attribute(node, 'SRC'), this.mediaBase);
             if (!address) return;
             element.setAttribute('src', address);
         }
@@ -376,7 +471,7 @@
         var figure = make('figure', 'orva-picture');
         var frame = make('div', 'orva-picture-frame');
         var image = make('img');
-        var address = pictureAddress(attribute(node, 'SRC'));
+        var address = pictureAddress(attribute(node, 'SRC'), this.mediaBase);
         if (address) image.src = address;
         image.alt = node.textContent;
         frame.appendChild(image);

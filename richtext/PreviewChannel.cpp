@@ -1,0 +1,213 @@
+// The previewer's channel: load stages, the navigation rule, the queue of texts for the
+// player and the player's commands.
+#include "richtext/PreviewChannel.h"
+
+#include "book/BookManager.h"
+#include "book/LessonInfoModule.h"
+#include "export/FlashMX_Export.h"
+#include "export/OVX2XMLModule.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
+#include "shell/A_Utils.h"
+#include "shell/A_UtilsLinks.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+bool gBookXMLStale = false;
+
+namespace {
+
+const QLatin1String kBlank("about:blank");
+
+bool sameText(const QString& a, QLatin1String b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The two pages that exist only in the player.
+bool isPlayerOnlyPage(const QString& name) {
+    return sameText(name, QLatin1String("About this lesson")) ||
+           sameText(name, QLatin1String("Lesson Completed"));
+}
+
+} // namespace
+
+PreviewChannel::PreviewChannel(PreviewPort* port, QObject* parent) : QObject(parent), m_port(port) {
+    timerChildCheck = new QTimer(this);
+    timerChildCheck->setObjectName(QStringLiteral("timerChildCheck"));
+    timerChildCheck->setInterval(PollIntervalMs);
+    connect(timerChildCheck, &QTimer::timeout, this, &PreviewChannel::Poll);
+}
+
+PreviewChannel::~PreviewChannel() = default;
+
+QString PreviewChannel::PlayerPage() {
+    return OVX2XMLModule::PreviewPage();
+}
+
+bool PreviewChannel::AllowNavigation(const QUrl& url, const QString& playerPage) {
+    if (url.toString().compare(kBlank, Qt::CaseInsensitive) == 0) return true;
+    // The player page as it is, and nothing that could make it do something else.
+    if (!url.isLocalFile() || url.hasQuery() || url.hasFragment()) return false;
+    const QFileInfo target(url.toLocalFile());
+    const QFileInfo player(playerPage);
+    if (!target.exists() || !player.exists()) return false;
+    return target.canonicalFilePath() == player.canonicalFilePath();
+}
+
+void PreviewChannel::ReloadHTML() {
+    ++m_generation;
+    m_ready = false;
+    m_stage = 0;
+    m_putInFlight = false;
+    m_takeInFlight = false;
+    m_outbox.clear();
+    timerChildCheck->stop();
+    m_port->Navigate(QUrl(kBlank));
+}
+
+void PreviewChannel::DocumentCompleted(bool ok) {
+    if (m_stage != 0) {
+        m_stage = 2;
+        return;
+    }
+    // A load broken off by the restart ends too: the blank page is still to come.
+    if (!ok) return;
+    m_stage = 1;
+    m_port->Navigate(QUrl::fromLocalFile(PlayerPage()));
+    timerChildCheck->start();
+}
+
+void PreviewChannel::Stuff() {
+    if (!m_ready) return;
+    if (gBookXMLStale) {
+        gBookXMLStale = false;
+        QString info;
+        QString book;
+        {
+            PlayerXMLModeScope playerMode;
+            FlashMX_Export::BookXML(nullptr, QString(), QString(), info, book, QString(),
+                                    FlashMX_Export::JQueryPlayer);
+        }
+        DataToHTML(QStringLiteral("BOOK"), book);
+        return;
+    }
+    if (gCurrentPageIndex == 0 || gCurrentPage.Name.isEmpty()) return;
+    QString page;
+    {
+        PlayerXMLModeScope playerMode;
+        page = FlashMX_Export::PageXML(gCurrentPage, QString(), FlashMX_Export::JQueryPlayer);
+    }
+    if (!page.isEmpty()) DataToHTML(QStringLiteral("PAGE"), page);
+}
+
+void PreviewChannel::PopupPage(const QString& xml) {
+    if (xml.isEmpty()) return;
+    if (!m_ready) {
+        m_pendingPopup = xml;
+        return;
+    }
+    DataToHTML(QStringLiteral("PAGE"), xml);
+}
+
+void PreviewChannel::DataToHTML(const QString& kind, const QString& xml) {
+    Q_UNUSED(kind)
+    m_outbox.append(Strings::EscapeHTMLText(xml));
+    if (PlayerRequested()) timerChildCheck->start();
+    flushOutbox();
+}
+
+void PreviewChannel::Poll() {
+    flushOutbox();
+    // A message waits while the program is busy changing the page, so that no page change
+    // starts inside another.
+    if (m_handling || A_Utils::IsBusy()) return;
+    takeMessage();
+}
+
+void PreviewChannel::flushOutbox() {
+    if (m_putInFlight || m_outbox.isEmpty() || !PlayerRequested()) return;
+    m_putInFlight = true;
+    const int generation = m_generation;
+    QPointer<PreviewChannel> alive(this);
+    m_port->PutInput(m_outbox.first(), [alive, generation](bool accepted) {
+        if (!alive || generation != alive->m_generation) return;
+        alive->m_putInFlight = false;
+        if (accepted && !alive->m_outbox.isEmpty()) alive->m_outbox.removeFirst();
+    });
+}
+
+void PreviewChannel::takeMessage() {
+    if (m_takeInFlight || !PlayerRequested()) return;
+    m_takeInFlight = true;
+    const int generation = m_generation;
+    QPointer<PreviewChannel> alive(this);
+    m_port->TakeOutput([alive, generation](const QString& message) {
+        if (!alive || generation != alive->m_generation) return;
+        alive->m_takeInFlight = false;
+        if (!message.isEmpty()) alive->DataToHost(message);
+    });
+}
+
+void PreviewChannel::DataToHost(const QString& message) {
+    timerChildCheck->stop();
+    m_handling = true;
+    QPointer<PreviewChannel> alive(this);
+    const int generation = m_generation;
+    const QString command = Strings::GetField(message, QStringLiteral("|"), 1);
+    const QString argument = Strings::GetField(message, QStringLiteral("|"), 2);
+    try {
+        if (sameText(command, QLatin1String("GOTOPAGE"))) {
+            gotoPage(argument);
+        } else if (sameText(command, QLatin1String("GOTOLESSON"))) {
+            gotoLesson(argument);
+        } else if (sameText(command, QLatin1String("INIT"))) {
+            m_ready = true;
+            gBookXMLStale = true;
+            Stuff();
+        } else if (sameText(command, QLatin1String("PAGE"))) {
+            Stuff();
+            sendPendingPopup();
+        }
+    } catch (...) {
+        // A message that fails leaves the previewer listening.
+    }
+    if (!alive) return;
+    m_handling = false;
+    if (generation == m_generation && PlayerRequested()) timerChildCheck->start();
+}
+
+void PreviewChannel::sendPendingPopup() {
+    if (m_pendingPopup.isEmpty()) return;
+    const QString xml = m_pendingPopup;
+    m_pendingPopup.clear();
+    DataToHTML(QStringLiteral("PAGE"), xml);
+}
+
+// The player names a page only: a page of the book, shown as the program shows it.
+void PreviewChannel::gotoPage(const QString& argument) {
+    const QString name = XMLModule::XMLDecode(Strings::DecodeNumericCharRefs(argument));
+    if (isPlayerOnlyPage(name)) {
+        WinAPI::PlainBox(QStringLiteral("Page \"") + name +
+                         QStringLiteral("\" not available in authoring mode"));
+        return;
+    }
+    const int row = BookManager::FindPage(gBook, name);
+    if (row == 0) return;
+    if (sameText(gBook.Page(row).Type, PageTypes::PopupPage))
+        A_Utils::ShowPopupPage(gBook.Page(row).Name);
+    else
+        A_Utils::GotoPageRow(row, true);
+}
+
+// Only a lesson the lesson list names is run; a path never comes from the player.
+void PreviewChannel::gotoLesson(const QString& argument) {
+    const QString code = argument.trimmed();
+    if (code.isEmpty() || code.contains(QLatin1Char('\\')) || code.contains(QLatin1Char('/')) ||
+        code.contains(QLatin1String(".ovx"), Qt::CaseInsensitive))
+        return;
+    if (!A_Utils::LoadLessonInfo() || LessonInfoModule::FindLesson(code) == 0) return;
+    A_Utils::FollowLink(QStringLiteral("lesson://") + code);
+}

@@ -1,0 +1,246 @@
+// The live previewer in the running program: a book opened by any of the author's roads is
+// shown by the player page in the browser engine, and the player's Contents, Next, Back,
+// page links and pop-ups move the program with it.
+#include "InstalledProgram.h"
+
+#include "book/BookManagerOps.h"
+#include "book/BookManagerOutline.h"
+#include "editors/PropertyManager.h"
+#include "foundation/PrefsModule.h"
+#include "richtext/v_HTML_Viewer.h"
+#include "shell/A_Utils.h"
+#include "shell/WebSchemes.h"
+#include "shell/WhatToDoForm.h"
+
+#include <QAction>
+#include <QImage>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// What the previewer wrote to the log as a warning: script errors and failed loads.
+QStringList& previewerWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler s_previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && qstrcmp(context.category, "orva.previewer") == 0)
+        previewerWarnings() << text;
+    if (s_previousHandler) s_previousHandler(type, context, text);
+}
+
+QWebEnginePage* playerPage() {
+    v_HTML_Viewer* viewer = v_HTML_Viewer::Loaded();
+    return viewer ? viewer->WebBrowser1->page() : nullptr;
+}
+
+QVariant run(const QString& script) {
+    QWebEnginePage* page = playerPage();
+    if (!page) return QVariant();
+    QVariant result;
+    QEventLoop loop;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+QString shownPage() {
+    return run(QStringLiteral("document.documentElement.getAttribute('data-page-id') || ''"))
+        .toString();
+}
+
+QString shownPopup() {
+    return run(QStringLiteral("document.documentElement.getAttribute('data-popup-id') || ''"))
+        .toString();
+}
+
+void clickLink(const QString& caption) {
+    run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page a'))"
+                       ".find(a => a.textContent === %1).click()")
+            .arg(QLatin1Char('\'') + caption + QLatin1Char('\'')));
+}
+
+void clickButton(const char* id) {
+    run(QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
+}
+
+} // namespace
+
+class TestPreviewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        PrefsModule::SetKeyringEnabled(false);
+        s_previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+
+    void init() {
+        ShellHooks::ResetAll();
+        // As main() does before the start-up.
+        PropertyManager::InstallHooks();
+        TypeDefsModule::ClearBookRecord(gBook);
+        A_Utils::ResetNavigationState();
+        previewerWarnings().clear();
+        m_installed = std::make_unique<TestSupport::InstalledProgram>();
+        m_book = m_installed->Book(QStringLiteral("previewer.ovx"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVA_FIXTURES "/books/previewer.ovx"), m_book));
+        QFile::setPermissions(m_book, QFile::ReadOwner | QFile::WriteOwner);
+        QImage dot(40, 30, QImage::Format_RGB32);
+        dot.fill(Qt::darkYellow);
+        QVERIFY(dot.save(m_installed->Book(QStringLiteral("dot.png"))));
+    }
+
+    void cleanup() {
+        TestSupport::InstalledProgram::End();
+        m_installed.reset();
+    }
+
+    void theBookOpensInThePlayerWhichMovesTheProgram_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("File > Open") << "open";
+        QTest::newRow("recent book") << "recent";
+    }
+
+    void theBookOpensInThePlayerWhichMovesTheProgram() {
+        QFETCH(QString, road);
+        WinAPI::ScriptedBoxes boxes;
+        openBy(road);
+        QVERIFY(gBook.Loaded);
+        QCOMPARE(DisplayMode, 3);
+
+        v_HTML_Viewer* viewer = v_HTML_Viewer::Loaded();
+        QVERIFY(viewer);
+        QCOMPARE(gShownTabForm.data(), static_cast<QWidget*>(viewer));
+        QVERIFY(viewer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->Channel()->Ready(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        QCOMPARE(
+            run(QStringLiteral("document.querySelector('.orva-title').textContent")).toString(),
+            QStringLiteral("Previewer & Links"));
+
+        // A link of the table of contents, Next, Back and Contents: the player asks, the
+        // program goes, and the player shows what the program shows.
+        clickLink(QStringLiteral("Page A"));
+        expectPage(QStringLiteral("A"));
+        clickButton("orva-next");
+        expectPage(QStringLiteral("B"));
+        clickButton("orva-back");
+        expectPage(QStringLiteral("A"));
+        clickButton("orva-contents");
+        expectPage(QStringLiteral("Contents"));
+        QCOMPARE(A_Utils::History(),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"),
+                              QStringLiteral("Contents")}));
+
+        // A page's picture comes from the book's folder; a pop-up opens over the page and
+        // leaves the program where it is; a name beyond ASCII with "&" reaches its page.
+        clickLink(QStringLiteral("Page A"));
+        expectPage(QStringLiteral("A"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run(QStringLiteral("document.querySelector('.orva-picture img').naturalWidth")).toInt(),
+            40, 5000);
+        clickLink(QStringLiteral("a tip"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopup(), QStringLiteral("Tip"), 5000);
+        QCOMPARE(gCurrentPage.Name, QStringLiteral("A"));
+        clickLink(QString::fromUtf8("the café"));
+        expectPage(QString::fromUtf8("Café & Co"));
+        QCOMPARE(shownPopup(), QString());
+        // A pop-up link followed in the program (a custom button, a rich text link) shows
+        // in the player too.
+        A_Utils::FollowLink(QStringLiteral("jump://Tip"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopup(), QStringLiteral("Tip"), 5000);
+        QCOMPARE(gCurrentPage.Name, QString::fromUtf8("Café & Co"));
+
+        // One player all along: every page went to the page first loaded.
+        QCOMPARE(v_HTML_Viewer::Loaded(), viewer);
+        QCOMPARE(viewer->Channel()->LoadStage(), 2);
+        QCOMPARE(previewerWarnings(), QStringList());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // An edit of the outline makes the next page the player gets the whole book, which it
+    // shows at the program's page.
+    void aRebuiltBookReachesThePlayer() {
+        openBy(QStringLiteral("command line"));
+        v_HTML_Viewer* viewer = v_HTML_Viewer::Loaded();
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        gBook.Info.Title = QStringLiteral("Renamed");
+        BookManager::RebuildNavigatorTrees(false);
+        A_Utils::GotoPage(QStringLiteral("B"), true);
+        expectPage(QStringLiteral("B"));
+        QCOMPARE(
+            run(QStringLiteral("document.querySelector('.orva-title').textContent")).toString(),
+            QStringLiteral("Renamed"));
+        QVERIFY(viewer->Channel()->Ready());
+        QCOMPARE(previewerWarnings(), QStringList());
+    }
+
+private:
+    void openBy(const QString& road) {
+        if (road == QLatin1String("command line")) {
+            QVERIFY(m_installed->Start({QStringLiteral("--"), m_book}));
+            return;
+        }
+        QVERIFY(m_installed->Start());
+        closeWelcome();
+        ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+        if (road == QLatin1String("open")) {
+            BookManager::BookOpsHooks hooks = BookManager::CurrentBookOpsHooks();
+            hooks.ShowOpenDialog = [this](const QString&, const QString&, const QString&,
+                                          const QString&) { return m_book; };
+            BookManager::SetBookOpsHooks(hooks);
+            main->mnuFileOpen->trigger();
+            return;
+        }
+        // A book opened once, closed, and opened again from the recent books.
+        BookManager::BookOpsHooks hooks = BookManager::CurrentBookOpsHooks();
+        hooks.ShowOpenDialog = [this](const QString&, const QString&, const QString&,
+                                      const QString&) { return m_book; };
+        BookManager::SetBookOpsHooks(hooks);
+        main->mnuFileOpen->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        main->mnuFileClose->trigger();
+        closeWelcome();
+        QVERIFY(!gBook.Loaded);
+        // Nothing of the closed book stays: the player is hidden and starts afresh.
+        QVERIFY(!v_HTML_Viewer::Loaded()->isVisible());
+        QVERIFY(!v_HTML_Viewer::Loaded()->Channel()->Ready());
+        main->mnuFileMRU[1]->trigger();
+    }
+
+    static void closeWelcome() {
+        if (WhatToDoForm* welcome = WhatToDoForm::Loaded()) welcome->close();
+        TestSupport::FlushDeletes();
+    }
+
+    static void expectPage(const QString& name) {
+        QTRY_COMPARE_WITH_TIMEOUT(gCurrentPage.Name, name, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), name, 5000);
+    }
+
+    std::unique_ptr<TestSupport::InstalledProgram> m_installed;
+    QString m_book;
+};
+
+int main(int argc, char** argv) {
+    // As root the browser engine runs without its sandbox.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebSchemes::RegisterWebSchemes();
+    QApplication app(argc, argv);
+    TestPreviewer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_previewer.moc"
