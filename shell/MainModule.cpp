@@ -204,6 +204,7 @@ bool Main(const QStringList& arguments) {
         A_Utils::InstallMainHooks();
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();
+        A_Utils::InstallDialogHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
         requireLanguageTexts();

@@ -54,6 +54,8 @@ std::function<void(const QString&)> ShowAbout;
 std::function<void()> ClearReviewTree;
 std::function<void(const QString&)> TextCommand;
 std::function<QTextEdit*(QWidget*)> CreateRichTextField;
+std::function<void()> UpdateViewerVariables;
+std::function<QString(const PageRecord&, bool, bool)> PageReport;
 
 namespace {
 
@@ -120,6 +122,8 @@ void ResetAll() {
         field->setReadOnly(true);
         return field;
     };
+    UpdateViewerVariables = [] {};
+    PageReport = [](const PageRecord&, bool, bool) { return QString(); };
 }
 
 namespace {

@@ -19,8 +19,10 @@
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
+//   ShellHooks::UpdateViewerVariables             the live previewer
+//   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   BookOpsHooks::ShowBookInfoDialog (answers OK) the book information window
-//   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
+//   PageCommandHooks::GetPageType                 the page-type picker
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
 //   NavigatorHooks::MarkBookXMLStale              the live previewer
@@ -32,7 +34,6 @@
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::GetURL (Cancel)                the link picker
-//   RichTextHooks::PickImageFile (plain dialog)   the shared file dialogs
 //   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
@@ -44,6 +45,7 @@
 #include <QString>
 #include <functional>
 
+struct PageRecord;
 class QTextEdit;
 class QWidget;
 
@@ -132,6 +134,14 @@ extern std::function<void(const QString& command)> TextCommand;
 // A rich text field (a PrettyText) for the shell's own windows; its text is set through
 // its "HTML" property. Stand-in: a read-only QTextEdit.
 extern std::function<QTextEdit*(QWidget* parent)> CreateRichTextField;
+
+// v_HTML_Viewer.UpdateVariables: the live previewer shows the book's variables afresh.
+// Stand-in: nothing.
+extern std::function<void()> UpdateViewerVariables;
+// BookManagerReport.PageReport (page, with title table, with header): the page's author
+// report as HTML. Stand-in: "".
+extern std::function<QString(const PageRecord& page, bool withTitleTable, bool withHeader)>
+    PageReport;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();
