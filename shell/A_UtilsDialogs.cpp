@@ -3,6 +3,7 @@
 #include "shell/A_UtilsDialogs.h"
 
 #include "book/BookManager.h"
+#include "book/BookManagerOps.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
@@ -10,8 +11,10 @@
 #include "richtext/PrettyText.h"
 #include "richtext/RichTextHooks.h"
 #include "shell/A_UtilsPages.h"
+#include "shell/BookInfoForm.h"
 #include "shell/InputStringForm.h"
 #include "shell/ORVAAuthorForm.h"
+#include "shell/PasswordAuthenticateForm.h"
 #include "shell/ShellHooks.h"
 #include "uitext/LanguageOA.h"
 
@@ -189,11 +192,16 @@ void ReportPageNameUsed(const QString& name) {
 }
 
 void InstallDialogHooks() {
+    BookManager::BookOpsHooks bookHooks = BookManager::CurrentBookOpsHooks();
+    bookHooks.ShowBookInfoDialog = [] { return BookInfoForm::ShowModal(); };
+    BookManager::SetBookOpsHooks(bookHooks);
+
     PageCommandHooks pageHooks = CurrentPageCommandHooks();
     pageHooks.InputString = InputString;
     SetPageCommandHooks(pageHooks);
 
     RichTextHooks::PickImageFile = PickImageFile;
+    ShellHooks::ReadPassword = PasswordAuthenticateForm::Read;
 }
 
 ScriptedFileDialogs::ScriptedFileDialogs(Responder responder)

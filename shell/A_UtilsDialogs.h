@@ -62,8 +62,9 @@ bool CheckNumericField(QWidget* textBox);
 // name in quotes).
 void ReportPageNameUsed(const QString& name);
 
-// Hands the shared dialogs to the modules that call them (the page commands and the rich
-// text fields).
+// Hands the shared dialogs and the book information and password dialogs to the modules
+// that call them (the book operations, the page commands, the rich text fields and the
+// shell's own hooks).
 void InstallDialogHooks();
 
 // What a file dialog was about to show.

@@ -8,6 +8,7 @@
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
+#include "shell/BookInfoForm.h"
 #include "shell/HelpModule.h"
 #include "shell/HiddenHelperImageBank.h"
 #include "shell/MainModule.h"
@@ -159,6 +160,8 @@ void ORVAAuthorForm::buildMenus() {
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs");
     mnuFileSaveCopy = item(mnuFile, "mnuFileSaveCopy");
+    mnuFile->addSeparator();
+    mnuFileProperties = item(mnuFile, "mnuFileProperties");
     m_recentSeparator = mnuFile->addSeparator();
     mnuFileMRU = {nullptr, item(mnuFile, "mnuFileMRU")};
     m_exitSeparator = mnuFile->addSeparator();
@@ -171,6 +174,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuFileSave, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveAs_Click);
     connect(mnuFileSaveCopy, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveCopy_Click);
+    connect(mnuFileProperties, &QAction::triggered, this, &ORVAAuthorForm::mnuFileProperties_Click);
     connect(mnuFileMRU[1], &QAction::triggered, this, [this] { mnuFileMRU_Click(1); });
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
     UpdateRecentFilesMenu();
@@ -232,6 +236,7 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
+    mnuFileProperties->setEnabled(gBook.Loaded);
     // The check mark follows the open book, also after it was saved under another name.
     UpdateRecentFilesMenu();
 }
@@ -265,6 +270,15 @@ void ORVAAuthorForm::mnuFileSaveAs_Click() {
 
 void ORVAAuthorForm::mnuFileSaveCopy_Click() {
     if (gBook.Loaded && gBook.EditAllowed) A_Utils::SaveBookCopy();
+}
+
+void ORVAAuthorForm::mnuFileProperties_Click() {
+    if (!gBook.Loaded) return;
+    // The author edits the book's information; a reader sees what the book says of itself.
+    if (gBook.EditAllowed)
+        BookInfoForm::ShowModal(this);
+    else
+        ShellHooks::ShowAbout(QString());
 }
 
 void ORVAAuthorForm::mnuFileMRU_Click(int index) {
@@ -407,6 +421,7 @@ void ORVAAuthorForm::TranslateSelf() {
         {mnuFileSave, TextKey::MenuFileSave},
         {mnuFileSaveAs, TextKey::MenuFileSaveAs},
         {mnuFileSaveCopy, TextKey::MenuFileSaveCopy},
+        {mnuFileProperties, TextKey::MenuFileProperties},
         {mnuFileExit, TextKey::MenuFileExit},
         {mnuView, TextKey::MenuView},
         {mnuViewMode, TextKey::MenuViewMode},

@@ -71,6 +71,7 @@ public:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileSaveCopy = nullptr;
+    QAction* mnuFileProperties = nullptr; // "&About this book..."
     // The recent books: element i (1 to 8) opens slot i; element 1 is designed and stays,
     // hidden when the list is empty; element 0 is unused.
     QVector<QAction*> mnuFileMRU;
@@ -151,6 +152,7 @@ private slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileSaveCopy_Click();
+    void mnuFileProperties_Click();
     void mnuViewMode_Click();
     void mnuViewTree_Click();
     void mnuFlashMode_Click(int index);

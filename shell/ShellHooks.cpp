@@ -9,9 +9,6 @@
 #include "shell/A_GlobalVars.h"
 #include "shell/A_UtilsNav.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QTextEdit>
 
 namespace ShellHooks {
@@ -65,18 +62,6 @@ void standInResetBook() {
     gTimerBuildMapper = 0;
 }
 
-// Until the book's password window exists: the remembered password when it is the book's,
-// else a plain password prompt; "" on Cancel.
-QString standInReadPassword(const QString& prompt, const QString& password) {
-    if (!gPrefs.Password.isEmpty() && gPrefs.Password.compare(password, Qt::CaseInsensitive) == 0)
-        return gPrefs.Password;
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), WinAPI::ProgramTitle(), prompt,
-                              QLineEdit::Password, QString(), &ok);
-    return ok ? answer : QString();
-}
-
 } // namespace
 
 void ResetAll() {
@@ -107,7 +92,7 @@ void ResetAll() {
     UnloadEditors = [] {};
     ForgetPreviewWindows = [] {};
     CloseFeedbackWindows = [] {};
-    ReadPassword = standInReadPassword;
+    ReadPassword = [](const QString&, const QString&) { return QString(); };
     ShowPropertyManagerForm = [](bool) {};
     ShowPropertyStrip = [](bool) {};
     ShowAuthoringMenus = [](bool) {};

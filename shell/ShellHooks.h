@@ -16,12 +16,10 @@
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
 //   ShellHooks::ResetFind                         find over the page's fields
-//   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::UpdateViewerVariables             the live previewer
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   BookOpsHooks::ShowBookInfoDialog (answers OK) the book information window
 //   PageCommandHooks::GetPageType                 the page-type picker
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
@@ -107,8 +105,7 @@ extern std::function<void()> UnloadEditors;
 extern std::function<void()> ForgetPreviewWindows;
 extern std::function<void()> CloseFeedbackWindows;
 // PasswordAuthenticateForm.Read (prompt, password): the text the author gave, "" for
-// Cancel. It answers by itself when the remembered password matches. Stand-in: the
-// remembered password when it matches, else a plain password prompt.
+// Cancel. It answers by itself when the remembered password matches. Stand-in: "".
 extern std::function<QString(const QString& prompt, const QString& password)> ReadPassword;
 // The property tabs' window (PropertyManagerForm) shown with a book and hidden without
 // one; within it, its tab strip shown in authoring and hidden in the student view, with
