@@ -15,6 +15,8 @@
 #include "shell/InputStringForm.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/PasswordAuthenticateForm.h"
+#include "shell/SaveReminderForm.h"
+#include "shell/ScoreForm.h"
 #include "shell/ShellHooks.h"
 #include "uitext/LanguageOA.h"
 
@@ -191,6 +193,13 @@ void ReportPageNameUsed(const QString& name) {
                                     BookManager::QuotedPageName(name)));
 }
 
+void ShowScore() {
+    try {
+        ScoreForm::ShowModal();
+    } catch (...) {
+    }
+}
+
 void InstallDialogHooks() {
     BookManager::BookOpsHooks bookHooks = BookManager::CurrentBookOpsHooks();
     bookHooks.ShowBookInfoDialog = [] { return BookInfoForm::ShowModal(); };
@@ -202,6 +211,8 @@ void InstallDialogHooks() {
 
     RichTextHooks::PickImageFile = PickImageFile;
     ShellHooks::ReadPassword = PasswordAuthenticateForm::Read;
+    ShellHooks::ShowScore = ShowScore;
+    ShellHooks::ShowSaveReminder = SaveReminderForm::ShowModal;
 }
 
 ScriptedFileDialogs::ScriptedFileDialogs(Responder responder)

@@ -62,9 +62,12 @@ bool CheckNumericField(QWidget* textBox);
 // name in quotes).
 void ReportPageNameUsed(const QString& name);
 
-// Hands the shared dialogs and the book information and password dialogs to the modules
-// that call them (the book operations, the page commands, the rich text fields and the
-// shell's own hooks).
+// Shows the score window (modal); failures are ignored.
+void ShowScore();
+
+// Hands the shared dialogs, the book information and password dialogs, the score window
+// and the save reminder to the modules that call them (the book operations, the page
+// commands, the rich text fields and the shell's own hooks).
 void InstallDialogHooks();
 
 // What a file dialog was about to show.

@@ -77,11 +77,17 @@ public:
     QVector<QAction*> mnuFileMRU;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuView = nullptr;
+    QAction* mnuViewScore = nullptr;
+    QAction* mnuViewfont = nullptr;
+    QAction* mnuViewScratchPad = nullptr;
+    QAction* mnuViewOptions = nullptr;
     QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
     QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
     // The display modes by their number: 0 "Original", 2 "Flash", 3 "HTML (beta)";
     // element 1 is unused.
     QVector<QAction*> mnuFlashMode;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
 
     // Shows or hides the navigator and the splitter and lays the panes out at once: shown,
     // the navigator takes the stored share of the window's width; hidden, the editing area
@@ -153,6 +159,11 @@ private slots:
     void mnuFileSaveAs_Click();
     void mnuFileSaveCopy_Click();
     void mnuFileProperties_Click();
+    void mnuViewScore_Click();
+    void mnuViewfont_Click();
+    void mnuViewScratchPad_Click();
+    void mnuViewOptions_Click();
+    void mnuHelpAbout_Click();
     void mnuViewMode_Click();
     void mnuViewTree_Click();
     void mnuFlashMode_Click(int index);

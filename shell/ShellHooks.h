@@ -11,7 +11,6 @@
 //                                                 Mapper menus of the full menu bar
 //   ShellHooks::FollowLink, CloseFeedbackWindows, ShowAbout
 //                                                 link following and feedback windows
-//   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
