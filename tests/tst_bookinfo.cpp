@@ -376,7 +376,10 @@ private slots:
     void newAuthorKeepsEveryField() {
         runBookInfo([](BookInfoForm* form) {
             WhenModalShows<AuthorInfoForm>([](AuthorInfoForm* author) {
-                // No name: told, and the dialog stays.
+                // No name, or one of blanks: told, and the dialog stays.
+                Press(author->cmdOK);
+                QVERIFY(author->isVisible());
+                author->txtName->setPlainText(QStringLiteral("  "));
                 Press(author->cmdOK);
                 QVERIFY(author->isVisible());
                 author->txtName->setPlainText(QStringLiteral("Cy\nSmith"));
@@ -390,8 +393,8 @@ private slots:
             Press(form->cmdNew);
             Press(form->cmdCancel);
         });
-        QCOMPARE(m_boxes->shown().size(), 1);
-        QCOMPARE(m_boxes->shown().at(0).text, text(TextKey::AuthorNameNeed));
+        QCOMPARE(m_boxes->shown().size(), 2);
+        QCOMPARE(m_boxes->shown().at(1).text, text(TextKey::AuthorNameNeed));
         QCOMPARE(gBook.Info.Authors.size(), 3);
         const AuthorRecord& cy = gBook.Info.Authors.at(2);
         QCOMPARE(cy.Name, QStringLiteral("Cy<BR />Smith"));

@@ -404,6 +404,30 @@ private slots:
         QVERIFY(m_boxes->shown().isEmpty());
     }
 
+    // A report that could not be printed is told, and the window stays for another try.
+    void aFailedPrintIsTold() {
+        scoreBook();
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath(QStringLiteral("no such folder/score.pdf")));
+        ScoreForm::SetPrinter(&printer);
+        bool stayed = false;
+        WhenModalShows<ScoreForm>([&](ScoreForm* form) {
+            WhenModalShows<InputStringForm>([](InputStringForm* ask) {
+                QTest::keyClicks(ask->Text1, QStringLiteral("Jo"));
+                Press(ask->cmdOK);
+            });
+            Press(form->cmdPrint);
+            stayed = form->isVisible();
+            Press(form->cmdOK);
+        });
+        A_Utils::ShowScore();
+        QVERIFY(stayed);
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown().at(0).text, text(TextKey::ScorePrintFailed));
+    }
+
     // ---------------------------------------------------------------- about boxes
 
     void aboutBoxShowsVersionNoticesAndItsAnimation() {
