@@ -77,6 +77,22 @@ void TextBoxAdapter::ReplaceSelection(const QString& text) {
     }
 }
 
+QString TextBoxAdapter::Text() const {
+    if (auto* line = qobject_cast<QLineEdit*>(m_box)) return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box)) return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(m_box)) return rich->toPlainText();
+    return QString();
+}
+
+void TextBoxAdapter::SetText(const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(m_box))
+        line->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box))
+        plain->setPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(m_box))
+        rich->setPlainText(text);
+}
+
 void TextBoxAdapter::SelectAll() {
     if (auto* line = qobject_cast<QLineEdit*>(m_box))
         line->selectAll();

@@ -36,6 +36,9 @@ public:
     QString SelectedText() const;
     int SelectionLength() const;
     void ReplaceSelection(const QString& text);
+    // The whole text, and replacing it (also in a read-only box).
+    QString Text() const;
+    void SetText(const QString& text);
     void SelectAll();
     void SetFocus();
 

@@ -13,7 +13,7 @@ namespace RichTextHooks {
 // address removes the link. Until the link picker exists: Cancel.
 extern std::function<bool(QString& address, int mode, bool newLink)> GetURL;
 // A_Utils.PickImageFile (start file): the picture the author chose, "" on Cancel.
-// Stand-in: an open dialog for pictures.
+// Stand-in: "".
 extern std::function<QString(const QString& start)> PickImageFile;
 // SearchAndSpellModule.SpellCheckBook. Until spell checking exists: nothing.
 extern std::function<void()> SpellCheckBook;

@@ -2,6 +2,8 @@
 // and writes the player's two fields.
 #include "richtext/v_HTML_Viewer.h"
 
+#include "shell/ShellHooks.h"
+
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyManager.h"
 #include "foundation/WinAPI.h"
@@ -183,4 +185,7 @@ void v_HTML_Viewer::InstallHooks() {
     BookManager::NavigatorHooks hooks = BookManager::CurrentNavigatorHooks();
     hooks.MarkBookXMLStale = [] { gBookXMLStale = true; };
     BookManager::SetNavigatorHooks(hooks);
+    ShellHooks::UpdateViewerVariables = [] {
+        if (v_HTML_Viewer* viewer = Loaded()) viewer->UpdateVariables();
+    };
 }

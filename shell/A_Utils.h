@@ -5,6 +5,7 @@
 #include "shell/A_UtilsBook.h"
 #include "shell/A_UtilsDialogs.h"
 #include "shell/A_UtilsLinks.h"
+#include "shell/A_UtilsFields.h"
 #include "shell/A_UtilsMain.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"

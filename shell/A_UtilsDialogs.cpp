@@ -1,13 +1,31 @@
-// The file dialogs: a QFileDialog set up from the common dialog's title, folder, file name
-// and "description|patterns" filter.
+// The file dialogs (a QFileDialog set up from the common dialog's title, folder, file name
+// and "description|patterns" filter), the text question and the field complaints.
 #include "shell/A_UtilsDialogs.h"
 
+#include "book/BookManager.h"
+#include "book/BookManagerOps.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "richtext/HTMLEditModule.h"
+#include "richtext/PrettyText.h"
+#include "richtext/RichTextHooks.h"
+#include "shell/AboutLessonForm.h"
+#include "shell/A_UtilsPages.h"
+#include "shell/BookInfoForm.h"
+#include "shell/InputStringForm.h"
 #include "shell/ORVAAuthorForm.h"
+#include "shell/PasswordAuthenticateForm.h"
+#include "shell/SaveReminderForm.h"
+#include "shell/ScoreForm.h"
+#include "shell/ShellHooks.h"
+#include "uitext/LanguageOA.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace A_Utils {
@@ -116,6 +134,93 @@ QString ShowSaveDialog(const QString& title, const QString& proposal, const QStr
     } catch (...) {
         return QString();
     }
+}
+
+QString PickImageFile(const QString& initialPath) {
+    static const QLatin1String pictures("*.GIF;*.JPG;*.PNG;*.BMP");
+    const QString initial =
+        initialPath.isEmpty() ? Strings::FolderOf(gBook.Path) + QStringLiteral("*.*") : initialPath;
+    const QString filter =
+        LanguageOA::Text(TextKey::MsgAllImages) + QLatin1Char('|') + pictures +
+        QStringLiteral("|GIF (*.GIF)|*.GIF|PNG (*.PNG)|*.PNG|JPG (*.JPG)|*.JPG|BMP (*.BMP)|*.BMP");
+    return ShowOpenDialog(LanguageOA::Text(TextKey::SelectImageFile), Strings::FolderOf(initial),
+                          pictures, filter);
+}
+
+bool InputString(const QString& prompt, const QString& title, const QString& defaultText,
+                 QString& result, bool caretAtEnd) {
+    try {
+        InputStringForm form(dialogOwner());
+        form.setWindowTitle(title);
+        form.Label1->setText(prompt);
+        form.Text1->setText(defaultText);
+        form.SetCaretAtEnd(caretAtEnd);
+        form.exec();
+        if (!form.Cancel) {
+            result = form.Text_Control;
+            return true;
+        }
+    } catch (...) {
+        // Anything that fails answers as Cancel does.
+    }
+    result = defaultText;
+    return false;
+}
+
+void ComplainAndSelect(QWidget* control, const QString& message) {
+    WinAPI::ErrorBox(message);
+    // A rich text field is not a text box: it keeps its selection.
+    if (!control || qobject_cast<PrettyText*>(control)) return;
+    TextBoxAdapter box(control);
+    if (!box.IsValid()) return;
+    box.SelectAll();
+    box.SetFocus();
+}
+
+bool IsNumericText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?[ \\t]*$"));
+    return number.match(text).hasMatch();
+}
+
+bool CheckNumericField(QWidget* textBox) {
+    if (IsNumericText(TextBoxAdapter(textBox).Text())) return false;
+    ComplainAndSelect(textBox, LanguageOA::Text(TextKey::InputNumber));
+    return true;
+}
+
+void ReportPageNameUsed(const QString& name) {
+    WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::PageNameUsed),
+                                    BookManager::QuotedPageName(name)));
+}
+
+void ShowScore() {
+    try {
+        ScoreForm::ShowModal();
+    } catch (...) {
+    }
+}
+
+void InstallDialogHooks() {
+    BookManager::BookOpsHooks bookHooks = BookManager::CurrentBookOpsHooks();
+    bookHooks.ShowBookInfoDialog = [] { return BookInfoForm::ShowModal(); };
+    BookManager::SetBookOpsHooks(bookHooks);
+
+    PageCommandHooks pageHooks = CurrentPageCommandHooks();
+    pageHooks.InputString = InputString;
+    SetPageCommandHooks(pageHooks);
+
+    RichTextHooks::PickImageFile = PickImageFile;
+    ShellHooks::ReadPassword = PasswordAuthenticateForm::Read;
+    ShellHooks::ShowScore = ShowScore;
+    ShellHooks::ShowSaveReminder = SaveReminderForm::ShowModal;
+    ShellHooks::ShowAboutLesson = [](const QString& aboutHTML) {
+        AboutLessonForm* form = AboutLessonForm::Instance();
+        form->txt->SetHTML(aboutHTML);
+        form->UpdateStatusBar();
+        form->show();
+        form->raise();
+    };
 }
 
 ScriptedFileDialogs::ScriptedFileDialogs(Responder responder)

@@ -118,19 +118,6 @@ int rowOfTarget(const QString& target) {
     return row;
 }
 
-// Compares two secrets in a time that depends on their lengths only, so that how long a
-// wrong answer takes tells nothing about how much of it was right.
-bool sameSecret(const QString& a, const QString& b) {
-    const qsizetype n = std::max(a.size(), b.size());
-    unsigned difference = a.size() == b.size() ? 0u : 1u;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned x = i < a.size() ? a.at(i).unicode() : 0u;
-        const unsigned y = i < b.size() ? b.at(i).unicode() : 0u;
-        difference |= x ^ y;
-    }
-    return difference == 0;
-}
-
 bool nextEnabled() {
     const bool nextDisabled =
         gBook.HasPage(gCurrentPageIndex) && gBook.Page(gCurrentPageIndex).NextPageDisabled;
@@ -320,7 +307,7 @@ bool AuthenticateBook(BookRecord& book) {
     if (!password.isEmpty()) {
         const QString answer =
             ShellHooks::ReadPassword(LanguageOA::Text(TextKey::PasswordEnter), password);
-        if (!sameSecret(answer.toUpper(), password.toUpper())) {
+        if (!SamePassword(answer, password)) {
             if (!answer.isEmpty()) WinAPI::ErrorBox(LanguageOA::Text(TextKey::PasswordBad));
             book.EditAllowed = false;
             return false;
@@ -328,6 +315,20 @@ bool AuthenticateBook(BookRecord& book) {
     }
     book.EditAllowed = true;
     return true;
+}
+
+bool SamePassword(const QString& a, const QString& b) {
+    // Upper-cased first, so that the walk below sees only the letters that count.
+    const QString x = a.toUpper();
+    const QString y = b.toUpper();
+    const qsizetype n = std::max(x.size(), y.size());
+    unsigned difference = x.size() == y.size() ? 0u : 1u;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned p = i < x.size() ? x.at(i).unicode() : 0u;
+        const unsigned q = i < y.size() ? y.at(i).unicode() : 0u;
+        difference |= p ^ q;
+    }
+    return difference == 0;
 }
 
 void ShowAuthoringTools(bool visible) {

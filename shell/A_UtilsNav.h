@@ -67,6 +67,9 @@ void SetStudentMode(bool on);
 // Grants author access to the book: at once without an author password, else when the
 // password is given (letter case aside). Lasts until the book is closed.
 bool AuthenticateBook(BookRecord& book);
+// Whether two author passwords are the same, letter case aside, compared in a time that
+// depends on their lengths only.
+bool SamePassword(const QString& a, const QString& b);
 
 void ShowAuthoringTools(bool visible);
 void ShowTree(bool visible);

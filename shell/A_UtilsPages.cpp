@@ -8,6 +8,7 @@
 #include "foundation/WinAPI.h"
 #include "foundation/XMLModule.h"
 #include "shell/A_UtilsBook.h"
+#include "shell/A_UtilsDialogs.h"
 #include "shell/A_UtilsNav.h"
 #include "uitext/LanguageOA.h"
 
@@ -104,11 +105,6 @@ void call(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-void reportNameUsed(const QString& name) {
-    WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::PageNameUsed),
-                                    BookManager::QuotedPageName(name)));
-}
-
 // Why a name typed or proposed cannot be used; false when it can.
 bool rejectName(const QString& name) {
     if (name.isEmpty()) {
@@ -120,7 +116,7 @@ bool rejectName(const QString& name) {
         return true;
     }
     if (BookManager::FindPage(gBook, name) > 0) {
-        reportNameUsed(name);
+        ReportPageNameUsed(name);
         return true;
     }
     return false;

@@ -209,6 +209,7 @@ bool Main(const QStringList& arguments) {
         CrossBookTools::InstallMenuHooks();
         A_Utils::InstallLinkHooks();
         v_HTML_Viewer::InstallHooks();
+        A_Utils::InstallDialogHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);
         requireLanguageTexts();

@@ -9,9 +9,14 @@
 #include "richtext/RawViewerForm.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
+#include "shell/AboutForm.h"
+#include "shell/BookInfoForm.h"
+#include "shell/FontForm.h"
 #include "shell/HelpModule.h"
 #include "shell/HiddenHelperImageBank.h"
 #include "shell/MainModule.h"
+#include "shell/OptionsForm.h"
+#include "shell/ScratchPadForm.h"
 #include "shell/ShellHooks.h"
 #include "shell/WhatToDoForm.h"
 #include "uitext/LanguageModule.h"
@@ -40,6 +45,11 @@
 namespace {
 
 QPointer<ORVAAuthorForm> s_mainWindow;
+
+// The score belongs to the "Flash" display mode's view of a book.
+bool scoreAllowed() {
+    return gBook.Loaded && DisplayMode == 2;
+}
 
 constexpr int kDesignWidthTwips = 11880;
 constexpr int kDesignHeightTwips = 7365;
@@ -160,6 +170,8 @@ void ORVAAuthorForm::buildMenus() {
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs");
     mnuFileSaveCopy = item(mnuFile, "mnuFileSaveCopy");
+    mnuFile->addSeparator();
+    mnuFileProperties = item(mnuFile, "mnuFileProperties");
     m_recentSeparator = mnuFile->addSeparator();
     mnuFileMRU = {nullptr, item(mnuFile, "mnuFileMRU")};
     m_exitSeparator = mnuFile->addSeparator();
@@ -172,13 +184,18 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuFileSave, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveAs_Click);
     connect(mnuFileSaveCopy, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveCopy_Click);
+    connect(mnuFileProperties, &QAction::triggered, this, &ORVAAuthorForm::mnuFileProperties_Click);
     connect(mnuFileMRU[1], &QAction::triggered, this, [this] { mnuFileMRU_Click(1); });
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
     UpdateRecentFilesMenu();
 
     mnuView = menuBar()->addMenu(QString());
     mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewScore = item(mnuView, "mnuViewScore");
+    mnuViewfont = item(mnuView, "mnuViewfont");
+    mnuViewScratchPad = item(mnuView, "mnuViewScratchPad");
     mnuViewXML = item(mnuView, "mnuViewXML");
+    mnuView->addSeparator();
     mnuViewMode = item(mnuView, "mnuViewMode");
     mnuViewMode->setCheckable(true);
     mnuViewMode->setShortcut(QKeySequence(Qt::Key_F3));
@@ -196,10 +213,21 @@ void ORVAAuthorForm::buildMenus() {
         connect(mnuFlashMode[mode], &QAction::triggered, this,
                 [this, mode] { mnuFlashMode_Click(mode); });
     }
+    mnuView->addSeparator();
+    mnuViewOptions = item(mnuView, "mnuViewOptions");
     connect(mnuView, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuView_Open);
+    connect(mnuViewScore, &QAction::triggered, this, &ORVAAuthorForm::mnuViewScore_Click);
+    connect(mnuViewfont, &QAction::triggered, this, &ORVAAuthorForm::mnuViewfont_Click);
+    connect(mnuViewScratchPad, &QAction::triggered, this, &ORVAAuthorForm::mnuViewScratchPad_Click);
+    connect(mnuViewOptions, &QAction::triggered, this, &ORVAAuthorForm::mnuViewOptions_Click);
     connect(mnuViewMode, &QAction::triggered, this, &ORVAAuthorForm::mnuViewMode_Click);
     connect(mnuViewTree, &QAction::triggered, this, &ORVAAuthorForm::mnuViewTree_Click);
     connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
+
+    mnuHelp = menuBar()->addMenu(QString());
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout");
+    connect(mnuHelpAbout, &QAction::triggered, this, &ORVAAuthorForm::mnuHelpAbout_Click);
 }
 
 // The recent-book items, rebuilt from the list whenever it changes.
@@ -235,11 +263,15 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
+    mnuFileProperties->setEnabled(gBook.Loaded);
     // The check mark follows the open book, also after it was saved under another name.
     UpdateRecentFilesMenu();
 }
 
 void ORVAAuthorForm::mnuView_Open() {
+    mnuViewScore->setEnabled(scoreAllowed());
+    mnuViewfont->setEnabled(DisplayMode == 2);
+    mnuViewScratchPad->setEnabled(gBook.Loaded && gBook.EditAllowed);
     mnuViewMode->setEnabled(gBook.Loaded);
     mnuViewMode->setChecked(!StudentMode);
     mnuViewTree->setEnabled(gBook.Loaded && gBook.EditAllowed);
@@ -269,6 +301,40 @@ void ORVAAuthorForm::mnuFileSaveAs_Click() {
 
 void ORVAAuthorForm::mnuFileSaveCopy_Click() {
     if (gBook.Loaded && gBook.EditAllowed) A_Utils::SaveBookCopy();
+}
+
+void ORVAAuthorForm::mnuFileProperties_Click() {
+    if (!gBook.Loaded) return;
+    // The author edits the book's information; a reader sees what the book says of itself.
+    if (gBook.EditAllowed)
+        BookInfoForm::ShowModal(this);
+    else
+        ShellHooks::ShowAbout(QString());
+}
+
+void ORVAAuthorForm::mnuViewScore_Click() {
+    if (scoreAllowed()) A_Utils::ShowScore();
+}
+
+void ORVAAuthorForm::mnuViewfont_Click() {
+    if (DisplayMode != 2) return;
+    if (FontForm::ChooseFont(gPrefs.UserFontName, gPrefs.UserFontSize, this))
+        A_Utils::ApplyFontToViewers();
+}
+
+void ORVAAuthorForm::mnuViewScratchPad_Click() {
+    if (gBook.Loaded && gBook.EditAllowed) ScratchPadForm::ShowPad();
+}
+
+void ORVAAuthorForm::mnuViewOptions_Click() {
+    // No reminder or map work while the settings are open.
+    Idler->stop();
+    OptionsForm::ShowModal(this);
+    if (!m_unloaded) Idler->start();
+}
+
+void ORVAAuthorForm::mnuHelpAbout_Click() {
+    AboutForm::ShowModal(this);
 }
 
 void ORVAAuthorForm::mnuFileMRU_Click(int index) {
@@ -318,6 +384,8 @@ void ORVAAuthorForm::NavToolBar_ButtonClick(QAction* button) {
         A_Utils::GoBack();
     else if (key == QLatin1String("NextButton"))
         A_Utils::GoNext();
+    else if (key == QLatin1String("ScoreButton"))
+        A_Utils::ShowScore();
 }
 
 void ORVAAuthorForm::buildToolBar() {
@@ -418,8 +486,14 @@ void ORVAAuthorForm::TranslateSelf() {
         {mnuFileSave, TextKey::MenuFileSave},
         {mnuFileSaveAs, TextKey::MenuFileSaveAs},
         {mnuFileSaveCopy, TextKey::MenuFileSaveCopy},
+        {mnuFileProperties, TextKey::MenuFileProperties},
         {mnuFileExit, TextKey::MenuFileExit},
         {mnuView, TextKey::MenuView},
+        {mnuViewScore, TextKey::MenuViewScore},
+        {mnuViewfont, TextKey::MenuViewfont},
+        {mnuViewScratchPad, TextKey::MenuViewScratchPad},
+        {mnuViewOptions, TextKey::MenuViewOptions},
+        {mnuHelp, TextKey::MenuHelp},
         {mnuViewMode, TextKey::MenuViewMode},
         {mnuViewTree, TextKey::MenuViewTree},
         {mnuViewXML, TextKey::MenuViewXML},
@@ -432,6 +506,10 @@ void ORVAAuthorForm::TranslateSelf() {
         else if (auto* action = qobject_cast<QAction*>(control))
             action->setText(LanguageOA::Text(key));
     }
+    // The about text ends in "..." in some languages already.
+    QString about = LanguageOA::Text(TextKey::AboutORVAAuthor);
+    if (!about.endsWith(QLatin1String("..."))) about += QLatin1String("...");
+    mnuHelpAbout->setText(about);
     translateEditActions();
 }
 

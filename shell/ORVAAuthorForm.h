@@ -71,17 +71,24 @@ public:
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileSaveCopy = nullptr;
+    QAction* mnuFileProperties = nullptr; // "&About this book..."
     // The recent books: element i (1 to 8) opens slot i; element 1 is designed and stays,
     // hidden when the list is empty; element 0 is unused.
     QVector<QAction*> mnuFileMRU;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuView = nullptr;
+    QAction* mnuViewScore = nullptr;
+    QAction* mnuViewfont = nullptr;
+    QAction* mnuViewScratchPad = nullptr;
+    QAction* mnuViewOptions = nullptr;
     QAction* mnuViewMode = nullptr; // "&Authoring", F3; checked in authoring
     QAction* mnuViewTree = nullptr; // "&Tree"; checked while the navigator shows
     QAction* mnuViewXML = nullptr;  // "XML Source...": the page's stored element
     // The display modes by their number: 0 "Original", 2 "Flash", 3 "HTML (beta)";
     // element 1 is unused.
     QVector<QAction*> mnuFlashMode;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
 
     // Shows or hides the navigator and the splitter and lays the panes out at once: shown,
     // the navigator takes the stored share of the window's width; hidden, the editing area
@@ -152,6 +159,12 @@ private slots:
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFileSaveCopy_Click();
+    void mnuFileProperties_Click();
+    void mnuViewScore_Click();
+    void mnuViewfont_Click();
+    void mnuViewScratchPad_Click();
+    void mnuViewOptions_Click();
+    void mnuHelpAbout_Click();
     void mnuViewMode_Click();
     void mnuViewTree_Click();
     void mnuViewXML_Click();

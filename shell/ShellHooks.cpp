@@ -9,9 +9,6 @@
 #include "shell/A_GlobalVars.h"
 #include "shell/A_UtilsNav.h"
 
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -60,6 +57,8 @@ std::function<QTextEdit*(QWidget*)> CreateRichTextField;
 std::function<void()> ShowOVXSearch;
 std::function<void()> ShowPageTypeIndex;
 std::function<void()> ShowBookFinder;
+std::function<void()> UpdateViewerVariables;
+std::function<QString(const PageRecord&, bool, bool)> PageReport;
 
 namespace {
 
@@ -67,18 +66,6 @@ void standInResetBook() {
     BookManager::ClearBook(gBook);
     gTimerUpdateMapper = 0;
     gTimerBuildMapper = 0;
-}
-
-// Until the book's password window exists: the remembered password when it is the book's,
-// else a plain password prompt; "" on Cancel.
-QString standInReadPassword(const QString& prompt, const QString& password) {
-    if (!gPrefs.Password.isEmpty() && gPrefs.Password.compare(password, Qt::CaseInsensitive) == 0)
-        return gPrefs.Password;
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), WinAPI::ProgramTitle(), prompt,
-                              QLineEdit::Password, QString(), &ok);
-    return ok ? answer : QString();
 }
 
 } // namespace
@@ -111,7 +98,7 @@ void ResetAll() {
     UnloadEditors = [] {};
     ForgetPreviewWindows = [] {};
     CloseFeedbackWindows = [] {};
-    ReadPassword = standInReadPassword;
+    ReadPassword = [](const QString&, const QString&) { return QString(); };
     ShowPropertyManagerForm = [](bool) {};
     ShowPropertyStrip = [](bool) {};
     ShowAuthoringMenus = [](bool) {};
@@ -135,6 +122,8 @@ void ResetAll() {
     ShowOVXSearch = [] {};
     ShowPageTypeIndex = [] {};
     ShowBookFinder = [] {};
+    UpdateViewerVariables = [] {};
+    PageReport = [](const PageRecord&, bool, bool) { return QString(); };
 }
 
 namespace {

@@ -9,17 +9,14 @@
 //   hook                                          provider still to come
 //   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
 //                                                 Mapper menus of the full menu bar
-//   ShellHooks::ShowAboutLesson                   the about-this-lesson window
-//   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
 //   ShellHooks::ResetFind                         find over the page's fields
-//   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
-//   BookOpsHooks::ShowBookInfoDialog (answers OK) the book information window
-//   PageCommandHooks::InputString, GetPageType    the text-input dialog, the page-type picker
+//   ShellHooks::PageReport ("")                   the author reports (the page report)
+//   PageCommandHooks::GetPageType                 the page-type picker
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
@@ -29,7 +26,6 @@
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::GetURL (Cancel)                the link picker
-//   RichTextHooks::PickImageFile (plain dialog)   the shared file dialogs
 //   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
@@ -41,6 +37,7 @@
 #include <QString>
 #include <functional>
 
+struct PageRecord;
 class QTextEdit;
 class QWidget;
 
@@ -102,8 +99,7 @@ extern std::function<void()> UnloadEditors;
 extern std::function<void()> ForgetPreviewWindows;
 extern std::function<void()> CloseFeedbackWindows;
 // PasswordAuthenticateForm.Read (prompt, password): the text the author gave, "" for
-// Cancel. It answers by itself when the remembered password matches. Stand-in: the
-// remembered password when it matches, else a plain password prompt.
+// Cancel. It answers by itself when the remembered password matches. Stand-in: "".
 extern std::function<QString(const QString& prompt, const QString& password)> ReadPassword;
 // The property tabs' window (PropertyManagerForm) shown with a book and hidden without
 // one; within it, its tab strip shown in authoring and hidden in the student view, with
@@ -135,11 +131,19 @@ extern std::function<void(const QString& command)> TextCommand;
 // its "HTML" property. Stand-in: a read-only QTextEdit.
 extern std::function<QTextEdit*(QWidget* parent)> CreateRichTextField;
 
+
 // The File menu's cross-book tools: the search over a folder of books (modeless), the
 // page-type index (modeless) and the book finder (modal).
 extern std::function<void()> ShowOVXSearch;
 extern std::function<void()> ShowPageTypeIndex;
 extern std::function<void()> ShowBookFinder;
+// v_HTML_Viewer.UpdateVariables: the live previewer shows the book's variables afresh.
+// Stand-in: nothing.
+extern std::function<void()> UpdateViewerVariables;
+// BookManagerReport.PageReport (page, with title table, with header): the page's author
+// report as HTML. Stand-in: "".
+extern std::function<QString(const PageRecord& page, bool withTitleTable, bool withHeader)>
+    PageReport;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();

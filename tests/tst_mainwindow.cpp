@@ -10,6 +10,7 @@
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
+#include "shell/BookInfoForm.h"
 #include "shell/HelpBrowserForm.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/UC_HelpContextButton.h"
@@ -17,6 +18,7 @@
 #include "uitext/LanguageOA.h"
 
 #include "InstalledProgram.h"
+#include "ModalDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -153,9 +155,11 @@ private slots:
         QCOMPARE(m_dialogs->shown().size(), 1);
         QVERIFY(!gBook.Loaded);
         QVERIFY(m_boxes->shown().isEmpty());
-        // Creating a book is one menu away.
+        // Creating a book is one menu away; the new book starts in its information.
         choose(main()->mnuFile, main()->mnuFileWhatToDo);
         QVERIFY(WhatToDoForm::Loaded() && WhatToDoForm::Loaded()->isVisible());
+        TestSupport::WhenModalShows<BookInfoForm>(
+            [](BookInfoForm* form) { QTest::mouseClick(form->cmdOK, Qt::LeftButton); });
         QTest::mouseClick(WhatToDoForm::Loaded()->cmdCreate, Qt::LeftButton);
         QVERIFY(gBook.Loaded);
         QCOMPARE(gBook.Info.Title, LanguageOA::Text(TextKey::BookDefTitle));

@@ -10,12 +10,15 @@
 #include "shell/A_Utils.h"
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
+#include "shell/PasswordAuthenticateForm.h"
 #include "shell/ShellHooks.h"
 #include "uitext/LanguageOA.h"
 
+#include "ModalDialogs.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -381,44 +384,51 @@ private slots:
         QCOMPARE(tips, shown);
     }
 
-    void rememberedPasswordNeedsNoDialog() {
-        ShellHooks::ResetAll(); // the stand-in of the password window answers from the prefs
+    // The remembered password is the book's in other letters: authoring opens without the
+    // author typing anything, through the real password window.
+    void rememberedPasswordNeedsNoTyping() {
+        ShellHooks::ResetAll();
         A_Utils::InstallNavigationHooks();
+        A_Utils::InstallDialogHooks();
         openFixtureBook(QStringLiteral("Owl"));
         gPrefs.Password = QStringLiteral("oWL");
         WinAPI::ScriptedBoxes boxes;
         QVERIFY(A_Utils::AuthenticateBook(gBook));
+        QVERIFY(gBook.EditAllowed);
         QVERIFY(boxes.shown().isEmpty());
     }
 
-    // Until the book's password window exists, a plain prompt asks for the password.
-    void passwordPromptAsksWhenNothingIsRemembered_data() {
+    // Nothing remembered: the password window asks; a wrong answer is told, a cancel not.
+    void passwordWindowAsksWhenNothingIsRemembered_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accept");
         QTest::addColumn<bool>("granted");
-        QTest::newRow("right") << "owl" << true << true;
+        QTest::newRow("right, other letters") << "OWL" << true << true;
         QTest::newRow("wrong") << "hawk" << true << false;
         QTest::newRow("cancel") << "owl" << false << false;
     }
 
-    void passwordPromptAsksWhenNothingIsRemembered() {
+    void passwordWindowAsksWhenNothingIsRemembered() {
         QFETCH(QString, typed);
         QFETCH(bool, accept);
         QFETCH(bool, granted);
         ShellHooks::ResetAll();
         A_Utils::InstallNavigationHooks();
+        A_Utils::InstallDialogHooks();
         openFixtureBook(QStringLiteral("Owl"));
         QString prompt;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            prompt = dialog->labelText();
-            dialog->setTextValue(typed);
-            accept ? dialog->accept() : dialog->reject();
+        bool masked = false;
+        TestSupport::WhenModalShows<PasswordAuthenticateForm>([&](PasswordAuthenticateForm* form) {
+            prompt = form->lblPrompt->text();
+            masked = form->txtPassword->echoMode() == QLineEdit::Password;
+            QTest::keyClicks(form->txtPassword, typed);
+            QTest::mouseClick(accept ? form->cmdOK : form->cmdCancel, Qt::LeftButton);
         });
         WinAPI::ScriptedBoxes boxes;
         QCOMPARE(A_Utils::AuthenticateBook(gBook), granted);
+        QCOMPARE(gBook.EditAllowed, granted);
         QCOMPARE(prompt, QStringLiteral("Enter the author password:"));
+        QVERIFY(masked);
         QCOMPARE(boxes.shown().size(), (!granted && accept) ? 1 : 0);
     }
 
