@@ -14,8 +14,7 @@
 //   ShellHooks::ShowScore, ShowSaveReminder       the score window, the save reminder
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
-//   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
-//   ShellHooks::ResetFind                         find over the page's fields
+//   ShellHooks::SpellCheckRunning                 spell checking
 //   ShellHooks::ReadPassword (plain prompt)       the book's password window
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
