@@ -15,6 +15,7 @@
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "tests/EditingShell.h"
 #include "tests/TestPages.h"
 #include "tests/TestProgramFolder.h"
 #include "uitext/LanguageModule.h"
@@ -105,7 +106,7 @@ class TestFind : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_program;
-    QPointer<ORVAAuthorForm> m_main;
+    EditingShell m_shell;
 
 private slots:
     void initTestCase() {
@@ -114,45 +115,21 @@ private slots:
     }
 
     void init() {
-        ShellHooks::ResetAll();
-        A_Utils::InstallBookHooks();
-        A_Utils::InstallNavigationHooks();
-        PropertyManager::InstallHooks();
-        SearchAndSpellModule::InstallHooks();
+        m_shell.start();
         registerEditors();
         s_fields.clear();
-        DisplayMode = 0;
-        StudentMode = false;
-        gBatchRunning = false;
         gFindWholeWord = false;
         gFindHref = false;
-        gCurrentTab = 0;
-        m_main = new ORVAAuthorForm();
-        ShellHooks::LoadPropertyManagerForm();
-        TypeDefsModule::ClearBookRecord(gBook);
-        gBook.Loaded = true;
-        gBook.EditAllowed = true;
         using namespace TestPages;
-        gBook.Pages = {row(page("Contents", "Topics", "Topics")),
-                       row(page("Quiz", "Multiple Choice", "Check Boxes")),
-                       row(page("Hang", "GAME", "HANGMAN"))};
-        TypeDefsModule::ClearPageRecord(gCurrentPage);
-        gCurrentPageIndex = 0;
-        A_Utils::ResetNavigationState();
-        SearchAndSpellModule::ResetFind();
+        EditingShell::openBook({row(page("Contents", "Topics", "Topics")),
+                                row(page("Quiz", "Multiple Choice", "Check Boxes")),
+                                row(page("Hang", "GAME", "HANGMAN"))});
     }
 
     void cleanup() {
-        PropertyManager::UnloadEditors();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_shell.stop();
         for (const char* name : kEditors)
             PropertyManager::UnregisterEditor(QLatin1String(name));
-        delete m_main;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TypeDefsModule::ClearBookRecord(gBook);
-        TypeDefsModule::ClearPageRecord(gCurrentPage);
-        gCurrentPageIndex = 0;
-        gBatchRunning = false;
     }
 
     // Matches overlap, letter case aside; after the last one the author is told, and the
