@@ -17,7 +17,6 @@
 QString gFindText;
 bool gFindHref = false;
 int gSearchTab = PropertyTab::Info;
-QString gSearchControlList;
 qint32 gSearchControlID = 0;
 int gSearchControlIndex = 0;
 qint32 gSearchPosition = 0;
@@ -133,14 +132,6 @@ int findWordInRichText(PrettyText* field) {
 }
 
 } // namespace
-
-void AddSearchControl(qint32 controlId, int index) {
-    const QString pair = QString::number(controlId) + kTab + QString::number(index);
-    if (gSearchControlList.isEmpty())
-        gSearchControlList = pair;
-    else
-        gSearchControlList += kTab + pair;
-}
 
 void NextSearchControl() {
     if (gSearchControlID != 0 || gSearchControlList.isEmpty()) return;

@@ -7,6 +7,8 @@
 // covers the tabs Info (3) to Scripts (9); each tool supplies what is done with one field.
 #pragma once
 
+#include "editors/SearchControlList.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,8 +21,6 @@ extern QString gFindText;
 extern bool gFindHref;
 // The tab the walk is on (3 to 9).
 extern int gSearchTab;
-// The fields of that tab not yet visited: control id, TAB, index, joined by TAB.
-extern QString gSearchControlList;
 // The field being searched (0 = none) and its index.
 extern qint32 gSearchControlID;
 extern int gSearchControlIndex;
@@ -30,8 +30,6 @@ extern qint32 gSearchPosition;
 
 namespace SearchAndSpellModule {
 
-// Registers one field of the tab being asked; called from inside GetSearchControls.
-void AddSearchControl(qint32 controlId, int index);
 // With no field current, takes the next one of the list.
 void NextSearchControl();
 // Puts the walk back at its start (the Info tab, no field). The spell check's reset is the

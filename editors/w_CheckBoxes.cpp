@@ -1,9 +1,9 @@
 // The "Check Boxes" and "Radio Buttons" choices editor.
 #include "editors/w_CheckBoxes.h"
 
-#include "checks/SearchAndSpellModule.h"
 #include "editors/CheckBoxer.h"
 #include "editors/PropertyManager.h"
+#include "editors/SearchControlList.h"
 #include "foundation/Colors.h"
 #include "foundation/Strings.h"
 #include "richtext/HTMLEditModule.h"

@@ -1,9 +1,9 @@
 // The "Check Boxes Set" choices editor.
 #include "editors/w_CheckboxesSet.h"
 
-#include "checks/SearchAndSpellModule.h"
 #include "editors/CheckBoxer.h"
 #include "editors/PropertyManager.h"
+#include "editors/SearchControlList.h"
 #include "richtext/PrettyText.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"

@@ -2,9 +2,9 @@
 #include "editors/w_MultipleChoice.h"
 
 #include "book/BookManagerOutline.h"
-#include "checks/SearchAndSpellModule.h"
 #include "editors/GradePicker.h"
 #include "editors/PropertyManager.h"
+#include "editors/SearchControlList.h"
 #include "richtext/PrettyText.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"

@@ -1,8 +1,8 @@
 // The "Choose Buttons" choices editor.
 #include "editors/w_MultipleChoiceButtons.h"
 
-#include "checks/SearchAndSpellModule.h"
 #include "editors/PropertyManager.h"
+#include "editors/SearchControlList.h"
 #include "richtext/HTMLEditModule.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"

@@ -2,9 +2,9 @@
 #include "editors/w_MultipleChoiceSet.h"
 
 #include "book/BookManagerOutline.h"
-#include "checks/SearchAndSpellModule.h"
 #include "editors/GradePicker.h"
 #include "editors/PropertyManager.h"
+#include "editors/SearchControlList.h"
 #include "richtext/HTMLEditModule.h"
 #include "richtext/PrettyText.h"
 #include "uitext/LanguageModule.h"
