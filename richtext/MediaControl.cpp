@@ -174,13 +174,16 @@ void MediaControl::SetFileName(const QString& theFile) {
 void MediaControl::opened() {
     m_loaded = true;
     if (m_video) {
-        if (QWidget* video = m_media->VideoWidget()) {
-            video->setParent(this);
-            const QSize size = m_media->VideoSize();
-            // Grown to the video, never shrunk.
-            resize(qMax(width(), size.width() + kGap),
-                   qMax(height(), size.height() + cmdPlay->sizeHint().height() + 10));
-            video->show();
+        if (QWidget* shown = m_media->VideoWidget()) {
+            shown->setParent(this);
+            const QSize video = m_media->VideoSize();
+            // Grown to the video (which is at least as wide as the buttons), never shrunk;
+            // the field holding it lays it out no smaller.
+            const QSize needed(qMax(video.width(), buttonsWidth()) + kGap,
+                               video.height() + cmdPlay->sizeHint().height() + 10);
+            setMinimumSize(minimumSize().expandedTo(needed));
+            resize(size().expandedTo(needed));
+            shown->show();
         }
     } else {
         imgSound->show();
@@ -254,6 +257,11 @@ void MediaControl::resizeEvent(QResizeEvent* event) {
     layoutControls();
 }
 
+int MediaControl::buttonsWidth() const {
+    const QSize button = cmdPlay->sizeHint().expandedTo(cmdBack->sizeHint());
+    return 3 * button.width() + 2 * kGap;
+}
+
 void MediaControl::layoutControls() {
     if (m_layingOut) return;
     m_layingOut = true;
@@ -269,10 +277,10 @@ void MediaControl::layoutControls() {
         if (QWidget* video = m_media->VideoWidget()) {
             const QSize size = m_media->VideoSize().isValid() ? m_media->VideoSize()
                                                               : QSize(width(), buttonsTop - kGap);
-            const int videoWidth = qMax(size.width(), 3 * button.width() + 2 * kGap);
-            video->setGeometry((width() - videoWidth) / 2,
-                               qMax(0, buttonsTop - kGap - size.height()), videoWidth,
-                               qMin(size.height(), qMax(0, buttonsTop - kGap)));
+            const int videoWidth = qMax(size.width(), buttonsWidth());
+            const int videoHeight = qMin(size.height(), qMax(0, buttonsTop - kGap));
+            video->setGeometry((width() - videoWidth) / 2, (buttonsTop - kGap - videoHeight) / 2,
+                               videoWidth, videoHeight);
         }
     }
     const QSize picture = imgSound->sizeHint();

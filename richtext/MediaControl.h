@@ -89,6 +89,8 @@ private:
     void setButtons(bool backEnabled);
     void layoutControls();
     void closeMedia();
+    // The three buttons side by side with their gaps.
+    int buttonsWidth() const;
 
     QString m_fileName;
     QStringList m_soundKinds;

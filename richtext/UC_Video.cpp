@@ -114,6 +114,6 @@ void UC_Video::layoutControls() {
     txtEmbed->setGeometry(kMargin + labelWidth + 4, 58,
                           qMax(40, width() - labelWidth - kMargin - 4), 50);
     const int top = 114;
-    fMedia->setGeometry(kMargin, top, qMax(fMedia->width(), 200),
-                        qMax(fMedia->height(), qMax(60, height() - top - kMargin)));
+    fMedia->setGeometry(kMargin, top, qMax(fMedia->minimumWidth(), 200),
+                        qMax(fMedia->minimumHeight(), qMax(60, height() - top - kMargin)));
 }
