@@ -26,7 +26,8 @@
 //   PropertyManager::SetPreviewFactory            the HTML viewer (tab 1 shows nothing until then)
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
-//     editor table; each shows w_NotApplicable until registered)
+//     editor table but the five Choices editors of Multiple Choice pages; each shows
+//     w_NotApplicable until registered)
 //                                                 the page editors
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
