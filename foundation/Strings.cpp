@@ -1202,6 +1202,21 @@ bool IsAlphaNumeric(QChar character) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
+bool IsWholeWordAt(const QString& text, int index, int length) {
+    if (index > 0 && IsAlphaNumeric(text.at(index - 1))) return false;
+    const int after = index + length;
+    return after >= text.size() || !IsAlphaNumeric(text.at(after));
+}
+
+int FindText(const QString& text, const QString& word, int from, bool wholeWord) {
+    if (word.isEmpty()) return -1;
+    for (qsizetype at = text.indexOf(word, qMax(0, from), Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        if (!wholeWord || IsWholeWordAt(text, int(at), int(word.size()))) return int(at);
+    }
+    return -1;
+}
+
 int IndexInArray(const QStringList& array, const QString& text, int notFound) {
     const qsizetype at = array.indexOf(text);
     return at < 0 ? notFound : int(at);

@@ -184,6 +184,13 @@ bool NonZero(double n);
 QString AsString(const QVariant& value);
 QString VariantToString(const QVariant& value);
 bool IsAlphaNumeric(QChar character);
+// The index (from 0) of the first occurrence of word in text at or after from, letter case
+// ignored; -1 when there is none. With wholeWord an occurrence counts only when neither
+// the character just before it nor the one just after it is a letter or digit
+// (IsAlphaNumeric); the start and end of the text count as blanks.
+int FindText(const QString& text, const QString& word, int from, bool wholeWord);
+// Whether the length characters at index stand as a whole word in text (as FindText).
+bool IsWholeWordAt(const QString& text, int index, int length);
 // Callers pass the value that means "not found" (such as -1); indexes count from 0.
 int IndexInArray(const QStringList& array, const QString& text, int notFound);
 void ClearCollection(QStringList& collection);

@@ -31,7 +31,7 @@ public:
     QPixmap WRONG;
     QPixmap MAYBE;
     QPixmap INFO;
-    // Unchecked, checked, unchecked disabled, checked disabled; then the same for the
+    // Unchecked, checked, checked and correct, checked and wrong; then the same for the
     // radio button.
     QVector<QPixmap> CheckBoxAndRadioButtonImages;
     QPixmap ScratchPicture;

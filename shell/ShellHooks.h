@@ -11,8 +11,7 @@
 //                                                 Mapper menus of the full menu bar
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
-//   ShellHooks::SpellCheckRunning, ResetSpell     spell checking
-//   ShellHooks::ResetFind                         find over the page's fields
+//   ShellHooks::SpellCheckRunning                 spell checking
 //   ShellHooks::ClearLinkCache                    the link picker
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
@@ -21,7 +20,8 @@
 //                                                 the navigator pane, the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
-//     editor table; each shows w_NotApplicable until registered)
+//     editor table but the five Choices editors of Multiple Choice pages; each shows
+//     w_NotApplicable until registered)
 //                                                 the page editors
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)

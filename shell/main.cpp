@@ -1,4 +1,6 @@
 // ORVA Author: program entry.
+#include "checks/SearchAndSpellModule.h"
+#include "editors/ChoicesEditor.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
@@ -9,6 +11,8 @@ int main(int argc, char* argv[]) {
     OrvaApplication app(argc, argv);
     // The modules above the shell hand it their routines before it starts.
     PropertyManager::InstallHooks();
+    SearchAndSpellModule::InstallHooks();
+    ChoicesEditors::RegisterEditors();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }

@@ -125,6 +125,9 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::BookPageLimit, "123", "123"},
     {TextKey::BookTooManyPages, "12", "12"},
     {TextKey::LinkNotFollowed, "1", "1"},
+    {TextKey::ConvertMP3Progress, "1", "1"},
+    {TextKey::ConvertFlashProgress, "1", "1"},
+    {TextKey::ConvertOutsideBook, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -18,6 +18,7 @@
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "tests/TestPages.h"
 #include "tests/TestProgramFolder.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
@@ -80,15 +81,7 @@ template <typename Form, typename Answer> void whenShown(Answer answer) {
 }
 
 PageEntry pageRow(const QString& name, const QString& type, const QString& text) {
-    PageRecord page;
-    page.Name = name;
-    page.Type = type;
-    page.Text = text;
-    PageEntry row;
-    row.Name = name;
-    row.Type = type;
-    row.Text = BookManager::PageToText(page);
-    return row;
+    return TestPages::row(TestPages::page(name, type, QString(), text));
 }
 
 } // namespace

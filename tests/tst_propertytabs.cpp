@@ -19,6 +19,7 @@
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "tests/TestPages.h"
 #include "tests/TestProgramFolder.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
@@ -125,24 +126,9 @@ void unregisterAll() {
         PropertyManager::UnregisterEditor(QLatin1String(name));
 }
 
-PageEntry pageRow(PageRecord page) {
-    PageEntry row;
-    row.Name = page.Name;
-    row.Type = page.Type;
-    row.Style = page.Style;
-    row.NextPage = page.NextPage;
-    row.Scoring = page.Scoring;
-    row.Text = BookManager::PageToText(page);
-    return row;
-}
-
 PageRecord page(const QString& name, const QString& type, const QString& style = QString(),
                 const QString& text = QString()) {
-    PageRecord p;
-    p.Name = name;
-    p.Type = type;
-    p.Style = style;
-    p.Text = text;
+    PageRecord p = TestPages::page(name, type, style, text);
     p.NextPage = QStringLiteral("Contents");
     p.Scoring = QStringLiteral("Totals");
     return p;
@@ -154,7 +140,7 @@ void openBook(const QVector<PageRecord>& pages) {
     gBook.EditAllowed = true;
     gBook.Info.Title = QStringLiteral("Tabs");
     for (const PageRecord& p : pages)
-        gBook.Pages.append(pageRow(p));
+        gBook.Pages.append(TestPages::row(p));
     TypeDefsModule::ClearPageRecord(gCurrentPage);
     gCurrentPageIndex = 0;
     A_Utils::ResetNavigationState();

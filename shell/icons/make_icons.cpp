@@ -68,25 +68,35 @@ QImage gradeIcon(const QColor& color, const QString& mark, int size) {
     return image;
 }
 
-QImage checkState(bool radio, bool checked, bool enabled) {
+// A check box or radio button: state 0 unchecked, 1 checked, 2 checked and correct (a
+// green mark on a green face), 3 checked and wrong (a red mark on a red face).
+QImage checkState(bool radio, int state) {
     QImage image = canvas(13, 13);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor edge = enabled ? QColor(40, 40, 40) : QColor(150, 150, 150);
-    p.setPen(QPen(edge, 1));
-    p.setBrush(enabled ? Qt::white : QColor(230, 230, 230));
+    static const QColor inks[] = {QColor(40, 40, 40), QColor(40, 40, 40), QColor(20, 130, 40),
+                                  QColor(200, 30, 30)};
+    static const QColor faces[] = {Qt::white, Qt::white, QColor(220, 245, 220),
+                                   QColor(250, 220, 220)};
+    const QColor ink = inks[state];
+    p.setPen(QPen(state >= 2 ? ink : QColor(40, 40, 40), 1));
+    p.setBrush(faces[state]);
     const QRectF box(0.5, 0.5, 12, 12);
     if (radio)
         p.drawEllipse(box);
     else
         p.drawRect(box);
-    if (!checked) return image;
-    p.setBrush(edge);
+    if (state == 0) return image;
+    p.setBrush(ink);
     if (radio) {
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(3.5, 3.5, 6, 6));
+    } else if (state == 3) {
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(9.5, 9.5));
+        p.drawLine(QPointF(9.5, 3.5), QPointF(3.5, 9.5));
     } else {
-        p.setPen(QPen(edge, 2));
+        p.setPen(QPen(ink, 2));
         p.drawPolyline(QPolygonF({QPointF(3, 6.5), QPointF(5.5, 9), QPointF(10, 3.5)}));
     }
     return image;
@@ -431,10 +441,8 @@ int main(int argc, char* argv[]) {
 
     int n = 1;
     for (bool radio : {false, true})
-        for (bool enabled : {true, false})
-            for (bool checked : {false, true})
-                save(checkState(radio, checked, enabled),
-                     QStringLiteral("checks/state%1.png").arg(n++));
+        for (int state = 0; state < 4; ++state)
+            save(checkState(radio, state), QStringLiteral("checks/state%1.png").arg(n++));
 
     const QColor nav(50, 100, 170);
     save(tile(nav,

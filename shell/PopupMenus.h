@@ -1,0 +1,63 @@
+// The popup menus that controls show for the main window (the grade menu of a grade
+// picker, the hot-spot menu of a picture): their items are numbered as the main window's
+// hidden menus number them, and the number of the item chosen is left in PopupMenuChoice.
+//
+// The caller sets PopupMenuChoice (to 0, or to the item to keep when the menu is
+// dismissed), shows the menu and reads the value.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+extern int PopupMenuChoice;
+
+namespace PopupMenus {
+
+// One item of a popup menu as it was shown.
+struct ShownItem {
+    int index = 0;
+    QString caption;
+    bool separator = false;
+    bool checked = false;
+    bool isDefault = false;
+};
+
+// mnuGrade: the items 1 to 4 (Right, Wrong, Maybe, Information), checkable, the one at
+// checkedIndex ticked.
+QMenu* GradeMenu(QWidget* parent, int checkedIndex);
+// popChoiceMenu: the items popChoice 0 to 12 (1, 4, 9 and 11 are separators); item 0 is
+// captioned firstCaption, and the grade item checkedGradeIndex (5 to 8; 0 = none) ticked.
+QMenu* ChoiceMenu(QWidget* parent, const QString& firstCaption, int checkedGradeIndex);
+
+// Shows the menu at the global position with the item defaultIndex (0 = none) as its
+// default; the number of a chosen item goes to PopupMenuChoice. Dismissing the menu leaves
+// PopupMenuChoice as it was.
+void Show(QMenu* menu, const QPoint& globalPosition, int defaultIndex = 0);
+
+// While an object of this class lives no menu opens: each is recorded as it would be
+// shown and answered by the queued item numbers (-1 = dismissed; dismissed when none is
+// left).
+class ScriptedMenus {
+public:
+    ScriptedMenus();
+    ~ScriptedMenus();
+    ScriptedMenus(const ScriptedMenus&) = delete;
+    ScriptedMenus& operator=(const ScriptedMenus&) = delete;
+
+    void queue(int index) { m_answers.append(index); }
+    const QList<QList<ShownItem>>& shown() const { return m_shown; }
+
+    int answer(const QList<ShownItem>& items);
+
+private:
+    QList<int> m_answers;
+    QList<QList<ShownItem>> m_shown;
+    ScriptedMenus* m_previous = nullptr;
+};
+
+} // namespace PopupMenus
