@@ -1,6 +1,8 @@
 // The accessibility description of hot spots and pictures.
 #include "richtext/ADAHotSpotForm.h"
 
+#include "shell/A_UtilsFields.h"
+
 #include "foundation/WinAPI.h"
 #include "richtext/HTMLEditModule.h"
 #include "shell/ORVAAuthorForm.h"
@@ -14,32 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace ADAChoices {
-
-void Fill(QComboBox* choice, const QString& firstText) {
-    const int chosen = choice->currentIndex();
-    const QSignalBlocker quiet(choice);
-    choice->clear();
-    choice->addItem(firstText);
-    choice->addItem(LanguageOA::Text(TextKey::ADADescriptionNotNeeded));
-    choice->setCurrentIndex(qMax(0, chosen));
-}
-
-void Load(const QString& value, QComboBox* choice, QLineEdit* box) {
-    const bool notNeeded = value.compare(QLatin1String(NoDescription), Qt::CaseInsensitive) == 0;
-    choice->setCurrentIndex(notNeeded ? 1 : 0);
-    box->setText(notNeeded ? QString() : value);
-    box->setVisible(!notNeeded);
-}
-
-QString Stored(const QString& stored, const QComboBox* choice, const QLineEdit* box) {
-    if (choice->currentIndex() != 1) return box->text();
-    if (stored.compare(QLatin1String(NoDescription), Qt::CaseInsensitive) == 0) return stored;
-    return QLatin1String(NoDescription);
-}
-
-} // namespace ADAChoices
 
 ADAHotSpotForm::ADAHotSpotForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ADAHotSpotForm"));
@@ -73,15 +49,16 @@ void ADAHotSpotForm::TranslateSelf() {
     LanguageModule::SetCaption(this, LanguageOA::Text(TextKey::ADAHotSpotCaption));
     LanguageModule::SetCaption(cmdOK, LanguageOA::Text(TextKey::ButtonOK).trimmed());
     LanguageModule::SetCaption(cmdCancel, LanguageOA::Text(TextKey::ButtonCancel).trimmed());
-    ADAChoices::Fill(cboADA, LanguageOA::Text(TextKey::ADAVisualDescription));
+    A_Utils::FillADAChoices(cboADA, LanguageOA::Text(TextKey::ADAVisualDescription));
 }
 
 bool ADAHotSpotForm::Edit(QString& description) {
     QWidget* owner = ORVAAuthorForm::Loaded();
     ADAHotSpotForm form(owner ? owner : QApplication::activeWindow());
-    ADAChoices::Load(description, form.cboADA, form.txtADA);
+    A_Utils::SyncADADescription(description, form.cboADA, form.txtADA, true);
+    form.txtADA->setVisible(form.cboADA->currentIndex() == 0);
     WinAPI::CenterForm(&form, form.parentWidget());
     if (form.exec() != QDialog::Accepted) return false;
-    description = ADAChoices::Stored(description, form.cboADA, form.txtADA);
+    A_Utils::SyncADADescription(description, form.cboADA, form.txtADA, false);
     return true;
 }

@@ -1,6 +1,8 @@
 // The picture field with its hot spots.
 #include "richtext/UC_Picture.h"
 
+#include "shell/A_UtilsFields.h"
+
 #include "book/BookManager.h"
 #include "book/MediaPaths.h"
 #include "editors/PropertyManager.h"
@@ -124,7 +126,7 @@ void UC_Picture::TranslateSelf() {
     LanguageModule::SetCaption(cmdNewHotlink, LanguageOA::Text(TextKey::ButtonHotLinkNew));
     LanguageModule::SetCaption(chkCaption, LanguageOA::Text(TextKey::ButtoncbShowCaption));
     LanguageModule::SetToolTipText(txtADA, LanguageOA::Text(TextKey::ADAVisualDescriptionTip));
-    ADAChoices::Fill(cboADA, LanguageOA::Text(TextKey::ADAVisualDescription));
+    A_Utils::FillADAChoices(cboADA, LanguageOA::Text(TextKey::ADAVisualDescription));
     captionAll();
     layoutControls();
 }
@@ -445,7 +447,8 @@ void UC_Picture::Handle(bool load) {
         captionAll();
         m_filling = false;
         layoutControls();
-        ADAChoices::Load(gCurrentPage.PictureDescription, cboADA, txtADA);
+        A_Utils::SyncADADescription(gCurrentPage.PictureDescription, cboADA, txtADA, true);
+        txtADA->setVisible(cboADA->currentIndex() == 0);
         enableControls();
         return;
     }
@@ -455,7 +458,5 @@ void UC_Picture::Handle(bool load) {
     PropertyManager::SetProperty(gCurrentPage.ImageMap.AreaCount, HotSpotCount());
     for (int i = 1; i <= HotSpotCount(); ++i)
         PropertyManager::SetProperty(gCurrentPage.ImageMap.Areas[i], m_spots[i - 1]);
-    PropertyManager::SetProperty(
-        gCurrentPage.PictureDescription,
-        ADAChoices::Stored(gCurrentPage.PictureDescription, cboADA, txtADA));
+    A_Utils::SyncADADescription(gCurrentPage.PictureDescription, cboADA, txtADA, false);
 }

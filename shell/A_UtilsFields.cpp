@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace A_Utils {
@@ -82,20 +83,33 @@ void AlignBesideLabel(QWidget* label, QWidget* textBox, int rightEdge) {
 }
 
 void FillADAChoices(QWidget* list, const QString& firstText) {
+    // Filled again when the language changes: the entry chosen stays chosen.
+    const int chosen = chosenEntry(list);
+    const QSignalBlocker quiet(list);
+    if (auto* combo = qobject_cast<QComboBox*>(list))
+        combo->clear();
+    else if (auto* box = qobject_cast<QListWidget*>(list))
+        box->clear();
     addChoice(list, firstText);
     addChoice(list, LanguageOA::Text(TextKey::ADADescriptionNotNeeded));
+    chooseEntry(list, qMax(0, chosen));
 }
 
 void SyncADADescription(QString& property, QWidget* list, QWidget* textBox, bool load) {
     const QString marker = QLatin1String(kNoAccessibilityDescription);
     TextBoxAdapter box(textBox);
+    const bool storedNotNeeded = property.compare(marker, Qt::CaseInsensitive) == 0;
     if (load) {
-        const bool notNeeded = property.compare(marker, Qt::CaseInsensitive) == 0;
-        chooseEntry(list, notNeeded ? 1 : 0);
-        if (!notNeeded) box.SetText(property);
+        chooseEntry(list, storedNotNeeded ? 1 : 0);
+        box.SetText(storedNotNeeded ? QString() : property);
         return;
     }
-    PropertyManager::SetProperty(property, chosenEntry(list) == 1 ? marker : box.Text());
+    // A stored marker in another letter case says the same: it is kept as written, so that a
+    // page merely looked at is not changed.
+    if (chosenEntry(list) == 1)
+        PropertyManager::SetProperty(property, storedNotNeeded ? property : marker);
+    else
+        PropertyManager::SetProperty(property, box.Text());
 }
 
 void ApplyFontToForm(QWidget* window) {

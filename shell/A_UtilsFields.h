@@ -27,12 +27,13 @@ inline constexpr const char* kNoAccessibilityDescription = "NOADA";
 void AlignBesideLabel(QWidget* label, QWidget* textBox, int rightEdge);
 
 // Adds the two accessibility choices to a list (a QComboBox or a QListWidget): the first
-// text given, then the ADADescriptionNotNeeded text.
+// text given, then the ADADescriptionNotNeeded text. Filled again, it keeps its choice.
 void FillADAChoices(QWidget* list, const QString& firstText);
 // The accessibility pair of a page property. load: "NOADA" (any letter case) selects
-// entry 1; any other value selects entry 0 and fills the text box. Store: entry 1 stores
-// "NOADA", entry 0 the text box's text, through the change-tracked assignment, so that the
-// page counts as changed only when the value differs.
+// entry 1 and empties the text box; any other value selects entry 0 and fills the text box.
+// Store: entry 1 stores "NOADA" (a stored marker in another letter case stays as written),
+// entry 0 the text box's text, through the change-tracked assignment, so that the page
+// counts as changed only when the value differs.
 void SyncADADescription(QString& property, QWidget* list, QWidget* textBox, bool load);
 
 // The author's reading font (PrefsRecord.UserFontName and UserFontSize) on every control

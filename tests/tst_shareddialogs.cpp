@@ -298,15 +298,24 @@ private slots:
         QCOMPARE(entry(), 1);
         QCOMPARE(description.text(), QString());
 
-        // Stored back unchanged in meaning: written in capitals, and the page changes.
+        // A page looked at keeps its marker as written.
         gPageChanged = false;
+        A_Utils::SyncADADescription(property, list, &description, false);
+        QCOMPARE(property, QStringLiteral("noada"));
+        QVERIFY(!gPageChanged);
+        // Chosen by the author, the marker is stored in capitals.
+        property = QStringLiteral("A cat");
         A_Utils::SyncADADescription(property, list, &description, false);
         QCOMPARE(property, QStringLiteral("NOADA"));
         QVERIFY(gPageChanged);
         gPageChanged = false;
-        A_Utils::SyncADADescription(property, list, &description, false);
-        QVERIFY(!gPageChanged);
 
+        property = QStringLiteral("A red cat");
+        A_Utils::SyncADADescription(property, list, &description, true);
+        QCOMPARE(entry(), 0);
+        property = QStringLiteral("NOADA");
+        A_Utils::SyncADADescription(property, list, &description, true);
+        QCOMPARE(description.text(), QString()); // no text of the page before
         property = QStringLiteral("A red cat");
         A_Utils::SyncADADescription(property, list, &description, true);
         QCOMPARE(entry(), 0);
