@@ -58,6 +58,7 @@ std::function<void()> ShowOVXSearch;
 std::function<void()> ShowPageTypeIndex;
 std::function<void()> ShowBookFinder;
 std::function<void()> UpdateViewerVariables;
+std::function<void(const QString&)> CopyPageDialog;
 std::function<QString(const PageRecord&, bool, bool)> PageReport;
 
 namespace {
@@ -123,6 +124,7 @@ void ResetAll() {
     ShowPageTypeIndex = [] {};
     ShowBookFinder = [] {};
     UpdateViewerVariables = [] {};
+    CopyPageDialog = [](const QString&) {};
     PageReport = [](const PageRecord&, bool, bool) { return QString(); };
 }
 

@@ -13,6 +13,7 @@
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning                 spell checking
 //   ShellHooks::ClearLinkCache                    the link picker
+//   ShellHooks::CopyPageDialog                    the page-copy dialog
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   PageCommandHooks::GetPageType                 the page-type picker
@@ -144,6 +145,9 @@ extern std::function<void()> UpdateViewerVariables;
 // report as HTML. Stand-in: "".
 extern std::function<QString(const PageRecord& page, bool withTitleTable, bool withHeader)>
     PageReport;
+
+// PageCopyForm.Copy (page name): the page-copy dialog for that page. Stand-in: nothing.
+extern std::function<void(const QString& pageName)> CopyPageDialog;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();
