@@ -122,23 +122,6 @@ bool rejectName(const QString& name) {
     return false;
 }
 
-// Asks until the author gives a usable name or cancels ("" then).
-QString askNewPageName(const QString& suggestedName) {
-    QString proposal = UniquePageName(gBook, suggestedName);
-    QString suggestion = suggestedName;
-    BookManager::CleanPageName(suggestion);
-    if (proposal.isEmpty() && !suggestion.isEmpty()) rejectName(suggestion);
-    for (;;) {
-        QString answer;
-        if (!inputString(LanguageOA::Text(TextKey::PageNewName),
-                         LanguageOA::Text(TextKey::PageDialogTitle), proposal, answer))
-            return QString();
-        BookManager::CleanPageName(answer);
-        if (!rejectName(answer)) return answer;
-        proposal = answer;
-    }
-}
-
 // --- default contents --------------------------------------------------------------------
 
 void setButtons(PageRecord& page, std::initializer_list<TextKey> keys) {
@@ -341,11 +324,26 @@ void FillNewPageDefaults(PageRecord& page, const QString& previousType,
         fillMultipleChoiceDefaults(page, previousType, previousStyle);
 }
 
+QString AskNewPageName(const QString& prompt, const QString& title, const QString& suggestedName) {
+    QString proposal = UniquePageName(gBook, suggestedName);
+    QString suggestion = suggestedName;
+    BookManager::CleanPageName(suggestion);
+    if (proposal.isEmpty() && !suggestion.isEmpty()) rejectName(suggestion);
+    for (;;) {
+        QString answer;
+        if (!inputString(prompt, title, proposal, answer)) return QString();
+        BookManager::CleanPageName(answer);
+        if (!rejectName(answer)) return answer;
+        proposal = answer;
+    }
+}
+
 QString NewPage(const QString& suggestedName, const QString& pageType, const QString& pageStyle) {
     if (!BookManager::CanAddPages(gBook, 1)) return QString();
     PageRecord page;
     TypeDefsModule::ClearPageRecord(page);
-    page.Name = askNewPageName(suggestedName);
+    page.Name = AskNewPageName(LanguageOA::Text(TextKey::PageNewName),
+                               LanguageOA::Text(TextKey::PageDialogTitle), suggestedName);
     if (page.Name.isEmpty()) return QString();
 
     page.Type = pageType;

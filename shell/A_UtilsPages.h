@@ -27,6 +27,11 @@ QString UniquePageName(const BookRecord& book, const QString& name);
 void FillNewPageDefaults(PageRecord& page, const QString& previousType,
                          const QString& previousStyle);
 
+// Asks for the name of a new page (the prompt above the box, the title on the dialog),
+// proposing a free name made from the suggestion, until the author gives a name that
+// cleans to a valid name no page has (told why another is refused) or cancels ("" then).
+QString AskNewPageName(const QString& prompt, const QString& title, const QString& suggestedName);
+
 // Asks for a name and a type, inserts the new page after the current page in the reading
 // order (unless it is a pop-up or topics page), appends it to the page table and goes to it.
 // Returns the new page's name, or "" when the author cancelled or the book is full (the

@@ -87,6 +87,16 @@ QMenu* ChoiceMenu(QWidget* parent, const QString& firstCaption, int checkedGrade
     return menu;
 }
 
+QMenu* URLPickerMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mnuURLPicker"));
+    addItem(menu, 2, LanguageOA::Text(TextKey::MenuURLPickerFollow))
+        ->setObjectName(QStringLiteral("mnuURLPickerFollow"));
+    addItem(menu, 1, LanguageOA::Text(TextKey::MenuURLPickerEdit))
+        ->setObjectName(QStringLiteral("mnuURLPickerEdit"));
+    return menu;
+}
+
 void Show(QMenu* menu, const QPoint& globalPosition, int defaultIndex) {
     if (!menu) return;
     if (s_scripted) {

@@ -1,6 +1,7 @@
 // The popup menus that controls show for the main window (the grade menu of a grade
-// picker, the hot-spot menu of a picture): their items are numbered as the main window's
-// hidden menus number them, and the number of the item chosen is left in PopupMenuChoice.
+// picker, the hot-spot menu of a picture, the link menu of a link field): their items are
+// numbered as the main window's hidden menus number them, and the number of the item chosen
+// is left in PopupMenuChoice.
 //
 // The caller sets PopupMenuChoice (to 0, or to the item to keep when the menu is
 // dismissed), shows the menu and reads the value.
@@ -33,6 +34,8 @@ QMenu* GradeMenu(QWidget* parent, int checkedIndex);
 // popChoiceMenu: the items popChoice 0 to 12 (1, 4, 9 and 11 are separators); item 0 is
 // captioned firstCaption, and the grade item checkedGradeIndex (5 to 8; 0 = none) ticked.
 QMenu* ChoiceMenu(QWidget* parent, const QString& firstCaption, int checkedGradeIndex);
+// mnuURLPicker: "Follow link" (item 2), then "Edit link..." (item 1).
+QMenu* URLPickerMenu(QWidget* parent);
 
 // Shows the menu at the global position with the item defaultIndex (0 = none) as its
 // default; the number of a chosen item goes to PopupMenuChoice. Dismissing the menu leaves

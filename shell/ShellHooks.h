@@ -12,11 +12,8 @@
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning                 spell checking
-//   ShellHooks::ClearLinkCache                    the link picker
-//   ShellHooks::CopyPageDialog                    the page-copy dialog
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PageCommandHooks::GetPageType                 the page-type picker
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
@@ -26,13 +23,12 @@
 //                                                 the page editors
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
-//   RichTextHooks::GetURL (Cancel)                the link picker
 //   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
-// ShellHooks::ClearReviewTree and ClearLinkCache above.
+// ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).
 #pragma once
 
 #include <QString>

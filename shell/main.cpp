@@ -1,6 +1,7 @@
 // ORVA Author: program entry.
 #include "checks/SearchAndSpellModule.h"
 #include "editors/ChoicesEditor.h"
+#include "editors/PageEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     PropertyManager::InstallHooks();
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
+    PageEditors::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "book/TypeDefsModule.h"
 #include "checks/SearchAndSpellModule.h"
+#include "editors/PageEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/ProgressModule.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 class EditingShell {
 public:
@@ -32,6 +34,21 @@ public:
         gTimerUpdateMapper = 0;
         m_main = new ORVAAuthorForm();
         ShellHooks::LoadPropertyManagerForm();
+    }
+
+    // start, with the shared dialogs and the page dialogs installed as at
+    // start-up.
+    void startWithPageEditors() {
+        start();
+        A_Utils::InstallDialogHooks();
+        PageEditors::InstallHooks();
+    }
+
+    // Shows the main window, so that the author's clicks reach the editors in it.
+    bool showMainWindow() {
+        m_main->setGeometry(0, 0, 1100, 760);
+        m_main->show();
+        return QTest::qWaitForWindowExposed(m_main);
     }
 
     void stop() {
