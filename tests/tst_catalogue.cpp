@@ -124,6 +124,8 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::BookOutlineCountWrong, "1", "1"},
     {TextKey::BookPageLimit, "123", "123"},
     {TextKey::BookTooManyPages, "12", "12"},
+    {TextKey::ExportPageNoTemplate, "1", "123"},
+    {TextKey::ExportPageFailed, "12", "12"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};
