@@ -1,14 +1,18 @@
 // Times the exports of a book against the plain read and scan of its book file and
-// against writing the same output bytes with plain file writes.
-//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--keep] [--repeat R]
+// against writing the same output bytes with plain file writes or copies.
+//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] [--keep] [--repeat R]
 // --xml: the Flash and jQuery exports into DIR/flash/ and DIR/jquery/ (a temporary folder
-// when no DIR is named). Without an output option the XML exports run.
+// when no DIR is named). --html: the interactive HTML lesson into DIR (the lesson in
+// DIR/<book>/, its shared files in DIR/share/), against plain copies of the same files.
+// Without an output option every export runs.
 #include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
 
 #include "book/BookManager.h"
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
+#include "export/BookManagerExportHTML.h"
+#include "export/BookManagerExportHTMLLesson.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
 #include "foundation/CStatusLog.h"
@@ -37,15 +41,24 @@ namespace {
 struct Options : BenchCommon::BookOptions {
     bool xml = false;
     QString xmlFolder;
+    bool html = false;
+    QString htmlFolder;
     bool keep = false;
 };
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
-                 "%s\nusage: bench_export [--pages N | --book FILE] [--xml [DIR]] [--keep] "
-                 "[--repeat R]\n",
+                 "%s\nusage: bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] "
+                 "[--keep] [--repeat R]\n",
                  why);
     std::exit(2);
+}
+
+// An output option with its optional folder.
+void takeOutput(const QStringList& args, int& i, bool& on, QString& folder) {
+    on = true;
+    if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+        folder = QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
 }
 
 Options parseArguments(const QStringList& args) {
@@ -54,17 +67,16 @@ Options parseArguments(const QStringList& args) {
         const QString& a = args[i];
         if (BenchCommon::TakeBookOption(args, i, o, usage)) continue;
         if (a == QLatin1String("--xml")) {
-            o.xml = true;
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
-                o.xmlFolder =
-                    QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
+            takeOutput(args, i, o.xml, o.xmlFolder);
+        } else if (a == QLatin1String("--html")) {
+            takeOutput(args, i, o.html, o.htmlFolder);
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
             usage("unknown argument");
         }
     }
-    o.xml = true; // the only exports there are yet
+    if (!o.xml && !o.html) o.xml = o.html = true;
     return o;
 }
 
@@ -174,39 +186,10 @@ void row(const char* stage, double seconds, int pages, double readSeconds, doubl
     std::printf("\n");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const Options options = parseArguments(app.arguments());
-    WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
-        return WinAPI::BoxAnswer::Cancel;
-    });
-    settleProgramFolder();
-
-    QTemporaryDir work;
-    const QString path = options.book.isEmpty()
-                             ? generateBook(options, work.filePath(QStringLiteral("book")))
-                             : options.book;
-    gBook.Path = path;
-    BookManagerFormat2::LoadBook(gBook, true);
-    if (!gBook.Loaded) {
-        std::fprintf(stderr, "the book %s could not be loaded\n", qPrintable(path));
-        return 1;
-    }
-    const int pages = gBook.PageCount();
-    const QString lessonName = Strings::BaseNameOf(path);
-
-    const qint64 lineCount = BenchCommon::CountLines(path);
-    QStringList lines;
-    const double readSeconds = Best(
-        options.repeat, [&] { BenchCommon::ReadAndScan(path, lines, lineCount); },
-        [&] { lines = QStringList(); });
-    lines = QStringList();
-    std::printf("book %s: %d pages, %.2f MB\n", qPrintable(path), pages,
-                QFileInfo(path).size() / 1e6);
-
+// The Flash and jQuery exports against the plain read and scan and against writing their
+// output plainly. Answers the error lines the exports logged.
+int runPlayerExports(const Options& options, QTemporaryDir& work, const QString& lessonName,
+                     int pages, double readSeconds) {
     const QString keptRoot =
         options.xmlFolder.isEmpty() ? work.filePath(QStringLiteral("xml")) : options.xmlFolder;
     const QVector<Export> exports = {
@@ -221,9 +204,6 @@ int main(int argc, char** argv) {
                                          QStringLiteral("index.html"), 1, QString(), false, false);
          }},
     };
-
-    std::printf("%-22s %10s %12s %10s %10s\n", "stage", "ms", "pages/s", "vs read", "vs write");
-    row("read and scan", readSeconds, pages, readSeconds, 0);
     // The book XML alone, as each export builds it (every page parsed, written and made
     // well-formed), without the files around it.
     for (const auto& [label, mode] : {std::pair{"Flash book XML", FlashMX_Export::FlashPlayer},
@@ -273,11 +253,134 @@ int main(int argc, char** argv) {
     }
     std::printf("player XML exports within 10x the plain read and scan: %s\n",
                 met ? "met" : "NOT MET");
-    if (errors > 0) std::printf("%d error lines were logged by the exports\n", errors);
-    if (options.keep) {
-        if (options.xmlFolder.isEmpty()) work.setAutoRemove(false);
+    if (options.keep)
         std::printf("kept in %s (flash/%s/index.html, jquery/%s/index.html)\n",
                     qPrintable(keptRoot), qPrintable(lessonName), qPrintable(lessonName));
+    return errors;
+}
+
+// The baseline of the HTML lesson: the files an export wrote (lesson and shared files, the
+// same bytes), copied with plain file copies into an empty folder.
+double plainCopies(const QString& outputRoot, const QString& copiesRoot, int repeat,
+                   qint64& bytes, int& files) {
+    const QStringList produced = filesUnder(outputRoot);
+    bytes = 0;
+    for (const QString& file : produced)
+        bytes += QFileInfo(file).size();
+    files = int(produced.size());
+    int run = 0;
+    QString target;
+    return Best(
+        repeat,
+        [&] {
+            QString madeFolder;
+            for (const QString& file : produced) {
+                const QString copy = target + QDir(outputRoot).relativeFilePath(file);
+                const QString folder = QFileInfo(copy).path();
+                if (folder != madeFolder) QDir().mkpath(folder), madeFolder = folder;
+                if (!QFile::copy(file, copy)) std::exit(1);
+            }
+        },
+        [&] { target = copiesRoot + QStringLiteral("/copy%1/").arg(++run); });
+}
+
+// The interactive HTML lesson into an empty folder, against plain copies of what it wrote,
+// and once more into the same folder, where nothing has changed. Answers the error lines.
+int runLessonExport(const Options& options, QTemporaryDir& work, const QString& bookPath,
+                    int pages, double readSeconds) {
+    const QString kept =
+        options.htmlFolder.isEmpty() ? work.filePath(QStringLiteral("html")) : options.htmlFolder;
+    const QSet<QString> filesBefore = [&] {
+        const QStringList files = filesUnder(kept);
+        return QSet<QString>(files.begin(), files.end());
+    }();
+    const QSet<QString> foldersBefore = foldersUnder(kept);
+    if (!filesBefore.isEmpty())
+        std::printf("note: %s is not empty; the export's figure is then not of an empty folder\n",
+                    qPrintable(kept));
+    const auto aimAt = [&](const QString& root) {
+        gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
+        gExport.BookPath = bookPath;
+        gExport.DestinationFolder = root + QLatin1Char('/') + Strings::BaseNameOf(bookPath) +
+                                    QLatin1Char('/');
+        gExport.PageNamePattern = gExport.PageTypePattern = QStringLiteral("*");
+        gExport.HomePage = QStringLiteral("index.html");
+        gExport.ContactEmail = QStringLiteral("teacher@example.org");
+        gExport.ContactInReport = false;
+    };
+    int errors = 0;
+    const auto exportLesson = [&] {
+        CStatusLog log;
+        BookManagerExportHTML::ExportInteractiveLesson(&log, true, true);
+        errors += log.LogErrCnt;
+    };
+    // Each run into an empty folder, the last one into the folder kept.
+    int run = 0;
+    const double seconds = Best(options.repeat, exportLesson, [&] {
+        ++run;
+        aimAt(run == options.repeat ? kept : work.filePath(QStringLiteral("htmlrun%1").arg(run)));
+    });
+    qint64 bytes = 0;
+    int files = 0;
+    const double copySeconds =
+        plainCopies(kept, work.filePath(QStringLiteral("htmlcopies")), options.repeat, bytes, files);
+    aimAt(kept);
+    const double againSeconds = Best(options.repeat, exportLesson);
+    row("HTML lesson export", seconds, pages, readSeconds, copySeconds);
+    row("plain copies of it", copySeconds, pages, readSeconds, copySeconds);
+    row("HTML export again", againSeconds, pages, readSeconds, copySeconds);
+    std::printf("%-22s %d files, %.2f MB written\n", "", files, bytes / 1e6);
+    const double ratio = seconds / copySeconds;
+    std::printf("HTML lesson export within 3x of plain copies of its files: %.2fx, %s\n", ratio,
+                ratio <= 3 ? "met" : "NOT MET");
+    if (options.keep)
+        std::printf("kept in %s (%s/index.html)\n", qPrintable(kept),
+                    qPrintable(Strings::BaseNameOf(bookPath)));
+    else if (!options.htmlFolder.isEmpty())
+        removeOwnFiles(kept, filesBefore, foldersBefore);
+    return errors;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const Options options = parseArguments(app.arguments());
+    WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return WinAPI::BoxAnswer::Cancel;
+    });
+    settleProgramFolder();
+
+    QTemporaryDir work;
+    const QString path = options.book.isEmpty()
+                             ? generateBook(options, work.filePath(QStringLiteral("book")))
+                             : options.book;
+    gBook.Path = path;
+    BookManagerFormat2::LoadBook(gBook, true);
+    if (!gBook.Loaded) {
+        std::fprintf(stderr, "the book %s could not be loaded\n", qPrintable(path));
+        return 1;
     }
+    const int pages = gBook.PageCount();
+    const QString lessonName = Strings::BaseNameOf(path);
+
+    const qint64 lineCount = BenchCommon::CountLines(path);
+    QStringList lines;
+    const double readSeconds = Best(
+        options.repeat, [&] { BenchCommon::ReadAndScan(path, lines, lineCount); },
+        [&] { lines = QStringList(); });
+    lines = QStringList();
+    std::printf("book %s: %d pages, %.2f MB\n", qPrintable(path), pages,
+                QFileInfo(path).size() / 1e6);
+
+    std::printf("%-22s %10s %12s %10s %10s\n", "stage", "ms", "pages/s", "vs read", "vs write");
+    row("read and scan", readSeconds, pages, readSeconds, 0);
+    int errors = 0;
+    if (options.xml) errors += runPlayerExports(options, work, lessonName, pages, readSeconds);
+    if (options.html) errors += runLessonExport(options, work, path, pages, readSeconds);
+    if (errors > 0) std::printf("%d error lines were logged by the exports\n", errors);
+    if (options.keep && (options.xmlFolder.isEmpty() || options.htmlFolder.isEmpty()))
+        work.setAutoRemove(false);
     return 0;
 }

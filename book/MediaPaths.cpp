@@ -10,6 +10,7 @@
 #include "foundation/XMLModule.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 namespace {
@@ -74,8 +75,22 @@ QImage LoadBookPicture(const QString& reference) {
 
 namespace BookManagerExportHTML {
 
-QString MediaFileName(const QString& reference, bool encodeSpaces) {
-    if (reference.isEmpty()) return QString();
+namespace {
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    QString substitute;
+};
+
+// The open export's lookups, by reference.
+struct MediaLookups {
+    QHash<QString, QString> names;
+    QHash<QString, PictureSize> sizes;
+};
+MediaLookups* s_lookups = nullptr;
+
+QString lookUpFileName(const QString& reference) {
     QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference));
     // The reference itself first (it may lie in a sub-folder), then the book's folder.
     const QString resolved = BookManager::ResolveMediaPath(gBook, reference);
@@ -84,15 +99,12 @@ QString MediaFileName(const QString& reference, bool encodeSpaces) {
         name = Strings::FileNameOf(resolved);
     else if (const QString found = nameInFolder(bookFolder(gBook), name); !found.isEmpty())
         name = found;
-    if (encodeSpaces) name.replace(QLatin1Char(' '), QLatin1String("%20"));
     return name;
 }
 
-void GetImageSize(const QString& reference, int& width, int& height, QString& substitute) {
-    width = 0;
-    height = 0;
-    substitute = reference;
-    if (reference.isEmpty()) return;
+PictureSize measure(const QString& reference) {
+    PictureSize size;
+    size.substitute = reference;
     QString measured = reference;
     if (Strings::ExtensionOf(reference).compare(QLatin1String(".swf"), Qt::CaseInsensitive) == 0) {
         const QString folder = bookFolder(gBook);
@@ -101,14 +113,60 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
         if (const QString gif = nameInFolder(folder, base + QStringLiteral(".gif")); !gif.isEmpty())
             still = gif;
         if (!still.isEmpty()) {
-            substitute = still;
+            size.substitute = still;
             measured = still;
         }
     }
-    const QSize size = QImageReader(BookManager::ResolveMediaPath(gBook, measured)).size();
-    if (!size.isValid()) return;
-    width = size.width();
-    height = size.height();
+    const QSize read = QImageReader(BookManager::ResolveMediaPath(gBook, measured)).size();
+    if (read.isValid()) {
+        size.width = read.width();
+        size.height = read.height();
+    }
+    return size;
+}
+
+} // namespace
+
+MediaLookupScope::MediaLookupScope() : m_owner(s_lookups == nullptr) {
+    if (m_owner) s_lookups = new MediaLookups;
+}
+
+MediaLookupScope::~MediaLookupScope() {
+    if (!m_owner) return;
+    delete s_lookups;
+    s_lookups = nullptr;
+}
+
+QString MediaFileName(const QString& reference, bool encodeSpaces) {
+    if (reference.isEmpty()) return QString();
+    QString name;
+    if (!s_lookups) {
+        name = lookUpFileName(reference);
+    } else {
+        auto found = s_lookups->names.constFind(reference);
+        if (found == s_lookups->names.constEnd())
+            found = s_lookups->names.insert(reference, lookUpFileName(reference));
+        name = *found;
+    }
+    if (encodeSpaces) name.replace(QLatin1Char(' '), QLatin1String("%20"));
+    return name;
+}
+
+void GetImageSize(const QString& reference, int& width, int& height, QString& substitute) {
+    PictureSize size;
+    if (reference.isEmpty()) {
+        size.substitute = reference;
+    } else if (!s_lookups) {
+        size = measure(reference);
+    } else {
+        auto found = s_lookups->sizes.constFind(reference);
+        if (found == s_lookups->sizes.constEnd())
+            found = s_lookups->sizes.insert(reference, measure(reference));
+        size = *found;
+    }
+    width = size.width;
+    height = size.height;
+    substitute = size.substitute;
 }
 
 void InstallImageSizeHook() {

@@ -41,6 +41,19 @@ QString MediaFileName(const QString& reference, bool encodeSpaces);
 // reference itself.
 void GetImageSize(const QString& reference, int& width, int& height, QString& substitute);
 
+// While an export runs, each media reference is looked up once: its file name and its
+// picture's size are kept for the run. The book's folder must not change meanwhile.
+class MediaLookupScope {
+public:
+    MediaLookupScope();
+    ~MediaLookupScope();
+    MediaLookupScope(const MediaLookupScope&) = delete;
+    MediaLookupScope& operator=(const MediaLookupScope&) = delete;
+
+private:
+    bool m_owner;
+};
+
 // Lets the page writers measure pictures for the player XML through GetImageSize.
 void InstallImageSizeHook();
 

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <sys/stat.h>
 
 ExportRecord gExport;
 
@@ -29,10 +28,14 @@ bool isContents(const QString& name) {
     return name.compare(QLatin1String("Contents"), Qt::CaseInsensitive) == 0;
 }
 
+// The open export's index of gBook: case-folded name to the first row of that name.
+QHash<QString, int>* s_pageIndex = nullptr;
+
 // The page's row in gBook (first match ignoring case), after "&amp;" is read as "&".
 int pageRow(const QString& pageName) {
     QString name = pageName;
     name.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded(), 0);
     return BookManager::FindPage(gBook, name);
 }
 
@@ -45,24 +48,13 @@ QString folderPath(const QString& folder) {
     return Strings::AddTrailingSeparator(FileNameModule::ToSlashes(folder), QStringLiteral("/"));
 }
 
-// The permission bits the written file gets: read-only on request, else writable by its
-// owner; -1 keeps what the writer chooses for a new file.
-int writtenPermissions(const QString& path, bool makeReadOnly) {
-    struct stat st {};
-    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    const int current = exists ? int(st.st_mode & 07777) : -1;
-    if (makeReadOnly) return (exists ? current : 0644) & ~0222;
-    if (exists) return current | 0200;
+// The permission bits the written file gets from those of the file it replaces (-1 for
+// none): read-only on request, else writable by its owner; -1 keeps what the writer
+// chooses for a new file.
+int writtenPermissions(int current, bool makeReadOnly) {
+    if (makeReadOnly) return (current >= 0 ? current : 0644) & ~0222;
+    if (current >= 0) return current | 0200;
     return -1;
-}
-
-// A script string must not end the page's script element early: "</script" is written
-// "<\/script", which reads as the same text.
-QString closeScriptSafe(QString text) {
-    for (qsizetype at = text.indexOf(QLatin1String("</script"), 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(QLatin1String("</script"), at + 2, Qt::CaseInsensitive))
-        text.insert(at + 1, QLatin1Char('\\'));
-    return text;
 }
 
 QString backslashesAndQuotes(QString text) {
@@ -73,6 +65,35 @@ QString backslashesAndQuotes(QString text) {
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The text as a quoted script string, in one pass: each backslash doubled, each double quote
+// after a backslash, and "</script" written "<\/script" so that the string cannot end its
+// script element (it reads as the same text).
+QString scriptString(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 16);
+    out += QLatin1Char('"');
+    const QChar* chars = text.data();
+    const qsizetype size = text.size();
+    qsizetype run = 0; // the start of the characters not yet copied
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c == u'\\' || c == u'"') {
+            out.append(chars + run, i - run);
+            out += QLatin1Char('\\');
+            run = i;
+        } else if (c == u'<' && i + 1 < size && chars[i + 1] == u'/' &&
+                   Strings::IndexOfAscii(text.mid(i + 2, std::min<qsizetype>(6, size - i - 2)),
+                                         u"script") == 0) {
+            out.append(chars + run, i + 1 - run);
+            out += QLatin1Char('\\');
+            run = i + 1;
+        }
+    }
+    out.append(chars + run, size - run);
+    out += QLatin1Char('"');
+    return out;
 }
 
 // The picture's size scaled to fit the report's square, never enlarged; halves round to
@@ -125,6 +146,22 @@ QString rewrittenImageAttributes(QString inner, bool reportMode) {
 
 // ---- page file names ----
 
+PageIndexScope::PageIndexScope() : m_owner(s_pageIndex == nullptr) {
+    if (!m_owner) return; // the open one serves
+    s_pageIndex = new QHash<QString, int>;
+    s_pageIndex->reserve(gBook.PageCount());
+    for (int row = 1; row <= gBook.PageCount(); ++row) {
+        const QString key = gBook.Page(row).Name.toCaseFolded();
+        if (!s_pageIndex->contains(key)) s_pageIndex->insert(key, row);
+    }
+}
+
+PageIndexScope::~PageIndexScope() {
+    if (!m_owner) return;
+    delete s_pageIndex;
+    s_pageIndex = nullptr;
+}
+
 QString PageFileID(const QString& pageName, QString* pageType) {
     const int row = pageRow(pageName);
     if (pageType) *pageType = row > 0 ? gBook.Page(row).Type : QString();
@@ -154,14 +191,17 @@ QString QuotedPageURL(const QString& pageName) {
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QString& text, bool makeReadOnly, bool logIt) {
     const QString path = folderPath(folder) + fileName;
-    if (Strings::TrimEnd(Strings::ReadTextFile(path)) == Strings::TrimEnd(text))
+    // A file known not to be there is not looked for.
+    if (!FileNameModule::IsKnownAbsent(path) &&
+        Strings::TrimEnd(Strings::ReadTextFile(path)) == Strings::TrimEnd(text))
         return WriteResult::Unchanged;
     // An existing file may be spelt in another letter case: that file is replaced.
     const QString target = FileNameModule::ResolvePath(path);
     AtomicFile::Writer writer(target);
     bool ok = writer.open();
     if (ok) {
-        if (const int mode = writtenPermissions(target, makeReadOnly); mode >= 0)
+        if (const int mode = writtenPermissions(writer.targetPermissions(), makeReadOnly);
+            mode >= 0)
             writer.setPermissions(mode);
         ok = writer.append(Strings::EncodeAnsi(text + kCrLf)) && writer.commit();
     }
@@ -185,15 +225,14 @@ void RewriteLinks(QString& text, const QString& prefix, const QString& terminato
     if (prefix.isEmpty() || terminator.isEmpty()) return;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        const qsizetype at = Strings::IndexOfAscii(text, prefix, from);
         if (at < 0) return;
         const qsizetype nameStart = at + prefix.size();
-        const qsizetype end = text.indexOf(terminator, nameStart, Qt::CaseInsensitive);
+        const qsizetype end = Strings::IndexOfAscii(text, terminator, nameStart);
         if (end < 0) return;
         const QString name = text.mid(nameStart, end - nameStart);
         if (annotate) {
-            const qsizetype close =
-                text.indexOf(QLatin1String("</a>"), end + terminator.size(), Qt::CaseInsensitive);
+            const qsizetype close = Strings::IndexOfAscii(text, u"</a>", end + terminator.size());
             if (close >= 0) text.insert(close + 4, noteOpen + name + noteClose);
         }
         const QString replacement =
@@ -207,7 +246,7 @@ void RewriteLessonLinks(QString& text, bool useReportFile) {
     static const QString prefix = QStringLiteral("HREF=\"lesson://");
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        const qsizetype at = Strings::IndexOfAscii(text, prefix, from);
         if (at < 0) return;
         const qsizetype idStart = at + prefix.size();
         const qsizetype close = text.indexOf(QLatin1Char('"'), idStart);
@@ -225,7 +264,7 @@ void TargetExternalLinks(const QString& prefix, QString& text) {
     static const QString target = QStringLiteral(" TARGET=ORVAAuthorWebLink ");
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(prefix, from, Qt::CaseInsensitive);
+        const qsizetype at = Strings::IndexOfAscii(text, prefix, from);
         if (at < 0) return;
         const qsizetype close = text.indexOf(QLatin1Char('"'), at + prefix.size());
         if (close < 0) return;
@@ -248,7 +287,7 @@ void UnwrapLeftDivs(QString& text) {
 void FixImageTags(QString& text, bool reportMode) {
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(QLatin1String("<IMG"), from, Qt::CaseInsensitive);
+        const qsizetype at = Strings::IndexOfAscii(text, u"<IMG", from);
         if (at < 0) return;
         const qsizetype innerStart = at + 4;
         const qsizetype end = text.indexOf(QLatin1Char('>'), innerStart);
@@ -267,17 +306,26 @@ void FixImageTags(QString& text, bool reportMode) {
 
 QString LessonHTMLForPlayer(const QString& html) {
     QString text = html;
-    RewriteLinks(text, QStringLiteral("HREF=\"jump://"), QStringLiteral("\""),
-                 QStringLiteral("HREF=\"javascript:jumphtml('"), QStringLiteral("')\""), false,
-                 false, QString(), QString());
-    RewriteLinks(text, QStringLiteral("HREF=\"popup://"), QStringLiteral("\""),
-                 QStringLiteral("HREF=\"javascript:pophtml('"), QStringLiteral("')\""), false,
-                 false, QString(), QString());
-    RewriteLessonLinks(text, false);
+    if (!text.contains(QLatin1Char('<'))) return text;
+    // An export makes thousands of these: each step runs only when its mark is there.
+    const auto holds = [&](QStringView mark) { return Strings::IndexOfAscii(html, mark) >= 0; };
+    const bool links = holds(u"href=\"");
+    if (links) {
+        RewriteLinks(text, QStringLiteral("HREF=\"jump://"), QStringLiteral("\""),
+                     QStringLiteral("HREF=\"javascript:jumphtml('"), QStringLiteral("')\""), false,
+                     false, QString(), QString());
+        RewriteLinks(text, QStringLiteral("HREF=\"popup://"), QStringLiteral("\""),
+                     QStringLiteral("HREF=\"javascript:pophtml('"), QStringLiteral("')\""), false,
+                     false, QString(), QString());
+        RewriteLessonLinks(text, false);
+    }
     text.replace(QLatin1String("BLOCKQUOTE>"), QLatin1String("UL>"));
-    UnwrapLeftDivs(text);
-    FixImageTags(text, false);
-    TargetWebLinks(text);
+    if (holds(u"<div"))
+        UnwrapLeftDivs(text);
+    else
+        text.replace(QLatin1String("<P>"), QLatin1String("<p>"));
+    if (holds(u"<img")) FixImageTags(text, false);
+    if (links) TargetWebLinks(text);
     return text;
 }
 
@@ -311,8 +359,17 @@ QString ImageAttributes(const QString& pictureFile) {
 
 // ---- script literals ----
 
+// A script string must not end the page's script element early: "</script" is written
+// "<\/script", which reads as the same text.
+QString ScriptEndSafe(QString text) {
+    for (qsizetype at = Strings::IndexOfAscii(text, u"</script"); at >= 0;
+         at = Strings::IndexOfAscii(text, u"</script", at + 2))
+        text.insert(at + 1, QLatin1Char('\\'));
+    return text;
+}
+
 QString JSHTMLString(const QString& html) {
-    return quoted(closeScriptSafe(backslashesAndQuotes(LessonHTMLForPlayer(html))));
+    return scriptString(LessonHTMLForPlayer(html));
 }
 
 QString JSHTMLStringTabs(const QString& html) {
@@ -324,9 +381,8 @@ QString JSTextString(const QString& html) {
     QString text = html;
     Strings::ReplaceAll(text, QStringLiteral("<P>"), kCrLf + kCrLf, Strings::CompareText);
     text = Strings::TrimWhite(text, true, false);
-    text = backslashesAndQuotes(Strings::HTMLToText(text, false));
-    text.replace(kCrLf, QLatin1String("\\n\\r"));
-    return quoted(closeScriptSafe(text));
+    QString literal = scriptString(Strings::HTMLToText(text, false));
+    return literal.replace(kCrLf, QLatin1String("\\n\\r"));
 }
 
 QString JSEscape(const QString& text) {

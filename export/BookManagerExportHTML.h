@@ -42,6 +42,20 @@ QString PageFileName(const QString& pageName);
 QString PageURL(const QString& pageName);
 QString QuotedPageURL(const QString& pageName);
 
+// While an export runs, page names are found through an index of gBook's page table made
+// once, rather than by reading the table for every link. The book must not change while
+// one is open.
+class PageIndexScope {
+public:
+    PageIndexScope();
+    ~PageIndexScope();
+    PageIndexScope(const PageIndexScope&) = delete;
+    PageIndexScope& operator=(const PageIndexScope&) = delete;
+
+private:
+    bool m_owner;
+};
+
 // ---- writing generated files ----
 
 enum class WriteResult { Unchanged, Written, Failed };
@@ -85,6 +99,8 @@ QString ImageAttributes(const QString& pictureFile);
 
 // ---- script literals ----
 
+// "</script" written "<\/script", so that a script string cannot end its script element.
+QString ScriptEndSafe(QString text);
 QString JSHTMLString(const QString& html);
 QString JSHTMLStringTabs(const QString& html);
 QString JSTextString(const QString& html);

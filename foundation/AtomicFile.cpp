@@ -2,6 +2,8 @@
 // system calls (no buffer that could fail later unseen), synced, then renamed over it.
 #include "foundation/AtomicFile.h"
 
+#include "foundation/FileNameModule.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@ QString systemReason(int code) {
 
 // The file a write really replaces: a link is followed, so the link itself stays.
 QString realTarget(const QString& path) {
+    if (FileNameModule::IsKnownAbsent(path)) return path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
         const QString resolved = info.canonicalFilePath();
@@ -55,11 +58,14 @@ bool Writer::fail(const QString& why) {
 bool Writer::open() {
     error_.clear();
     if (target_.isEmpty()) return fail(QStringLiteral("No file name"));
-    const QFileInfo info(target_);
-    if (info.isDir()) return fail(systemReason(EISDIR));
     struct stat st {};
-    if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
-        permissions_ = int(st.st_mode & 07777);
+    existing_ = -1;
+    if (!FileNameModule::IsKnownAbsent(target_) &&
+        ::stat(QFile::encodeName(target_).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return fail(systemReason(EISDIR));
+        existing_ = permissions_ = int(st.st_mode & 07777);
+    }
+    const QFileInfo info(target_);
     const QString folder = info.absolutePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name =
@@ -114,9 +120,10 @@ bool Writer::commit() {
     if (Batch* batch = Batch::current()) {
         if (::close(fd_) != 0 && ok) ok = fail(systemReason(errno));
         fd_ = -1;
-        if (ok)
+        if (ok) {
             batch->add(temp_, target_);
-        else
+            FileNameModule::NoteFileWritten(target_);
+        } else
             ::unlink(QFile::encodeName(temp_).constData());
         temp_.clear();
         return ok;
@@ -134,6 +141,7 @@ bool Writer::commit() {
     }
     temp_.clear();
     syncFolder(QFileInfo(target_).absolutePath());
+    FileNameModule::NoteFileWritten(target_);
     return true;
 }
 

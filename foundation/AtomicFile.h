@@ -48,6 +48,8 @@ public:
     // The modification time the new file gets (an open writer; before commit).
     void setModifiedTime(const QDateTime& when);
     QString errorString() const { return error_; }
+    // The permission bits of the file the write replaces, -1 for a new file (an open writer).
+    int targetPermissions() const { return existing_; }
 
 private:
     bool fail(const QString& why);
@@ -58,6 +60,7 @@ private:
     int fd_ = -1;
     QString error_;
     int permissions_ = -1;
+    int existing_ = -1;
     qint64 written_ = 0;  // bytes in the temporary file
     qint64 handedOn_ = 0; // of them, those whose writing to disk has been started
 };

@@ -126,7 +126,8 @@ void CStatusLog::PopTopic() {
 }
 
 void CStatusLog::PopMessage(const QString& msg) {
-    if (m_form) m_form->PopMessage(msg);
+    // The line was logged indented by the level it was logged at.
+    if (m_form) m_form->PopMessage(Indent(m_level) + msg);
     SetLevelText(msg);
 }
 
@@ -373,6 +374,7 @@ QString CStatusLog::MatchTargetCase(const QString& srcFilePath, const QString& d
         Renamed(between, target);
         return target;
     }
+    FileNameModule::NoteFileWritten(renamed);
     Message(
         Strings::PrintF(QStringLiteral("Changed file name case from {1} to {2}."), current, wanted),
         false, ColorPurple);

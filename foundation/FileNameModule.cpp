@@ -53,10 +53,36 @@ qint64 nanoseconds(const timespec& t) {
     return qint64(t.tv_sec) * kSecond + t.tv_nsec;
 }
 
-// A listing is trusted only when the folder had been still for two seconds before it was
-// made: some file systems keep times to a second or two, and a change in that tick would
-// leave the time as it was.
+Listing listingOf(const QString& folder) {
+    Listing listing;
+    for (const QString& entry : QDir(folder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folded = entry.toCaseFolded();
+        if (!listing.byFoldedName.contains(folded)) listing.byFoldedName.insert(folded, entry);
+    }
+    return listing;
+}
+
+// The folders a task is filling, by their clean path, with how often each is pinned.
+struct Pinned {
+    int pins = 0;
+    Listing listing;
+};
+QHash<QString, Pinned>& pinnedFolders() {
+    static QHash<QString, Pinned> pinned;
+    return pinned;
+}
+
+// A pinned folder's listing is the task's own, kept up to date as it writes; any other is
+// trusted only when the folder had been still for two seconds before it was made: some file
+// systems keep times to a second or two, and a change in that tick would leave the time as
+// it was.
 const Listing* folderListing(const QString& folder) {
+    QHash<QString, Pinned>& pinned = pinnedFolders();
+    if (!pinned.isEmpty()) {
+        const auto found = pinned.constFind(QDir::cleanPath(folder));
+        if (found != pinned.constEnd()) return &found->listing;
+    }
     static QHash<QString, Listing> listings;
     struct stat st {};
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return nullptr;
@@ -68,15 +94,10 @@ const Listing* folderListing(const QString& folder) {
         return &*known;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    Listing listing;
+    Listing listing = listingOf(folder);
     listing.modified = modified;
     listing.changed = changed;
     listing.listed = nanoseconds(now);
-    for (const QString& entry : QDir(folder).entryList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString folded = entry.toCaseFolded();
-        if (!listing.byFoldedName.contains(folded)) listing.byFoldedName.insert(folded, entry);
-    }
     if (listings.size() >= kListingsKept) listings.clear();
     return &*listings.insert(folder, std::move(listing));
 }
@@ -110,14 +131,45 @@ QString ToSlashes(const QString& path) {
     return result;
 }
 
+namespace {
+
+// The path answered from the listing of its pinned folder, with no look at the disk unless
+// the listing holds the name in another spelling; a null text when the folder is not pinned.
+QString resolvedInPinnedFolder(const QString& path) {
+    QHash<QString, Pinned>& pinned = pinnedFolders();
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    if (pinned.isEmpty() || cut <= 0 || cut + 1 >= path.size()) return QString();
+    const auto found = pinned.constFind(QDir::cleanPath(path.left(cut)));
+    if (found == pinned.constEnd()) return QString();
+    const QString name = path.mid(cut + 1);
+    const QString listed = found->listing.byFoldedName.value(name.toCaseFolded());
+    // The exact spelling wins over the listing's first one.
+    if (listed.isEmpty() || listed == name || QFileInfo::exists(path)) return path;
+    return path.left(cut + 1) + listed;
+}
+
+} // namespace
+
 QString ResolvePath(const QString& path) {
     const QString slashed = ToSlashes(path);
-    if (slashed.isEmpty() || QFileInfo::exists(slashed)) return slashed;
-    const QStringList parts = slashed.split(QLatin1Char('/'));
-    QString resolved; // the folder reached so far, "" for the current folder
+    if (slashed.isEmpty()) return slashed;
+    if (const QString pinned = resolvedInPinnedFolder(slashed); !pinned.isNull()) return pinned;
+    if (QFileInfo::exists(slashed)) return slashed;
+    // The deepest folder on the way that exists as written: only what lies below it is
+    // matched (most often the file's own name alone).
+    qsizetype base = -1;
+    for (qsizetype at = slashed.lastIndexOf(QLatin1Char('/')); at > 0;
+         at = slashed.lastIndexOf(QLatin1Char('/'), at - 1)) {
+        if (QFileInfo(slashed.left(at)).isDir()) {
+            base = at;
+            break;
+        }
+    }
+    const QStringList parts = slashed.mid(base + 1).split(QLatin1Char('/'));
+    QString resolved = base > 0 ? slashed.left(base) : QString(); // "" for the current folder
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
-        const bool first = i == 0;
+        const bool first = i == 0 && base < 0;
         if (part.isEmpty()) { // the root, a doubled or a final "/"
             resolved += QLatin1Char('/');
             continue;
@@ -186,6 +238,42 @@ QString HelpFolder() {
 
 QString DataFile(const QString& relative) {
     return ResolvePath(DataFolder() + relative);
+}
+
+PinnedFolder::PinnedFolder(const QString& folder) : m_key(QDir::cleanPath(ToSlashes(folder))) {
+    Pinned& pinned = pinnedFolders()[m_key];
+    if (pinned.pins++ == 0) pinned.listing = listingOf(m_key);
+}
+
+PinnedFolder::~PinnedFolder() {
+    QHash<QString, Pinned>& pinned = pinnedFolders();
+    const auto found = pinned.find(m_key);
+    if (found != pinned.end() && --found->pins <= 0) pinned.erase(found);
+}
+
+void NoteFileWritten(const QString& path) {
+    QHash<QString, Pinned>& pinned = pinnedFolders();
+    if (pinned.isEmpty()) return;
+    const QFileInfo file(ToSlashes(path));
+    const auto found = pinned.find(QDir::cleanPath(file.path()));
+    if (found == pinned.end()) return;
+    const QString name = file.fileName();
+    QString& known = found->listing.byFoldedName[name.toCaseFolded()];
+    // A spelling that is gone (renamed to this one) gives way.
+    if (known.isEmpty() ||
+        (known != name && !QFileInfo::exists(file.path() + QLatin1Char('/') + known)))
+        known = name;
+}
+
+bool IsKnownAbsent(const QString& path) {
+    QHash<QString, Pinned>& pinned = pinnedFolders();
+    if (pinned.isEmpty()) return false;
+    const QString slashed = ToSlashes(path);
+    const qsizetype cut = slashed.lastIndexOf(QLatin1Char('/'));
+    if (cut <= 0 || cut + 1 >= slashed.size()) return false;
+    const auto found = pinned.constFind(QDir::cleanPath(slashed.left(cut)));
+    return found != pinned.constEnd() &&
+           !found->listing.byFoldedName.contains(slashed.mid(cut + 1).toCaseFolded());
 }
 
 QString SettingsFolder() {

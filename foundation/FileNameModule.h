@@ -43,4 +43,26 @@ QString ToSlashes(const QString& path);
 // spelling wins; the path (with "/") is returned unchanged when nothing matches.
 QString ResolvePath(const QString& path);
 
+// A task that fills one folder with many files (an export) pins it for its run: the folder
+// is listed once, and each file the program writes into it afterwards joins that listing,
+// so finding a name there ignoring case costs no listing per file. The folder is let go
+// when its last pin goes.
+class PinnedFolder {
+public:
+    explicit PinnedFolder(const QString& folder);
+    ~PinnedFolder();
+    PinnedFolder(const PinnedFolder&) = delete;
+    PinnedFolder& operator=(const PinnedFolder&) = delete;
+
+private:
+    QString m_key;
+};
+
+// The file at path exists now (written, or renamed to this spelling): a pinned listing of
+// its folder learns its name.
+void NoteFileWritten(const QString& path);
+// True when path lies in a pinned folder whose listing holds its name in no spelling: the
+// file is not there, and no look at the disk is needed to know it.
+bool IsKnownAbsent(const QString& path);
+
 } // namespace FileNameModule

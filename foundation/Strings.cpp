@@ -373,6 +373,35 @@ bool MatchesAnyPattern(const QString& patterns, const QString& separator, const 
     return false;
 }
 
+qsizetype IndexOfAscii(QStringView text, QStringView needle, qsizetype from) {
+    const qsizetype n = needle.size();
+    from = std::max<qsizetype>(from, 0);
+    if (n == 0) return from <= text.size() ? from : -1;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t* data = text.utf16();
+    const char16_t* want = needle.utf16();
+    const char16_t first = lower(want[0]);
+    const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - 32) : first;
+    const qsizetype last = text.size() - n;
+    // The first character is found with the quick search for one character, in both cases.
+    qsizetype atLower = -2;
+    qsizetype atUpper = -2;
+    for (qsizetype i = from; i <= last;) {
+        if (atLower != -1 && atLower < i) atLower = text.indexOf(QChar(first), i);
+        if (firstUpper != first && atUpper != -1 && atUpper < i)
+            atUpper = text.indexOf(QChar(firstUpper), i);
+        qsizetype at = atLower;
+        if (firstUpper != first && atUpper >= 0 && (at < 0 || atUpper < at)) at = atUpper;
+        if (at < 0 || at > last) return -1;
+        qsizetype k = 1;
+        while (k < n && lower(data[at + k]) == lower(want[k]))
+            ++k;
+        if (k == n) return at;
+        i = at + 1;
+    }
+    return -1;
+}
+
 bool Like(const QString& text, const QString& pattern) {
     QVector<LikeToken> tokens;
     if (!parseLike(pattern, tokens)) return false;

@@ -78,6 +78,11 @@ bool Like(const QString& text, const QString& pattern);
 
 // ---- Search, replace and marker blocks (positions count from 1) ----
 
+// Where needle (ASCII characters, as markup names are) first stands in text at or after from
+// (counted from 0), ignoring the case of ASCII letters; -1 when nowhere. Much quicker than a
+// search that ignores case for all of Unicode, for markup in long texts.
+qsizetype IndexOfAscii(QStringView text, QStringView needle, qsizetype from = 0);
+
 // With repeat, a replacement that contains find would never settle: such a call raises
 // OrvaError 5 and leaves the text unchanged.
 void ReplaceAll(QString& text, const QString& find, const QString& replacement,

@@ -5,6 +5,7 @@
 // an unknown lesson, and sounds and a video the Flash player needs converted.
 #pragma once
 
+#include "ExportProgram.h"
 #include "TestFiles.h"
 #include "bench/BookGenerator.cpp"
 
@@ -29,13 +30,7 @@ class ExportFixture {
 public:
     // The program's folders and hooks as start-up leaves them.
     static void setUpProgram() {
-        FileNameModule::SetAppPath(QStringLiteral(ORVA_BUILD_DIR));
-        LanguageOA::LoadLanguageFile(
-            FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt")));
-        FlashMX_Export::SetPlayerVersion(1082);
-        FlashMX_Export::InstallHooks();
-        BookManagerExportHTML::InstallImageSizeHook();
-        BookManagerOutlineVersion1::InstallOutlineRebuilder();
+        SetUpExportProgram();
         gLessons.clear();
         LessonInfoRecord lesson;
         lesson.Code = QStringLiteral("ABC101");
@@ -68,12 +63,7 @@ public:
         return load();
     }
 
-    bool load() {
-        TypeDefsModule::ClearBookRecord(gBook);
-        gBook.Path = bookPath;
-        BookManagerFormat2::LoadBook(gBook, true);
-        return gBook.Loaded;
-    }
+    bool load() { return LoadSavedBook(bookPath); }
 
     QString flashLesson(const QString& out) const { return out + QStringLiteral("/flash/lesson/"); }
     QString jqueryLesson(const QString& out) const {
@@ -88,12 +78,8 @@ public:
                                     QStringLiteral("teacher@example.org"), false, false);
     }
 
-    // Copies the folder under $ORVA_TEST_OUTPUT/name when that is set, for the validators
-    // run outside the tests.
     static void keepOutput(const QString& folder, const QString& name) {
-        const QString keep = qEnvironmentVariable("ORVA_TEST_OUTPUT");
-        if (keep.isEmpty()) return;
-        TestFiles::copyTree(folder, keep + QLatin1Char('/') + name);
+        KeepTestOutput(folder, name);
     }
 
     QTemporaryDir root;

@@ -128,6 +128,8 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ConvertMP3Progress, "1", "1"},
     {TextKey::ConvertFlashProgress, "1", "1"},
     {TextKey::ConvertOutsideBook, "1", "1"},
+    {TextKey::ExportPageNoTemplate, "1", "123"},
+    {TextKey::ExportPageFailed, "12", "12"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -1,6 +1,7 @@
 // What every export shares: page file names, generated files written only when their text
 // changed (and never lost when a write fails), link and picture rewriting, script literals.
 #include "FileSizeLimit.h"
+#include "StatusLogLines.h"
 #include "TestFiles.h"
 #include "book/BookManager.h"
 #include "export/BookManagerExportHTML.h"
@@ -35,19 +36,6 @@ void addPage(const QString& name, const QString& type, int row = 0) {
 bool isReadOnly(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
-}
-
-// The log's lines in one colour.
-QStringList linesIn(CStatusLog& log, qint32 color) {
-    QStringList lines;
-    const QColor wanted = Colors::ToQColor(color);
-    for (QTextBlock block = log.Form()->txtLog->document()->begin(); block.isValid();
-         block = block.next()) {
-        const auto fragments = block.textFormats();
-        if (!fragments.isEmpty() && fragments.first().format.foreground().color() == wanted)
-            lines << block.text();
-    }
-    return lines;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // player pages load without script errors or missing files, show Contents, and page
 // through with Next, Back, Contents, links and pop-ups.
 #include "ExportFixture.h"
+#include "WebTestPage.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -75,37 +76,6 @@ private:
     QHash<QTcpSocket*, QByteArray> m_requests;
 };
 
-class PlayerPage : public QWebEnginePage {
-public:
-    QStringList errors;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int line, const QString& source) override {
-        if (level == ErrorMessageLevel)
-            errors << QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
-    }
-};
-
-// The value of a script run in the page.
-QVariant run(QWebEnginePage& page, const QString& script) {
-    QVariant result;
-    QEventLoop loop;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return result;
-}
-
-bool load(QWebEnginePage& page, const QUrl& url) {
-    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
-    page.load(url);
-    return finished.wait(10000) && finished.first().first().toBool();
-}
-
 QString shownPage(QWebEnginePage& page) {
     return run(page, "document.documentElement.getAttribute('data-page-id') || ''").toString();
 }
@@ -159,7 +129,7 @@ void TestPlayer::pagesThrough_data() {
 
 void TestPlayer::pagesThrough() {
     QFETCH(QString, path);
-    PlayerPage page;
+    WebTestPage page;
     m_server->failed.clear();
     QVERIFY(load(page, m_server->url(path)));
     QTRY_COMPARE_WITH_TIMEOUT(shownPage(page), QStringLiteral("Contents"), 5000);
@@ -224,7 +194,7 @@ void TestPlayer::saysWhenTheBrowserWillNotReadTheXml() {
     const QString copy = m_fixture.root.filePath(QStringLiteral("unread"));
     TestFiles::copyTree(m_fixture.outFolder + "/jquery", copy);
     QFile::remove(copy + QStringLiteral("/lesson/jqBookData.xml"));
-    PlayerPage page;
+    WebTestPage page;
     page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                                   filesBesideReadable);
     QVERIFY(load(page, QUrl::fromLocalFile(copy + QStringLiteral("/lesson/index.html"))));

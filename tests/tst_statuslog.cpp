@@ -140,6 +140,14 @@ private slots:
         QCOMPARE(LogLines(log).size(), 3);
         log.PopMessage(QStringLiteral("Saving"));
         QCOMPARE(LogLines(log), QStringList({"only", "done"}));
+
+        // Below a topic the line was logged indented; it goes all the same.
+        log.PushTopic(QStringLiteral("topic"));
+        log.PushTopic(QStringLiteral("subtopic"));
+        log.Message(QStringLiteral("Writing"));
+        QCOMPARE(LogLines(log).size(), 3);
+        log.PopMessage(QStringLiteral("Writing"));
+        QCOMPARE(LogLines(log), QStringList({"only", "done"}));
     }
 
     void popTopicStopsAtLevelZero() {

@@ -670,6 +670,31 @@ private slots:
                  folder + QStringLiteral("/ALPHA.txt"));
     }
 
+    // A folder a task fills is listed once: what the program writes into it is found
+    // ignoring case at once (in a batch as soon as it is written), and so is a new spelling.
+    void pinnedFolderLearnsTheFilesWrittenIntoIt() {
+        const QString folder = m_dir.filePath(QStringLiteral("pinned"));
+        touch(folder + QStringLiteral("/Old.txt"));
+        const FileNameModule::PinnedFolder pinned(folder);
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/OLD.TXT")),
+                 folder + QStringLiteral("/Old.txt"));
+        QVERIFY(AtomicFile::Write(folder + QStringLiteral("/New.Txt"), "x"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/new.txt")),
+                 folder + QStringLiteral("/New.Txt"));
+        {
+            AtomicFile::Batch batch;
+            QVERIFY(AtomicFile::Write(folder + QStringLiteral("/Later.txt"), "y"));
+            QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/LATER.TXT")),
+                     folder + QStringLiteral("/Later.txt"));
+            QVERIFY(batch.commit());
+        }
+        QVERIFY(QFile::rename(folder + QStringLiteral("/New.Txt"),
+                              folder + QStringLiteral("/NEW.txt")));
+        FileNameModule::NoteFileWritten(folder + QStringLiteral("/NEW.txt"));
+        QCOMPARE(FileNameModule::ResolvePath(folder + QStringLiteral("/new.txt")),
+                 folder + QStringLiteral("/NEW.txt"));
+    }
+
     void settlesTheDataFolderOnly() {
         const QString first = m_dir.filePath(QStringLiteral("progA"));
         const QString second = m_dir.filePath(QStringLiteral("progB"));

@@ -1,0 +1,472 @@
+// The interactive HTML lesson export: the frame pages, the outline, the media and the pages
+// of the open book, written into the lesson folder in one run.
+#include "export/BookManagerExportHTMLLesson.h"
+
+#include "book/BookManager.h"
+#include "book/BookManagerOps.h"
+#include "book/BookManagerOutlineVersion1.h"
+#include "book/MediaPaths.h"
+#include "export/BookManagerExportHTML.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/CStatusLog.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
+#include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
+#include "uitext/LanguageOA.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace BookManagerExportHTML {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString text(TextKey key) {
+    return LanguageOA::Text(key);
+}
+
+QString folderPath(const QString& folder) {
+    return Strings::AddTrailingSeparator(FileNameModule::ToSlashes(folder), QStringLiteral("/"));
+}
+
+bool isContents(const QString& name) {
+    return name.compare(QLatin1String("Contents"), Qt::CaseInsensitive) == 0;
+}
+
+// Every <tag>...</tag> of the template, markers too, becomes content.
+void fillTag(QString& html, const QString& tag, const QString& content) {
+    Strings::ReplaceTagContent(html, tag, content, false);
+}
+
+// A value for a string literal of the lesson page's script.
+QString scriptValue(const QString& value) {
+    QString escaped = ScriptEndSafe(JSEscape(value));
+    escaped.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return ScriptCharRefs(escaped);
+}
+
+QString ampersands(const QString& value) {
+    return QString(value).replace(QLatin1Char('&'), QLatin1String("&amp;"));
+}
+
+// ---- what the lesson folder receives from the book's folder ----
+
+// The files a lesson shows: pictures, sound, video, PDF and the author's own web pages. The
+// book, its backups, workbooks and every other file of the folder stay behind.
+bool isLessonMediaType(const QString& name) {
+    static const QSet<QString> extensions = {
+        // pictures
+        QStringLiteral("GIF"), QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("JPE"),
+        QStringLiteral("PNG"), QStringLiteral("BMP"), QStringLiteral("SVG"), QStringLiteral("WEBP"),
+        QStringLiteral("ICO"), QStringLiteral("TIF"), QStringLiteral("TIFF"),
+        // sound
+        QStringLiteral("MP3"), QStringLiteral("WAV"), QStringLiteral("OGG"), QStringLiteral("OGA"),
+        QStringLiteral("OPUS"), QStringLiteral("M4A"), QStringLiteral("AAC"), QStringLiteral("WMA"),
+        QStringLiteral("MID"), QStringLiteral("MIDI"), QStringLiteral("AU"), QStringLiteral("AIF"),
+        QStringLiteral("AIFF"), QStringLiteral("FLAC"),
+        // video
+        QStringLiteral("MP4"), QStringLiteral("M4V"), QStringLiteral("WEBM"), QStringLiteral("OGV"),
+        QStringLiteral("AVI"), QStringLiteral("MOV"), QStringLiteral("WMV"), QStringLiteral("MPG"),
+        QStringLiteral("MPEG"), QStringLiteral("FLV"), QStringLiteral("3GP"), QStringLiteral("MKV"),
+        QStringLiteral("ASF"), QStringLiteral("RM"), QStringLiteral("RAM"),
+        // documents
+        QStringLiteral("PDF"), QStringLiteral("HTM"), QStringLiteral("HTML")};
+    // The outputs of the other exports and reports, and a picture browser's index.
+    static const QSet<QString> leftOut = {
+        QStringLiteral("FLASH.HTML"),      QStringLiteral("BOOKDATA.XML"),
+        QStringLiteral("BOOKINFO.XML"),    QStringLiteral("REPORT.HTML"),
+        QStringLiteral("LESSONTEXT.HTML"), QStringLiteral("MEDIA.HTML"),
+        QStringLiteral("MAPPER.HTML"),     QStringLiteral("REPORT-MAPPER.XML"),
+        QStringLiteral("JQBOOKDATA.XML"),  QStringLiteral("JQ.HTML"),
+        QStringLiteral("JQ.PHP"),          QStringLiteral("THUMBS.DB")};
+    const QString upper = name.toUpper();
+    if (leftOut.contains(upper)) return false;
+    const qsizetype dot = upper.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && extensions.contains(upper.mid(dot + 1));
+}
+
+const char* const kFrameFiles[] = {"f-boss.htm", "f-tree.htm",  "f-title.htm",
+                                   "f-info.htm", "f-links.htm", "f-orva.htm"};
+
+// The lesson's own files: a file of the book's folder by such a name would replace them.
+class GeneratedNames {
+public:
+    explicit GeneratedNames(const QString& homePage) {
+        for (const QString& name : {homePage, QStringLiteral("outline.htm"),
+                                    QStringLiteral("exit.htm"), QStringLiteral("f-body.htm"),
+                                    QStringLiteral("f-nav.htm"), QStringLiteral("contents.htm")})
+            m_names.insert(name.toCaseFolded());
+        for (const char* frame : kFrameFiles)
+            m_names.insert(QLatin1String(frame));
+    }
+    bool contains(const QString& name) const {
+        static const QRegularExpression pageFile(QStringLiteral("^p_\\d{3,}\\.htm$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        return m_names.contains(name.toCaseFolded()) || pageFile.match(name).hasMatch();
+    }
+
+private:
+    QSet<QString> m_names;
+};
+
+QString templateFileName(const PageRecord& page) {
+    bool hasFile = true;
+    return PageScriptOf(page, hasFile).Template + QStringLiteral(".htm");
+}
+
+// ---- one run ----
+
+class LessonWriter {
+public:
+    LessonWriter(CStatusLog* log, const QString& folder)
+        : m_log(log), m_folder(folder),
+          m_templateFolder(gExport.TemplateFolder.isEmpty() ? TemplateFolder()
+                                                            : folderPath(gExport.TemplateFolder)),
+          m_templates(m_templateFolder),
+          m_homePage(gExport.HomePage.isEmpty() ? QStringLiteral("index.html") : gExport.HomePage),
+          m_generated(m_homePage), m_bookFolder(folderPath(Strings::FolderOf(gBook.Path))) {}
+
+    void run(bool exportPages);
+
+private:
+    bool writeOutline();
+    void writeLessonPage();
+    void writeExitPage();
+    void writeTitleAndNavigation();
+    void copyFrameFiles();
+    void copyBookMedia();
+    void writePages();
+    void writePage(const QString& name, const QString& pageText);
+    void copyReferencedMedia(const PageRecord& page, const QString& pageText);
+    void write(const QString& fileName, const QString& html) {
+        WriteFileIfChanged(m_log, m_folder, fileName, html, false, true);
+    }
+    QString readTemplate(const QString& fileName);
+    QString authorLines();
+
+    CStatusLog* m_log;
+    QString m_folder;
+    QString m_templateFolder;
+    LessonTemplates m_templates;
+    QString m_homePage;
+    GeneratedNames m_generated;
+    QString m_bookFolder;
+    QSet<QString> m_copied; // case-folded names of the media copied so far
+};
+
+void LessonWriter::run(bool exportPages) {
+    m_log->Message(text(TextKey::WaitExportOutline));
+    gExport.LessonId = Strings::BaseNameOf(gBook.Path).toUpper();
+    if (!writeOutline()) return;
+    writeLessonPage();
+    writeExitPage();
+    writeTitleAndNavigation();
+    copyFrameFiles();
+    copyBookMedia();
+    if (exportPages) writePages();
+}
+
+QString LessonWriter::readTemplate(const QString& fileName) {
+    const QString path = FileNameModule::ResolvePath(m_templateFolder + fileName);
+    const QString html = Strings::ReadTextFile(path);
+    if (html.isEmpty()) m_log->LogErr(Strings::PrintF(text(TextKey::FileMissing), path));
+    return html;
+}
+
+bool LessonWriter::writeOutline() {
+    QString html = Strings::ReadTextFile(
+        FileNameModule::ResolvePath(m_templateFolder + QStringLiteral("outline.htm")));
+    if (html.isEmpty()) {
+        const QString missing = m_templateFolder + text(TextKey::HTMLFilesMissing);
+        WinAPI::ErrorBox(missing);
+        m_log->LogErr(missing);
+        m_log->Abort = true;
+        return false;
+    }
+    fillTag(html, QStringLiteral("TREE"), OutlineHTML());
+    fillTag(html, QStringLiteral("LESSON TITLE"),
+            Strings::HTMLEncode(gBook.Info.Category + QLatin1Char(':') + gBook.Info.Title));
+    write(QStringLiteral("outline.htm"), html);
+    m_log->PopMessage(text(TextKey::WaitExportOutline));
+    m_log->Message(text(TextKey::WaitExportFrames));
+    return true;
+}
+
+void LessonWriter::writeLessonPage() {
+    QString html = readTemplate(QStringLiteral("lesson.htm"));
+    if (html.isEmpty()) return;
+    const Qt::CaseSensitivity any = Qt::CaseInsensitive;
+    html.replace(QLatin1String("<%TITLE%>"), scriptValue(gBook.Info.Title), any);
+    html.replace(QLatin1String("<%LESSONID%>"), scriptValue(gExport.LessonId), any);
+    html.replace(QLatin1String("<%EMAILCONTACT%>"), scriptValue(gExport.ContactEmail), any);
+    html.replace(QLatin1String("<%EMAILTECHSUPPORT%>"), scriptValue(gExport.SupportEmail), any);
+    html.replace(QLatin1String("<%EMAILREPORT%>"),
+                 gExport.ContactInReport ? scriptValue(gExport.ContactEmail) : QString(),
+                 Qt::CaseSensitive);
+    html.replace(QLatin1String("<%REVISION%>"), scriptValue(gBook.Info.Version), any);
+    Strings::ReplaceBetween(html, QStringLiteral("//VAR"), QStringLiteral("//VAR"),
+                            kCrLf + ScriptCharRefs(OutlineTreeScript()) + kCrLf, true,
+                            Strings::CompareText);
+    write(m_homePage, html);
+}
+
+void LessonWriter::writeExitPage() {
+    QString html = readTemplate(QStringLiteral("exit.htm"));
+    if (html.isEmpty()) return;
+    const Qt::CaseSensitivity any = Qt::CaseInsensitive;
+    html.replace(QLatin1String("%LESSONID%"), Strings::AnsiCharRefs(gExport.LessonId), any);
+    html.replace(QLatin1String("%EMAILCONTACT%"),
+                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.ContactEmail)), any);
+    html.replace(QLatin1String("%EMAILTECHSUPPORT%"),
+                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.SupportEmail)), any);
+    write(QStringLiteral("exit.htm"), html);
+}
+
+// One line per author, "name, title, school"; a book without authors logs an error.
+QString LessonWriter::authorLines() {
+    if (gBook.Info.Authors.isEmpty()) {
+        m_log->LogErr(text(TextKey::AuthorMissing));
+        return QString();
+    }
+    QString lines;
+    for (const AuthorRecord& author : gBook.Info.Authors) {
+        QString line = ampersands(author.Name) + QStringLiteral(", ") + ampersands(author.Title) +
+                       QStringLiteral(", ") + ampersands(author.School);
+        line.replace(QLatin1String("<BR>"), QLatin1String("<BR />"), Qt::CaseInsensitive);
+        lines += line + QStringLiteral("<BR />");
+    }
+    return lines;
+}
+
+void LessonWriter::writeTitleAndNavigation() {
+    QString body = readTemplate(QStringLiteral("f-body.htm"));
+    QString nav = readTemplate(QStringLiteral("f-nav.htm"));
+    const BookInfoRecord& info = gBook.Info;
+    if (!body.isEmpty()) {
+        fillTag(body, QStringLiteral("LESSONTITLE"), Strings::HTMLEncode(info.Title));
+        fillTag(body, QStringLiteral("LessonAuthor"), Strings::AnsiCharRefs(authorLines()));
+        fillTag(body, QStringLiteral("Copyright"),
+                Strings::AnsiCharRefs(ampersands(info.Copyrights)));
+        fillTag(body, QStringLiteral("LICENSE"),
+                info.Distribution.compare(QLatin1String("ORVA"), Qt::CaseInsensitive) == 0
+                    ? QStringLiteral("<i>") + Strings::AnsiCharRefs(text(TextKey::ORVALicense)) +
+                          QStringLiteral("</i>")
+                    : QString());
+        fillTag(body, QStringLiteral("Completion"),
+                info.CompletionTime.isEmpty()
+                    ? QString()
+                    : Strings::AnsiCharRefs(text(TextKey::ApproximateCompletionTime) +
+                                            QLatin1Char(' ') + info.CompletionTime));
+        fillTag(body, QStringLiteral("CREDITS"), Strings::AnsiCharRefs(info.Credits));
+        fillTag(body, QStringLiteral("Version"), Strings::AnsiCharRefs(info.Version));
+        body.replace(QLatin1String("topics.htm"), QLatin1String("contents.htm"));
+        write(QStringLiteral("f-body.htm"), body);
+    }
+    if (!nav.isEmpty()) {
+        nav.replace(QLatin1String("topics.htm"), QLatin1String("contents.htm"));
+        write(QStringLiteral("f-nav.htm"), nav);
+    }
+    m_log->PopMessage(text(TextKey::WaitExportFrames));
+}
+
+void LessonWriter::copyFrameFiles() {
+    for (const char* frame : kFrameFiles) {
+        const QString source = FileNameModule::ResolvePath(m_templateFolder + QLatin1String(frame));
+        if (QFileInfo(source).isFile())
+            m_log->FileCopy(source, m_folder + QLatin1String(frame), true, true);
+    }
+}
+
+void LessonWriter::copyBookMedia() {
+    m_log->Message(text(TextKey::CopyMediaFiles));
+    const QStringList names =
+        QDir(m_bookFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (m_log->Abort) return;
+        if (!isLessonMediaType(name) || m_generated.contains(name)) continue;
+        m_copied.insert(name.toCaseFolded());
+        m_log->FileCopy(BookManager::ResolveMediaPath(gBook, name), m_folder + name, true, true);
+    }
+}
+
+// A picture or medium a page names in a folder below the book's goes into the lesson under
+// its own name, where the page's references point.
+void LessonWriter::copyReferencedMedia(const PageRecord& page, const QString& pageText) {
+    QStringList references{page.PictureFile, page.SoundFile, page.VideoFile};
+    for (int i = 1; i <= std::clamp(page.SlideCount, 0, PageRecord::MaxSlides); ++i)
+        references << page.Slides[i];
+    for (qsizetype at = Strings::IndexOfAscii(pageText, u"<img"); at >= 0;
+         at = Strings::IndexOfAscii(pageText, u"<img", at + 4)) {
+        const qsizetype end = pageText.indexOf(QLatin1Char('>'), at);
+        if (end < 0) break;
+        QString tag = pageText.mid(at + 4, end - at - 4);
+        while (!tag.isEmpty()) {
+            QString name;
+            QString value;
+            XMLModule::NextTagAttribute(tag, name, value);
+            if (name.compare(QLatin1String("SRC"), Qt::CaseInsensitive) == 0) references << value;
+        }
+    }
+    for (const QString& reference : std::as_const(references)) {
+        // A file of the book's own folder came with the folder's media.
+        if (!reference.contains(QLatin1Char('/')) && !reference.contains(QLatin1Char('\\')))
+            continue;
+        const QString name = MediaFileName(reference, false);
+        const QString key = name.toCaseFolded();
+        if (m_copied.contains(key) || !isLessonMediaType(name) || m_generated.contains(name))
+            continue;
+        // Only the book's own folders: a reference elsewhere on the disk is not the lesson's.
+        const QString source = BookManager::ResolveMediaPath(gBook, reference);
+        if (!source.startsWith(m_bookFolder) || !QFileInfo(source).isFile()) continue;
+        m_copied.insert(key);
+        m_log->FileCopy(source, m_folder + name, true, true);
+    }
+}
+
+void LessonWriter::writePage(const QString& name, const QString& pageText) {
+    const PageRecord page = BookManager::ParsePage(name, pageText);
+    try {
+        bool noTemplate = false;
+        const QString html = PageHTML(page, m_templates, &noTemplate);
+        if (noTemplate)
+            m_log->Message(Strings::PrintF(text(TextKey::ExportPageNoTemplate), name,
+                                           templateFileName(page), m_templateFolder),
+                           true, CStatusLog::ColorBlue);
+        if (!html.isEmpty() && WriteFileIfChanged(m_log, m_folder, PageFileName(name), html, false,
+                                                  false) == WriteResult::Written)
+            m_log->Message(Strings::PrintF(text(TextKey::WaitExportPage1), name, PageURL(name)),
+                           false, CStatusLog::ColorPurple);
+    } catch (const OrvaError& error) {
+        m_log->LogErr(Strings::PrintF(text(TextKey::ExportPageFailed), name, error.description()));
+    }
+    copyReferencedMedia(page, pageText);
+}
+
+void LessonWriter::writePages() {
+    m_log->Message(text(TextKey::WaitExportPages));
+    const int count = gBook.PageCount();
+    m_log->Update(0, count);
+    const QString namePattern =
+        gExport.PageNamePattern.isEmpty() ? QStringLiteral("*") : gExport.PageNamePattern.toUpper();
+    const QString typePattern =
+        gExport.PageTypePattern.isEmpty() ? QStringLiteral("*") : gExport.PageTypePattern.toUpper();
+    for (int row = 1; row <= count && row <= gBook.PageCount(); ++row) {
+        const PageEntry& entry = gBook.Page(row);
+        const QString kind = entry.Type.toUpper() + QLatin1Char('/') + entry.Style.toUpper();
+        if (Strings::Like(entry.Name.toUpper(), namePattern) && Strings::Like(kind, typePattern)) {
+            m_log->Update(row, count);
+            const QString name = entry.Name;
+            const QString pageText = entry.Text;
+            QCoreApplication::processEvents();
+            writePage(name, pageText);
+        }
+        if (m_log->Abort) break;
+    }
+    m_log->PopMessage(text(TextKey::WaitExportPages));
+}
+
+// Puts the run's files in place; each that could not be is one red line.
+void commitFiles(CStatusLog* log, AtomicFile::Batch& batch) {
+    QStringList failed;
+    QString reason;
+    if (batch.commit(&failed, &reason)) return;
+    for (const QString& path : std::as_const(failed))
+        log->LogErr(Strings::PrintF(text(TextKey::WaitSavingFile), path) + kCrLf + reason);
+}
+
+} // namespace
+
+// ---- outline ----
+
+QString OutlineHTML() {
+    const QVector<OutlineEntry> rows =
+        BookManagerOutlineVersion1::CompactOutline(gBook, gBook.Outline, false);
+    QString html;
+    for (const OutlineEntry& row : rows) {
+        html += QStringLiteral("&nbsp;").repeated(std::max(0, row.Level)) + QLatin1Char(' ');
+        if (!row.Caption.isEmpty()) {
+            // The caption is plain text.
+            const QString caption = Strings::HTMLEncode(row.Caption);
+            if (gBook.HasPage(row.PageIndex))
+                html += QStringLiteral("<a target=body HREF=\"") +
+                        PageURL(gBook.Page(row.PageIndex).Name) + QStringLiteral("\">") + caption +
+                        QStringLiteral("</a>");
+            else
+                html += caption;
+        }
+        html += QStringLiteral("<BR />") + kCrLf;
+    }
+    return html + QStringLiteral("<BR />") + kCrLf;
+}
+
+QString OutlineTreeScript() {
+    const QVector<OutlineEntry> rows =
+        BookManagerOutlineVersion1::CompactOutline(gBook, gBook.Outline, true);
+    QStringList nodes;
+    for (int i = 0; i < rows.size(); ++i) {
+        const OutlineEntry& row = rows.at(i);
+        const QString page =
+            gBook.HasPage(row.PageIndex) ? gBook.Page(row.PageIndex).Name : QString();
+        const QString target = isContents(page) ? QStringLiteral("\"contents.htm?") +
+                                                      QString::number(i + 1) + QLatin1Char('"')
+                                                : QuotedPageURL(page);
+        nodes << QStringLiteral("\tnew Node(") + QString::number(row.Level) + QLatin1Char(',') +
+                     JSHTMLString(row.Caption) + QLatin1Char(',') + target + QLatin1Char(')');
+    }
+    return QStringLiteral("tree=new Array(") + nodes.join(QLatin1Char(',') + kCrLf) +
+           QLatin1Char(')');
+}
+
+// ---- shared files ----
+
+void CopySharedFiles(CStatusLog* log, const QString& folder) {
+    log->Message(text(TextKey::CopyShared));
+    const QString share = folderPath(folder) + QStringLiteral("share/");
+    Strings::MakeFolderPath(share);
+    const FileNameModule::PinnedFolder pinned(share);
+    const QString source = folderPath(FileNameModule::DataFile(QStringLiteral("share")));
+    QStringList last;
+    for (const QString& name : QDir(source).entryList(QDir::Files, QDir::Name)) {
+        if (Strings::Like(name.toUpper(), QStringLiteral("*VERSION.HTM"))) {
+            if (name.compare(QLatin1String("version.htm"), Qt::CaseInsensitive) == 0) last << name;
+            continue;
+        }
+        log->FileCopy(source + name, share + name, true, true);
+    }
+    for (const QString& name : std::as_const(last))
+        log->FileCopy(source + name, share + name, true, true);
+}
+
+// ---- the export ----
+
+void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedFiles) {
+    // The pages are written from the book's stored text: the page being edited first.
+    if (const auto& commit = BookManager::CurrentBookOpsHooks().CommitCurrentPage) commit();
+    const QString folder = folderPath(gExport.DestinationFolder);
+    log->PushTopic(Strings::PrintF(text(TextKey::WaitExportBookHTML),
+                                   Strings::FileNameOf(gBook.Path), gExport.DestinationFolder),
+                   true);
+    Strings::MakeFolderPath(folder);
+    {
+        // The run's files reach the disk together, each in place only once all are there.
+        AtomicFile::Batch batch;
+        const PageIndexScope pageIndex;
+        const MediaLookupScope media;
+        const FileNameModule::PinnedFolder pinned(folder);
+        if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
+        LessonWriter(log, folder).run(exportPages);
+        commitFiles(log, batch);
+    }
+    log->PopTopic();
+}
+
+} // namespace BookManagerExportHTML

@@ -1,0 +1,23 @@
+// The lines of a task's log window that are written in one colour.
+#pragma once
+
+#include "foundation/CStatusLog.h"
+#include "foundation/Colors.h"
+#include "foundation/StatusLogForm.h"
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+inline QStringList linesIn(CStatusLog& log, qint32 color) {
+    QStringList lines;
+    const QColor wanted = Colors::ToQColor(color);
+    for (QTextBlock line = log.Form()->txtLog->document()->begin(); line.isValid();
+         line = line.next()) {
+        const auto fragments = line.textFormats();
+        if (!fragments.isEmpty() && fragments.first().format.foreground().color() == wanted)
+            lines << line.text();
+    }
+    return lines;
+}

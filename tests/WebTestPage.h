@@ -1,0 +1,43 @@
+// A browser page for the tests that load exported lessons: it keeps the error messages of
+// its console, and runs a script or loads an address, waiting for the answer.
+#pragma once
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+
+class WebTestPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override {
+        if (level == ErrorMessageLevel)
+            errors << QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
+    }
+};
+
+// The value of a script run in the page's main frame.
+inline QVariant run(QWebEnginePage& page, const QString& script) {
+    QVariant result;
+    QEventLoop loop;
+    page.runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+inline bool load(QWebEnginePage& page, const QUrl& url) {
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    page.load(url);
+    return finished.wait(10000) && finished.first().first().toBool();
+}
