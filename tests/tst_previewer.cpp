@@ -54,13 +54,14 @@ QVariant run(const QString& script) {
     return result;
 }
 
+// The probes may run while the player's document is being replaced, when it has no root.
 QString shownPage() {
-    return run(QStringLiteral("document.documentElement.getAttribute('data-page-id') || ''"))
+    return run(QStringLiteral("(document.documentElement && document.documentElement.getAttribute('data-page-id')) || ''"))
         .toString();
 }
 
 QString shownPopup() {
-    return run(QStringLiteral("document.documentElement.getAttribute('data-popup-id') || ''"))
+    return run(QStringLiteral("(document.documentElement && document.documentElement.getAttribute('data-popup-id')) || ''"))
         .toString();
 }
 
