@@ -17,10 +17,12 @@
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
 //                                                 the navigator pane, the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
-//   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
-//     editor table but the five Choices editors of Multiple Choice pages; each shows
-//     w_NotApplicable until registered)
+//   PropertyManager::RegisterEditor (the editors of the Choices, Response and Hint tabs
+//     but the five Choices editors of Multiple Choice pages; each shows w_NotApplicable
+//     until registered)
 //                                                 the page editors
+//   w_TopicsEditorPoplinkForm::SetOutlineEditorHooks
+//                                                 the table-of-contents editor
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::SpellCheckBook                 spell checking

@@ -2,6 +2,7 @@
 #include "checks/SearchAndSpellModule.h"
 #include "editors/ChoicesEditor.h"
 #include "editors/PageEditors.h"
+#include "editors/PageFrameEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     PropertyManager::InstallHooks();
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
+    PageFrameEditors::RegisterEditors();
     PageEditors::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
