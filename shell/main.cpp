@@ -1,6 +1,7 @@
 // ORVA Author: program entry.
 #include "checks/SearchAndSpellModule.h"
 #include "editors/ChoicesEditor.h"
+#include "editors/ChoicesTabEditors.h"
 #include "editors/PageEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     PropertyManager::InstallHooks();
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
+    ChoicesTabEditors::RegisterEditors();
     PageEditors::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
