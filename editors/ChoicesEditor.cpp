@@ -37,20 +37,23 @@ void ChoicesEditor::Handle(bool load) {
         return;
     }
     // Whatever other tabs changed meanwhile, only this editor's own values decide.
-    if (storedOnto(m_loaded) == m_shown) return;
+    if (!HoldsRefusedInput() && storedOnto(m_loaded) == m_shown) return;
     Store();
     PropertyManager::ResetResponseTab();
 }
 
 PageRecord ChoicesEditor::storedOnto(const PageRecord& page) {
     struct Restore {
+        bool& probing;
         PageRecord page = gCurrentPage;
         bool changed = gPageChanged;
         ~Restore() {
             gCurrentPage = std::move(page);
             gPageChanged = changed;
+            probing = false;
         }
-    } restore;
+    } restore{m_probing};
+    m_probing = true;
     gCurrentPage = page;
     Store();
     return gCurrentPage;
@@ -95,6 +98,30 @@ void ChoicesEditor::releaseRow(QWidget* row) {
     if (!row) return;
     row->hide();
     row->deleteLater();
+}
+
+ChoicesFrame::ChoicesFrame(const QString& name, QWidget* parent) : ChoicesEditor(name, parent) {
+    LabelPrompt->hide();
+}
+
+void ChoicesFrame::Fill() {
+    m_control->Handle(true);
+}
+
+void ChoicesFrame::Store() {
+    m_control->Handle(false);
+}
+
+void ChoicesFrame::LayoutRows() {
+    if (m_widget) m_widget->setGeometry(rect());
+}
+
+void ChoicesFrame::GetSearchControls() {
+    m_control->GetSearchControls();
+}
+
+QWidget* ChoicesFrame::GetSearchControl(int controlId, int index) {
+    return m_control->GetSearchControl(controlId, index);
 }
 
 namespace ChoicesEditors {

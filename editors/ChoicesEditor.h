@@ -25,12 +25,18 @@ public:
     // False while Handle fills the controls: the selection events this causes are not
     // the author's.
     bool Ready() const { return m_ready; }
+    // True while Store runs only to see what it would write (no messages, no side
+    // effects beyond gCurrentPage).
+    bool Probing() const { return m_probing; }
 
 protected:
     virtual void Fill() = 0;
     // Writes every value the editor holds into gCurrentPage through PropertyManager::
     // SetProperty (and the few fields the editor sets directly).
     virtual void Store() = 0;
+    // True when the author typed something Store refuses (and complains about): Store
+    // then runs although the page it would write is unchanged.
+    virtual bool HoldsRefusedInput() const { return false; }
     // The work of a count change, run once the choosing event is over.
     virtual void ChangeCount_Timer() = 0;
     // Lays the rows out for the form's size.
@@ -67,8 +73,37 @@ private:
     PageRecord storedOnto(const PageRecord& page);
 
     bool m_ready = true;
+    bool m_probing = false;
     PageRecord m_loaded; // the page as the controls were filled from it
     PageRecord m_shown;  // that page as the filled controls would store it
+};
+
+// An editor that is a frame around one user control filling it: filling, writing back
+// and the find pass straight to the control.
+class ChoicesFrame : public ChoicesEditor {
+    Q_OBJECT
+
+public:
+    void GetSearchControls() final;
+    QWidget* GetSearchControl(int controlId, int index) final;
+
+protected:
+    ChoicesFrame(const QString& name, QWidget* parent);
+    // Takes the control (a child of the frame); the frame's own prompt is hidden.
+    template <typename Control> Control* Hold(Control* control) {
+        m_widget = control;
+        m_control = control;
+        return control;
+    }
+
+    void Fill() final;
+    void Store() final;
+    void ChangeCount_Timer() final {}
+    void LayoutRows() final;
+
+private:
+    QWidget* m_widget = nullptr;
+    PropertyTabProtocol* m_control = nullptr;
 };
 
 namespace ChoicesEditors {

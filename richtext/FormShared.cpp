@@ -111,18 +111,22 @@ void MarkDragItem(QWidget* control, bool flag, bool selected) {
     setBackground(control, selected ? 0xFFFFFF : flag ? 0xFF00FF : 0xC0E0FF);
 }
 
+QLine MatchLine(const QRect& leftBox, const QRect* rightBox) {
+    const QPoint from(leftBox.right() + 1, leftBox.top() + leftBox.height() / 2);
+    if (!rightBox) return QLine(from, from + QPoint(px(kStubTwips), 0));
+    return QLine(from, QPoint(rightBox->left(), rightBox->top() + rightBox->height() / 2));
+}
+
 void DrawMatchLine(const QVector<LineControl*>& lines, const QVector<QWidget*>& leftBoxes,
                    const QVector<QWidget*>& rightBoxes, int i, int match, int colour) {
     if (i < 0 || i >= lines.size() || i >= leftBoxes.size()) return;
     LineControl* line = lines.at(i);
     const QWidget* left = leftBoxes.at(i);
     if (!line || !left) return;
-    const QRect box = left->geometry();
-    const QPoint from(box.right() + 1, box.top() + box.height() / 2);
     const QWidget* right = match > 0 && match < rightBoxes.size() ? rightBoxes.at(match) : nullptr;
-    QPoint to = from + QPoint(px(kStubTwips), 0);
-    if (right) to = QPoint(right->geometry().left(), right->geometry().top() + right->height() / 2);
-    line->SetEnds(from, to);
+    const QRect rightBox = right ? right->geometry() : QRect();
+    const QLine ends = MatchLine(left->geometry(), right ? &rightBox : nullptr);
+    line->SetEnds(ends.p1(), ends.p2());
     line->SetBorderColor(colour);
     line->raise();
     line->show();

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QLine>
+#include <QRect>
 #include <QVector>
 
 class QWidget;
@@ -72,6 +74,10 @@ void MoveIfChanged(QWidget* control, int left, int top, int width, int height);
 // The drag board's category box: white when selected, else magenta when flagged, else
 // light orange.
 void MarkDragItem(QWidget* control, bool flag, bool selected);
+
+// The match line from the middle of the right edge of a left box to the middle of the
+// left edge of its right box, or a 150-twip stub when there is none.
+QLine MatchLine(const QRect& leftBox, const QRect* rightBox);
 
 // Line i of the match editor from the middle of the right edge of left box i to the middle
 // of the left edge of right box match, or a 150-twip stub when match names no right box;

@@ -1,6 +1,7 @@
 // ORVA Author: program entry.
 #include "checks/SearchAndSpellModule.h"
 #include "editors/ChoicesEditor.h"
+#include "editors/ChoicesTabEditors.h"
 #include "editors/PageEditors.h"
 #include "editors/PageFrameEditors.h"
 #include "editors/PropertyManager.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
     PageFrameEditors::RegisterEditors();
+    ChoicesTabEditors::RegisterEditors();
     PageEditors::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
