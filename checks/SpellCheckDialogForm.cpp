@@ -306,6 +306,9 @@ void SpellCheckDialogForm::addWord() {
 void SpellCheckDialogForm::editDictionary() {
     SpellCheckEditDictionaryForm editor(*m_engine, this);
     editor.exec();
+    // The author goes on with the problem shown.
+    activateWindow();
+    lstSuggestions->setFocus(Qt::OtherFocusReason);
 }
 
 void SpellCheckDialogForm::LoadDictionary() {
