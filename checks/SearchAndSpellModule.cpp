@@ -1,17 +1,17 @@
 // The field walk and the in-page find.
 #include "checks/SearchAndSpellModule.h"
 
+#include "checks/SearchField.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "richtext/PrettyText.h"
+#include "richtext/RichTextHooks.h"
 #include "shell/MainModule.h"
 #include "shell/ShellHooks.h"
 #include "uitext/LanguageOA.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextDocument>
 
 QString gFindText;
@@ -66,40 +66,14 @@ QWidget* currentControl() {
     }
 }
 
-// The text of a plain text box, and selecting in it.
-QString boxText(QWidget* box) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->toPlainText();
-    if (auto* edit = qobject_cast<QTextEdit*>(box)) return edit->toPlainText();
-    return QString();
-}
-
-bool isTextBox(QWidget* box) {
-    return qobject_cast<QLineEdit*>(box) || qobject_cast<QPlainTextEdit*>(box) ||
-           qobject_cast<QTextEdit*>(box);
-}
-
-void selectInBox(QWidget* box, int start, int length) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setSelection(start, length);
-        return;
-    }
-    QTextCursor cursor;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) cursor = plain->textCursor();
-    if (auto* edit = qobject_cast<QTextEdit*>(box)) cursor = edit->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setTextCursor(cursor);
-    if (auto* edit = qobject_cast<QTextEdit*>(box)) edit->setTextCursor(cursor);
-}
-
 bool findInBox(QWidget* box) {
     // The next search starts one character after the last match's start, so matches may
     // overlap.
-    const int at = Strings::FindText(boxText(box), gFindText, gSearchPosition, gFindWholeWord);
+    const int at =
+        Strings::FindText(SearchField::Text(box), gFindText, gSearchPosition, gFindWholeWord);
     if (at < 0) return false;
     gSearchPosition = at + 1;
-    selectInBox(box, at, int(gFindText.size()));
+    SearchField::Select(box, at, int(gFindText.size()));
     box->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -210,7 +184,7 @@ bool FindInField(QWidget* control, bool justTaken) {
         field->SetFocus();
         return true;
     }
-    if (control && isTextBox(control)) return findInBox(control);
+    if (SearchField::IsTextBox(control)) return findInBox(control);
     return false;
 }
 
@@ -226,6 +200,8 @@ void FindNext() {
 void InstallHooks() {
     ShellHooks::ResetFind = ResetFind;
     ShellHooks::ResetSpell = ResetSpell;
+    ShellHooks::SpellCheckRunning = [] { return gSpellCheckRunning; };
+    RichTextHooks::SpellCheckBook = SpellCheckBook;
 }
 
 } // namespace SearchAndSpellModule

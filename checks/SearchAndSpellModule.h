@@ -56,7 +56,16 @@ void FindFirst();
 // next call then starts again at the first tab).
 void FindNext();
 
-// Installs the resets as the shell's (page changes and the main window's unloading).
+// The book-wide spell check: the current page, then (when the author agrees) every other
+// page but the topic pages, in book order from the current one, and last the table of
+// contents. Only for a loaded book that may be edited; never inside itself.
+void SpellCheckBook();
+// Checks every text field of the current page's tabs in the spelling dialog; true when
+// the author stopped. The scripts are never offered.
+bool SpellCheckPage();
+
+// Installs the resets as the shell's (page changes and the main window's unloading), the
+// spell check as the editing commands' and its running flag as the idle timer's.
 void InstallHooks();
 
 } // namespace SearchAndSpellModule

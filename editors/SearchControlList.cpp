@@ -2,6 +2,7 @@
 #include "editors/SearchControlList.h"
 
 QString gSearchControlList;
+bool gSpellCheckRunning = false;
 
 namespace SearchAndSpellModule {
 

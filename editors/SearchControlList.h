@@ -8,6 +8,9 @@
 
 // The fields of the walk's tab not yet visited: control id, TAB, index, joined by TAB.
 extern QString gSearchControlList;
+// True while the book-wide spell check runs: the script editor then registers no field,
+// and the save reminder waits.
+extern bool gSpellCheckRunning;
 
 namespace SearchAndSpellModule {
 

@@ -116,14 +116,14 @@ bool folderIsWritable(const QString& folder) {
     return !folder.isEmpty() && info.isDir() && info.isWritable();
 }
 
-QString userConfigFolder() {
+} // namespace
+
+QString UserConfigFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString folder = base + QStringLiteral("/orva-author");
     QDir().mkpath(folder);
     return folder;
 }
-
-} // namespace
 
 QString ToSlashes(const QString& path) {
     QString result = path;
@@ -282,7 +282,7 @@ QString SettingsFolder() {
     if (folderIsWritable(folder) && (!ini.exists() || ini.isWritable())) return folder;
     // An installed program folder cannot be written: the settings move to the
     // user's own folder, starting from the copy installed beside the program.
-    const QString userFolder = userConfigFolder();
+    const QString userFolder = UserConfigFolder();
     const QString userIni = userFolder + QLatin1Char('/') + prefsFileName;
     if (ini.exists() && !QFileInfo::exists(userIni)) AtomicFile::Copy(ini.filePath(), userIni);
     return userFolder;

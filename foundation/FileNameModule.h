@@ -34,6 +34,8 @@ QString DataFile(const QString& relative);
 // cannot be written.
 QString SettingsFolder();
 QString PrefsIniPath();
+// The user's own configuration folder for the program (made when missing).
+QString UserConfigFolder();
 QString IniFilePath();
 
 // Turns "\" into "/". A stored reference is otherwise kept as written.

@@ -15,7 +15,7 @@ extern std::function<bool(QString& address, int mode, bool newLink)> GetURL;
 // A_Utils.PickImageFile (start file): the picture the author chose, "" on Cancel.
 // Stand-in: "".
 extern std::function<QString(const QString& start)> PickImageFile;
-// SearchAndSpellModule.SpellCheckBook. Until spell checking exists: nothing.
+// SearchAndSpellModule.SpellCheckBook: the book-wide spell check. Stand-in: nothing.
 extern std::function<void()> SpellCheckBook;
 
 // Puts every hook back to its stand-in (tests).

@@ -11,7 +11,6 @@
 //                                                 Mapper menus of the full menu bar
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
-//   ShellHooks::SpellCheckRunning                 spell checking
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
@@ -25,7 +24,6 @@
 //                                                 the table-of-contents editor
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
-//   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
 //

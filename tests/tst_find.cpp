@@ -16,6 +16,7 @@
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
 #include "tests/EditingShell.h"
+#include "tests/FieldEditors.h"
 #include "tests/TestPages.h"
 #include "tests/TestProgramFolder.h"
 #include "uitext/LanguageModule.h"
@@ -28,42 +29,9 @@
 
 namespace {
 
-// A field an editor stand-in holds: a plain text box or a rich text field with its text.
-struct FieldSpec {
-    bool rich = false;
-    QString text;
-};
-
-// The fields each editor stand-in registers, by editor name; the control id is 1 for
-// every field, the index its place from 1.
-QHash<QString, QList<FieldSpec>> s_fields;
-
-class FieldsEditor : public PropertyTabForm {
-public:
-    QList<QWidget*> fields;
-
-    FieldsEditor(const QString& name, QWidget* parent) : PropertyTabForm(name, parent) {
-        for (const FieldSpec& spec : s_fields.value(name)) {
-            if (spec.rich) {
-                auto* field = new PrettyText(this);
-                field->SetReadOnly(false);
-                field->SetHTML(spec.text);
-                fields << field;
-            } else {
-                auto* box = new QPlainTextEdit(spec.text, this);
-                fields << box;
-            }
-        }
-    }
-    void GetSearchControls() override {
-        for (int i = 1; i <= fields.size(); ++i)
-            SearchAndSpellModule::AddSearchControl(1, i);
-    }
-    QWidget* GetSearchControl(int controlId, int index) override {
-        if (controlId != 1 || index < 1 || index > fields.size()) return nullptr;
-        return fields.at(index - 1);
-    }
-};
+using FieldEditors::FieldsEditor;
+using FieldEditors::FieldSpec;
+QHash<QString, QList<FieldSpec>>& s_fields = FieldEditors::Fields;
 
 const char* const kEditors[] = {"w_Common",     "w_QuestionTabQuestion",
                                 "w_CheckBoxes", "w_FeedbackChoice",
