@@ -417,6 +417,33 @@ private slots:
         QCOMPARE(page.Toolbar.Buttons.first().Target, QStringLiteral("_self"));
     }
 
+    void aLinkOutOfTheBookKeepsItsKindInThePicker_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("tree"); // the picker opens on it
+        QTest::newRow("a secure web page") << "https://secure.example.org/A" << int(PickURL::Web);
+        QTest::newRow("a book") << "lesson://ABC101" << int(PickURL::Books);
+        QTest::newRow("a pop-up") << "popup://Tip" << int(PickURL::Popups);
+        QTest::newRow("a page") << "Intro 2" << int(PickURL::Pages);
+    }
+
+    void aLinkOutOfTheBookKeepsItsKindInThePicker() {
+        QFETCH(QString, link);
+        QFETCH(int, tree);
+        UC_ToolBar* toolbar = showToolbar({toolButton("B", link)});
+        QVERIFY(toolbar);
+        selectRow(toolbar->fLister, 1);
+        WinAPI::ScriptedBoxes boxes; // no lesson list in the program folder
+        WhenModalShows<PickURL>([tree](PickURL* picker) {
+            QCOMPARE(picker->URLTab->currentIndex(), tree - 1);
+            QVERIFY(picker->URLTree(tree)->currentItem());
+            press(picker->cmdOK);
+        });
+        press(toolbar->fURL->cmdPick);
+        QCOMPARE(toolbar->fURL->URLFull(), link);
+        leaveInfo();
+        QCOMPARE(storedPage(LinkBook::Intro).Toolbar.Buttons.first().Href, link);
+    }
+
     void nineButtonsAreTheMost() {
         QVector<ToolbarButtonRecord> buttons;
         for (int i = 1; i <= 8; ++i)
