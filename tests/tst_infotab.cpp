@@ -361,6 +361,25 @@ private slots:
         QCOMPARE(form->GetSearchControl(1, 0), nullptr);
     }
 
+    void aLanguageChangeRetitlesTheTab() {
+        w_Common* form = showInfo(LinkBook::Intro);
+        QVERIFY(form);
+        form->fTabs->setCurrentIndex(w_Common::ToolbarTab);
+        LanguageModule::SetLanguage(QStringLiteral("Nederlands"));
+        const QString dutch = LanguageOA::Text(TextKey::TabScoring);
+        const QString listNew = LanguageOA::Text(TextKey::ButtonNew);
+        const QString rename = LanguageOA::Text(TextKey::ButtonChangeName);
+        LanguageModule::SetLanguage(QStringLiteral("EnglishUS"));
+        QVERIFY(dutch != LanguageOA::Text(TextKey::TabScoring));
+        LanguageModule::SetLanguage(QStringLiteral("Nederlands"));
+        QCOMPARE(form->fTabs->tabText(w_Common::ScoringTab), dutch);
+        QCOMPARE(form->cmdChangeName->text(), rename);
+        QCOMPARE(form->fToolBar->fLister->cmdNew->text(), listNew);
+        LanguageModule::SetLanguage(QStringLiteral("EnglishUS"));
+        QCOMPARE(form->fTabs->tabText(w_Common::ScoringTab),
+                 LanguageOA::Text(TextKey::TabScoring));
+    }
+
     // ---- toolbar buttons ----
 
     void aButtonWithoutCaptionGoes() {
