@@ -3,6 +3,7 @@
 
 #include "book/BookManager.h"
 #include "editors/PickURL.h"
+#include "editors/PropertyManager.h"
 #include "foundation/Strings.h"
 #include "shell/A_Utils.h"
 #include "shell/PopupMenus.h"
@@ -65,7 +66,8 @@ void NextPagePicker::SetBackColor(const QColor& color) {
 void NextPagePicker::PickLink() {
     const QColor back = m_back;
     SetBackColor(kHighlight);
-    QString address = URL();
+    // A page is offered by its name; any other link whole, so that the picker keeps its kind.
+    QString address = PropertyManager::SameName(m_kind, QLatin1String("jump")) ? URL() : URLFull();
     QPointer<NextPagePicker> self(this);
     const bool changed = PickURL::GetURL(address, URLFilter, false);
     if (!self) return;

@@ -40,8 +40,9 @@ w_RealPlayerPublic::w_RealPlayerPublic(QWidget* parent)
 void w_RealPlayerPublic::TranslateSelf() {
     LanguageModule::SetCaption(LabelPrompt, LanguageOA::Text(TextKey::RealPlayerPrompt));
     LanguageModule::SetCaption(LabelFile, LanguageOA::Text(TextKey::RealPlayerLabelFile));
-    LanguageModule::SetCaption(cmdBrowse,
-                               LanguageOA::Text(TextKey::ButtonBrowse) + QStringLiteral("..."));
+    QString browse = LanguageOA::Text(TextKey::ButtonBrowse);
+    if (!browse.endsWith(QLatin1String("..."))) browse += QStringLiteral("...");
+    LanguageModule::SetCaption(cmdBrowse, browse);
     LanguageModule::SetCaption(fAutoStart, LanguageOA::Text(TextKey::ButtonAutoStart));
 }
 

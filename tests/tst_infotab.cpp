@@ -361,6 +361,25 @@ private slots:
         QCOMPARE(form->GetSearchControl(1, 0), nullptr);
     }
 
+    void aLanguageChangeRetitlesTheTab() {
+        w_Common* form = showInfo(LinkBook::Intro);
+        QVERIFY(form);
+        form->fTabs->setCurrentIndex(w_Common::ToolbarTab);
+        LanguageModule::SetLanguage(QStringLiteral("Nederlands"));
+        const QString dutch = LanguageOA::Text(TextKey::TabScoring);
+        const QString listNew = LanguageOA::Text(TextKey::ButtonNew);
+        const QString rename = LanguageOA::Text(TextKey::ButtonChangeName);
+        LanguageModule::SetLanguage(QStringLiteral("EnglishUS"));
+        QVERIFY(dutch != LanguageOA::Text(TextKey::TabScoring));
+        LanguageModule::SetLanguage(QStringLiteral("Nederlands"));
+        QCOMPARE(form->fTabs->tabText(w_Common::ScoringTab), dutch);
+        QCOMPARE(form->cmdChangeName->text(), rename);
+        QCOMPARE(form->fToolBar->fLister->cmdNew->text(), listNew);
+        LanguageModule::SetLanguage(QStringLiteral("EnglishUS"));
+        QCOMPARE(form->fTabs->tabText(w_Common::ScoringTab),
+                 LanguageOA::Text(TextKey::TabScoring));
+    }
+
     // ---- toolbar buttons ----
 
     void aButtonWithoutCaptionGoes() {
@@ -415,6 +434,33 @@ private slots:
         QCOMPARE(page.Toolbar.Buttons.size(), 1);
         QCOMPARE(page.Toolbar.Buttons.first().Href, link);
         QCOMPARE(page.Toolbar.Buttons.first().Target, QStringLiteral("_self"));
+    }
+
+    void aLinkOutOfTheBookKeepsItsKindInThePicker_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("tree"); // the picker opens on it
+        QTest::newRow("a secure web page") << "https://secure.example.org/A" << int(PickURL::Web);
+        QTest::newRow("a book") << "lesson://ABC101" << int(PickURL::Books);
+        QTest::newRow("a pop-up") << "popup://Tip" << int(PickURL::Popups);
+        QTest::newRow("a page") << "Intro 2" << int(PickURL::Pages);
+    }
+
+    void aLinkOutOfTheBookKeepsItsKindInThePicker() {
+        QFETCH(QString, link);
+        QFETCH(int, tree);
+        UC_ToolBar* toolbar = showToolbar({toolButton("B", link)});
+        QVERIFY(toolbar);
+        selectRow(toolbar->fLister, 1);
+        WinAPI::ScriptedBoxes boxes; // no lesson list in the program folder
+        WhenModalShows<PickURL>([tree](PickURL* picker) {
+            QCOMPARE(picker->URLTab->currentIndex(), tree - 1);
+            QVERIFY(picker->URLTree(tree)->currentItem());
+            press(picker->cmdOK);
+        });
+        press(toolbar->fURL->cmdPick);
+        QCOMPARE(toolbar->fURL->URLFull(), link);
+        leaveInfo();
+        QCOMPARE(storedPage(LinkBook::Intro).Toolbar.Buttons.first().Href, link);
     }
 
     void nineButtonsAreTheMost() {
