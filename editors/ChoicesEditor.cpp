@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -36,6 +37,10 @@ void ChoicesEditor::Handle(bool load) {
         m_shown = storedOnto(m_loaded);
         return;
     }
+    // A message shown while writing back lets events run: a second flush meanwhile
+    // (another tab chosen) must not write back, or complain, again.
+    if (m_storing) return;
+    const QScopedValueRollback<bool> storing(m_storing, true);
     // Whatever other tabs changed meanwhile, only this editor's own values decide.
     if (!HoldsRefusedInput() && storedOnto(m_loaded) == m_shown) return;
     Store();

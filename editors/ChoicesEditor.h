@@ -74,6 +74,7 @@ private:
 
     bool m_ready = true;
     bool m_probing = false;
+    bool m_storing = false;
     PageRecord m_loaded; // the page as the controls were filled from it
     PageRecord m_shown;  // that page as the filled controls would store it
 };

@@ -210,6 +210,22 @@ private slots:
         QCOMPARE(boxes.shown().size(), 2);
     }
 
+    // While the complaint is shown other events run; a second flush then (another tab
+    // chosen) neither writes back nor complains again.
+    void aComplaintIsShownOncePerFlush() {
+        auto* form = showChoices<w_TextEntrySelect>(selectPage("<P>The cat sat.</P>", "cat"));
+        QVERIFY(form);
+        form->slackBefore->setText(QStringLiteral("2a"));
+        int nested = 0;
+        WinAPI::ScriptedBoxes boxes([&nested](const WinAPI::BoxRequest&) {
+            if (nested++ == 0) PropertyManager::ShowTab(PropertyTab::Review);
+            return WinAPI::BoxAnswer::Ok;
+        });
+        PropertyManager::ShowTab(PropertyTab::Info);
+        QCOMPARE(nested, 1);
+        QCOMPARE(boxes.shown().size(), 1);
+    }
+
     void theEssayTextsGoBothWays() {
         auto* form = showChoices<w_TextEntryEssay>(fixture("textentry-essay.txt"));
         QVERIFY(form);
