@@ -3,7 +3,10 @@
 #include "bench/BenchCommon.h"
 
 #include "book/BookManager.h"
+#include "foundation/FileNameModule.h"
+#include "uitext/LanguageOA.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <QElapsedTimer>
@@ -123,6 +126,19 @@ double Best(int repeat, const std::function<void()>& run, const std::function<vo
         fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
     }
     return fastest;
+}
+
+void SettleProgramFolder() {
+    const QString here = QCoreApplication::applicationDirPath();
+    FileNameModule::SetAppPath(here);
+    FileNameModule::SettleDataPath({here, here + QStringLiteral("/..")});
+    if (!FileNameModule::HoldsDataFolder(FileNameModule::DataPath())) {
+        std::fprintf(stderr, "no OADATA beside %s: build the oadata target first\n",
+                     qPrintable(here));
+        std::exit(1);
+    }
+    LanguageOA::LoadLanguageFile(
+        FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt")));
 }
 
 } // namespace BenchCommon

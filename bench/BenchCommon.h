@@ -42,6 +42,11 @@ QByteArray ReadFile(const QString& path);
 // place of the old one by a rename, and the rename synced in its folder.
 bool DurableWrite(const QString& path, const QByteArray& bytes);
 
+// Makes the build folder (above bench/) the program folder, so that the data folder the
+// build copies there is found, and loads the English texts. The benchmark ends when there
+// is no data folder.
+void SettleProgramFolder();
+
 // The best of `repeat` runs, in seconds; prepare runs untimed before each.
 double Best(int repeat, const std::function<void()>& run,
             const std::function<void()>& prepare = {});

@@ -80,18 +80,9 @@ Options parseArguments(const QStringList& args) {
     return o;
 }
 
-// The program folder is the one that holds OADATA: the build folder, above bench/.
+// The program folder with the export's hooks, as at start-up.
 void settleProgramFolder() {
-    const QString here = QCoreApplication::applicationDirPath();
-    FileNameModule::SetAppPath(here);
-    FileNameModule::SettleDataPath({here, here + QStringLiteral("/..")});
-    if (!FileNameModule::HoldsDataFolder(FileNameModule::DataPath())) {
-        std::fprintf(stderr, "no OADATA beside %s: build the oadata target first\n",
-                     qPrintable(here));
-        std::exit(1);
-    }
-    LanguageOA::LoadLanguageFile(
-        FileNameModule::DataFile(QStringLiteral("Language-EnglishUS.txt")));
+    BenchCommon::SettleProgramFolder();
     FlashMX_Export::SetPlayerVersion(1082);
     FlashMX_Export::InstallHooks();
     BookManagerExportHTML::InstallImageSizeHook();
