@@ -12,16 +12,13 @@
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning                 spell checking
-//   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
-//                                                 the navigator pane, the lesson map
+//   PageCommandHooks::MapperRenamePage            the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
 //     editor table but the five Choices editors of Multiple Choice pages; each shows
 //     w_NotApplicable until registered)
 //                                                 the page editors
-//   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::SpellCheckBook                 spell checking
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
