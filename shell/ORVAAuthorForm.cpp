@@ -18,6 +18,7 @@
 #include "shell/OptionsForm.h"
 #include "shell/ScratchPadForm.h"
 #include "shell/ShellHooks.h"
+#include "shell/UC_Navigator.h"
 #include "shell/WhatToDoForm.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
@@ -132,7 +133,7 @@ void ORVAAuthorForm::buildUi() {
 
     m_central = new QWidget(this);
     m_central->installEventFilter(this);
-    Navigator = new QWidget(m_central);
+    Navigator = new UC_Navigator(m_central);
     Navigator->setObjectName(QStringLiteral("Navigator"));
     Navigator->hide();
     QWidget* handle = new QWidget(m_central);

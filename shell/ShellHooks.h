@@ -11,10 +11,8 @@
 //                                                 Mapper menus of the full menu bar
 //   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
 //     MapperInitialize, SetMapperBuilt            the lesson map
-//   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
-//                                                 the navigator pane, the lesson map
+//   PageCommandHooks::MapperRenamePage            the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (the editors of the Choices, Response and Hint tabs
 //     but the five Choices editors of Multiple Choice pages; each shows w_NotApplicable
@@ -22,7 +20,6 @@
 //                                                 the page editors
 //   w_TopicsEditorPoplinkForm::SetOutlineEditorHooks
 //                                                 the table-of-contents editor
-//   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
 //                                                 the lesson map
