@@ -4,6 +4,7 @@
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
 #include "checks/CrossBookTools.h"
+#include "export/ExportWizardForm.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
@@ -207,6 +208,7 @@ bool Main(const QStringList& arguments) {
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();
         CrossBookTools::InstallMenuHooks();
+        ExportWindows::InstallMenuHooks();
         A_Utils::InstallLinkHooks();
         v_HTML_Viewer::InstallHooks();
         A_Utils::InstallDialogHooks();

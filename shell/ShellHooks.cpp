@@ -59,6 +59,10 @@ std::function<void()> ShowPageTypeIndex;
 std::function<void()> ShowBookFinder;
 std::function<void()> UpdateViewerVariables;
 std::function<void(const QString&)> CopyPageDialog;
+std::function<void()> ShowExportHTMLWizard;
+std::function<void()> ShowExportJQueryWizard;
+std::function<void()> ShowExportFlashWizard;
+std::function<void()> ShowAutoPublish;
 std::function<QString(const PageRecord&, bool, bool)> PageReport;
 
 namespace {
@@ -125,6 +129,10 @@ void ResetAll() {
     ShowBookFinder = [] {};
     UpdateViewerVariables = [] {};
     CopyPageDialog = [](const QString&) {};
+    ShowExportHTMLWizard = [] {};
+    ShowExportJQueryWizard = [] {};
+    ShowExportFlashWizard = [] {};
+    ShowAutoPublish = [] {};
     PageReport = [](const PageRecord&, bool, bool) { return QString(); };
 }
 

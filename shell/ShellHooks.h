@@ -125,7 +125,6 @@ extern std::function<void(const QString& command)> TextCommand;
 // its "HTML" property. Stand-in: a read-only QTextEdit.
 extern std::function<QTextEdit*(QWidget* parent)> CreateRichTextField;
 
-
 // The File menu's cross-book tools: the search over a folder of books (modeless), the
 // page-type index (modeless) and the book finder (modal).
 extern std::function<void()> ShowOVXSearch;
@@ -141,6 +140,15 @@ extern std::function<QString(const PageRecord& page, bool withTitleTable, bool w
 
 // PageCopyForm.Copy (page name): the page-copy dialog for that page. Stand-in: nothing.
 extern std::function<void(const QString& pageName)> CopyPageDialog;
+
+// The File menu's web exports: each wizard disables the main window and shows itself,
+// not modal ("Export to HTML...", "Export to ORVA5...", "Export to Flash..."); Auto
+// Publish shows the auto-publish window the preferences' AutoPublishMode names.
+// Stand-in: nothing.
+extern std::function<void()> ShowExportHTMLWizard;
+extern std::function<void()> ShowExportJQueryWizard;
+extern std::function<void()> ShowExportFlashWizard;
+extern std::function<void()> ShowAutoPublish;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();

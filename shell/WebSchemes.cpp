@@ -17,6 +17,7 @@ struct SchemeRow {
 const SchemeRow kSchemes[] = {
     {SearchResults, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
     {SearchResultLink, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
+    {MovieCommand, QWebEngineUrlScheme::Syntax::Path, QWebEngineUrlScheme::LocalScheme},
 };
 
 } // namespace

@@ -10,6 +10,9 @@ namespace WebSchemes {
 inline constexpr char SearchResults[] = "ovxsearch";
 // The links of its result rows ("page://row/N"); never loaded, only decided on.
 inline constexpr char SearchResultLink[] = "page";
+// The commands a publishing movie sends its host ("fscommand:publish?argument"); never
+// loaded, only decided on.
+inline constexpr char MovieCommand[] = "fscommand";
 
 // Registers every scheme of the table and lets the web views share one graphics context,
 // as the web engine asks. Call once, before the application object is made.

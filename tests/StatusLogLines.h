@@ -10,14 +10,17 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-inline QStringList linesIn(CStatusLog& log, qint32 color) {
+inline QStringList linesIn(StatusLogForm* form, qint32 color) {
     QStringList lines;
     const QColor wanted = Colors::ToQColor(color);
-    for (QTextBlock line = log.Form()->txtLog->document()->begin(); line.isValid();
-         line = line.next()) {
+    for (QTextBlock line = form->txtLog->document()->begin(); line.isValid(); line = line.next()) {
         const auto fragments = line.textFormats();
         if (!fragments.isEmpty() && fragments.first().format.foreground().color() == wanted)
             lines << line.text();
     }
     return lines;
+}
+
+inline QStringList linesIn(CStatusLog& log, qint32 color) {
+    return linesIn(log.Form(), color);
 }

@@ -116,6 +116,14 @@ private slots:
     void contentsListsThePartItsAddressNames_data();
     void contentsListsThePartItsAddressNames();
     void nextGoesToTheNextPage();
+    void backReturnsToThePageBefore();
+    void matchBoardGradesEveryRow_data();
+    void matchBoardGradesEveryRow();
+    void textSelectAllowsItsSlackWords_data();
+    void textSelectAllowsItsSlackWords();
+    void essayShowsTheModelAnswer();
+    void flashCardsTurnAndMoveOn();
+    void hangmanIsWonLetterByLetter();
 
 private:
     QString page(const QString& name) const {
@@ -407,6 +415,112 @@ void TestLessonBrowser::nextGoesToTheNextPage() {
     QVERIFY(open(page("Intro")));
     click(*m_page, "#orva-next");
     QTRY_COMPARE(shownFile(*m_page), LessonFixture::fileOf("Q&A"));
+}
+
+void TestLessonBrowser::backReturnsToThePageBefore() {
+    QVERIFY(open(page("Intro")));
+    QVERIFY(run(*m_page, "document.getElementById('orva-back').disabled").toBool());
+    click(*m_page, "#orva-next");
+    QTRY_COMPARE(shownFile(*m_page), LessonFixture::fileOf("Q&A"));
+    QTRY_VERIFY(run(*m_page, "document.documentElement.getAttribute('data-ready')") == "true");
+    click(*m_page, "#orva-back");
+    QTRY_COMPARE(shownFile(*m_page), LessonFixture::fileOf("Intro"));
+}
+
+void TestLessonBrowser::matchBoardGradesEveryRow_data() {
+    QTest::addColumn<QStringList>("chosen"); // per item: a category's index, or -1 for none
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QString>("feedback");
+    QTest::newRow("every row right") << QStringList{"0", "1", "-1"} << "RIGHT"
+                                     << "Matched.";
+    QTest::newRow("one row wrong") << QStringList{"0", "0", "-1"} << "WRONG"
+                                   << "Mismatched.";
+}
+
+void TestLessonBrowser::matchBoardGradesEveryRow() {
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, grade);
+    QFETCH(QString, feedback);
+    QVERIFY(open(page("Match")));
+    for (int i = 0; i < chosen.size(); ++i)
+        run(*m_page, QStringLiteral("var s = document.getElementById('orva-match-%1');"
+                                    "s.value = '%2'; s.dispatchEvent(new Event('change'))")
+                         .arg(i + 1)
+                         .arg(chosen[i]));
+    click(*m_page, "#orva-check");
+    QCOMPARE(feedbackGrade(*m_page), grade);
+    QVERIFY(text(*m_page, ".orva-feedback-text").contains(feedback));
+    QCOMPARE(run(*m_page, "document.querySelectorAll('.orva-wrong-row').length").toInt(),
+             grade == QLatin1String("RIGHT") ? 0 : 1);
+}
+
+void TestLessonBrowser::textSelectAllowsItsSlackWords_data() {
+    // "The river runs into the sea at last.": "the sea" with one word to spare before it.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("the passage") << 5 << 6 << "RIGHT";
+    QTest::newRow("one word before it") << 4 << 6 << "RIGHT";
+    QTest::newRow("two words before it") << 3 << 6 << "WRONG";
+    QTest::newRow("one word after it") << 5 << 7 << "WRONG";
+    QTest::newRow("part of it") << 6 << 6 << "WRONG";
+}
+
+void TestLessonBrowser::textSelectAllowsItsSlackWords() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, grade);
+    QVERIFY(open(page("Select")));
+    click(*m_page, QStringLiteral("#orva-word-%1").arg(first));
+    if (last != first) click(*m_page, QStringLiteral("#orva-word-%1").arg(last));
+    QCOMPARE(run(*m_page, "document.querySelectorAll('.orva-selected').length").toInt(),
+             last - first + 1);
+    click(*m_page, "#orva-check");
+    QCOMPARE(feedbackGrade(*m_page), grade);
+}
+
+void TestLessonBrowser::essayShowsTheModelAnswer() {
+    QVERIFY(open(page("Essay")));
+    QCOMPARE(run(*m_page, "document.getElementById('orva-answer').value").toString().trimmed(),
+             QStringLiteral("Rivers \"flow\""));
+    run(*m_page, "document.getElementById('orva-answer').value = 'It runs down.'");
+    click(*m_page, "#orva-check");
+    QCOMPARE(feedbackGrade(*m_page), QStringLiteral("INFO"));
+    QVERIFY(text(*m_page, ".orva-feedback-text").contains("Compare yours."));
+    QCOMPARE(text(*m_page, ".orva-model"), QStringLiteral("Downhill to the sea."));
+}
+
+void TestLessonBrowser::flashCardsTurnAndMoveOn() {
+    QVERIFY(open(page("Cards")));
+    QCOMPARE(text(*m_page, "#orva-card"), QStringLiteral("Longest river?"));
+    click(*m_page, "#orva-card-turn");
+    QCOMPARE(
+        run(*m_page, "document.getElementById('orva-card').getAttribute('data-side')").toString(),
+        QStringLiteral("answer"));
+    QCOMPARE(text(*m_page, "#orva-card"), QStringLiteral("The Nile"));
+    click(*m_page, "#orva-card-next");
+    QCOMPARE(text(*m_page, "#orva-card"), QStringLiteral("Widest river?"));
+    QVERIFY(run(*m_page, "document.getElementById('orva-card-next').disabled").toBool());
+}
+
+void TestLessonBrowser::hangmanIsWonLetterByLetter() {
+    QVERIFY(open(page("Hang")));
+    QCOMPARE(text(*m_page, ".orva-topic"), QStringLiteral("Rivers"));
+    QCOMPARE(text(*m_page, "#orva-phrase"), QStringLiteral("____"));
+    click(*m_page, "#orva-letter-Z");
+    QCOMPARE(run(*m_page, "document.querySelector('.orva-gallows').getAttribute('data-misses')")
+                 .toString(),
+             QStringLiteral("1"));
+    for (const char* letter : {"N", "I", "L"})
+        click(*m_page, QStringLiteral("#orva-letter-%1").arg(QLatin1String(letter)));
+    QCOMPARE(text(*m_page, "#orva-phrase"), QStringLiteral("NIL_"));
+    QVERIFY(text(*m_page, "#orva-result").isEmpty());
+    click(*m_page, "#orva-letter-E");
+    QCOMPARE(text(*m_page, "#orva-phrase"), QStringLiteral("NILE"));
+    QVERIFY(!text(*m_page, "#orva-result").isEmpty());
+    // The next phrase: the book's "x < y" reaches the student as text.
+    click(*m_page, "#orva-next-phrase");
+    QCOMPARE(text(*m_page, "#orva-phrase"), QStringLiteral("_ < _"));
 }
 
 int main(int argc, char** argv) {
