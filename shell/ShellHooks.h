@@ -9,13 +9,10 @@
 //   hook                                          provider still to come
 //   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
 //                                                 Mapper menus of the full menu bar
-//   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
-//     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::SpellCheckRunning                 spell checking
 //   ShellHooks::ClearReviewTree                   the navigator pane
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PageCommandHooks::NavigatorRenamePage, MapperRenamePage
-//                                                 the navigator pane, the lesson map
+//   PageCommandHooks::NavigatorRenamePage         the navigator pane
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
 //     editor table but the five Choices editors of Multiple Choice pages; each shows
@@ -24,8 +21,7 @@
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   RichTextHooks::SpellCheckBook                 spell checking
-//   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
-//                                                 the lesson map
+//   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).

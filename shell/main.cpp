@@ -4,6 +4,7 @@
 #include "editors/PageEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
+#include "map/UC_Mapper.h"
 #include "shell/MainModule.h"
 #include "shell/WebSchemes.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
     PageEditors::InstallHooks();
+    Mapper::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }
