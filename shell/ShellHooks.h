@@ -9,10 +9,7 @@
 //   hook                                          provider still to come
 //   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
 //                                                 Mapper menus of the full menu bar
-//   ShellHooks::UpdateMapperPage, MapperBuilt, BuildChart, MapperTerminate, GetMapper,
-//     MapperInitialize, SetMapperBuilt            the lesson map
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PageCommandHooks::MapperRenamePage            the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (the editors of the Choices, Response and Hint tabs
 //     but the five Choices editors of Multiple Choice pages; each shows w_NotApplicable
@@ -21,8 +18,7 @@
 //   w_TopicsEditorPoplinkForm::SetOutlineEditorHooks
 //                                                 the table-of-contents editor
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
-//   NavigatorHooks::ShowMapRebuildFlag, BuildMapTopicMenu, SelectPageInMap
-//                                                 the lesson map
+//   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).

@@ -6,6 +6,7 @@
 #include "editors/PageFrameEditors.h"
 #include "editors/PropertyManager.h"
 #include "foundation/ExceptionHandlerModule.h"
+#include "map/UC_Mapper.h"
 #include "shell/MainModule.h"
 #include "shell/WebSchemes.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     PageFrameEditors::RegisterEditors();
     ChoicesTabEditors::RegisterEditors();
     PageEditors::InstallHooks();
+    Mapper::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
 }
