@@ -12,6 +12,7 @@
 #include "map/UC_Mapper.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
+#include "shell/UC_Navigator.h"
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -615,7 +617,12 @@ private slots:
         QCOMPARE(gTimerBuildMapper, 1000);
         QVERIFY(!map->Built());
         QTRY_VERIFY_WITH_TIMEOUT(map->Built(), 5000);
-        QVERIFY(map->isVisible());
+        // The author opens the navigator's Mapper tab, where the map lives.
+        UC_Navigator* navigator = UC_Navigator::Loaded();
+        QVERIFY(navigator);
+        QTabBar* tabBar = navigator->tabs->tabBar();
+        QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(1).center());
+        QTRY_VERIFY(map->isVisible());
         QCOMPARE(map->PageOfNode(map->Selection())->Name, QStringLiteral("Contents"));
 
         // The box of choice 2 opens its page on the Response tab at choice 2.
