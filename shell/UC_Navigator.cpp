@@ -298,6 +298,9 @@ QWidget* UC_Navigator::buildPagesFrame() {
             [this](QTreeWidgetItem* node) { PagesOutline_NodeClick(node); });
     connect(PagesOutline, &NavigatorTree::nodeChosenByKey, this,
             &UC_Navigator::PagesOutline_NodeClick);
+    // The buttons follow the selected node, also when a page is selected for the author.
+    connect(PagesOutline, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { updatePageButtons(ClassifyNode(node)); });
     connect(PagesOutline, &NavigatorTree::cutPressed, this, [] { DoPAGEDELETE(); });
     connect(PagesOutline, &NavigatorTree::copyPressed, this, [] { DoPAGECOPY(); });
     return frame;

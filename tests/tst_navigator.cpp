@@ -212,6 +212,9 @@ void TestNavigator::popupsSectionSelectsHeaderAndAddProposesInfoPopup() {
     QVERIFY(added > 0);
     QCOMPARE(gBook.Page(added).Type, QStringLiteral("Pop-up page"));
     QCOMPARE(gBook.Page(added).Style, QStringLiteral("INFO"));
+    // The new page is selected, and the buttons are those of a pop-up page.
+    QCOMPARE(TreeNodeUtils::NodeTag(navigator()->PagesOutline->currentItem()), added);
+    QVERIFY(navigator()->DeleteButton->isEnabled());
 }
 
 void TestNavigator::addOnTopicEntryOnlyShowsTheNote() {
