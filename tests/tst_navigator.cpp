@@ -80,6 +80,8 @@ private slots:
     void emptySearchTextIsRefused();
     void progressIsThrottledAndRoundedHalfToEven();
     void largeBookSearchAndLinkCheckStopWhenAsked();
+    void mapperTabHostsTheLessonMapOnceItExists();
+    void arrowKeysInTheTreeGoToPages();
 
 private:
     UC_Navigator* navigator() const { return UC_Navigator::Loaded(); }
@@ -547,6 +549,29 @@ void TestNavigator::largeBookSearchAndLinkCheckStopWhenAsked() {
     for (int i = 0; i < types->childCount(); ++i)
         typed += types->child(i)->childCount();
     QVERIFY2(typed > 0 && typed < 5000, qPrintable(QString::number(typed)));
+}
+
+void TestNavigator::mapperTabHostsTheLessonMapOnceItExists() {
+    UC_Navigator* nav = navigator();
+    nav->tabs->setCurrentIndex(1);
+    QVERIFY(!nav->GetMapper());
+    QPointer<QWidget> map = new QWidget();
+    ShellHooks::GetMapper = [map]() -> QWidget* { return map; };
+    nav->tabs->setCurrentIndex(0);
+    nav->tabs->setCurrentIndex(1);
+    QCOMPARE(nav->GetMapper(), map.data());
+    QCOMPARE(map->parentWidget(), nav->Frames[2]);
+    QVERIFY(map->isVisible());
+    QCOMPARE(nav->GetHelpID(), 1510);
+}
+
+void TestNavigator::arrowKeysInTheTreeGoToPages() {
+    openFixture();
+    select(alphaNode("I1"));
+    QCOMPARE(gCurrentPage.Name, QStringLiteral("I1"));
+    QTest::keyClick(navigator()->PagesOutline, Qt::Key_Down);
+    QCOMPARE(gCurrentPage.Name, QStringLiteral("I2"));
+    QCOMPARE(navigator()->PagesOutline->currentItem(), alphaNode("I2"));
 }
 
 QTEST_MAIN(TestNavigator)
