@@ -341,6 +341,8 @@ void TestNavigator::renameInPlace_data() {
                                          << "x://y" << false << "ErrBadChars";
     QTest::newRow("blanks only") << "I2"
                                  << "   " << false << "";
+    QTest::newRow("cleaned name") << "I2"
+                                  << " Say \"hi\" " << true << "";
 }
 
 void TestNavigator::renameInPlace() {
@@ -353,7 +355,9 @@ void TestNavigator::renameInPlace() {
     const int renamedRow = BookManager::FindPage(gBook, node);
     WinAPI::ScriptedBoxes boxes;
     QVERIFY(renameNode(alphaNode(node), newName));
-    QTRY_COMPARE(gBook.Page(renamedRow).Name, accepted ? newName : node);
+    QString cleaned = newName;
+    BookManager::CleanPageName(cleaned);
+    QTRY_COMPARE(gBook.Page(renamedRow).Name, accepted ? cleaned : node);
     if (box.isEmpty()) {
         QCOMPARE(boxes.shown().size(), 0);
     } else {
@@ -365,6 +369,7 @@ void TestNavigator::renameInPlace() {
         QVERIFY(alphaNode(node));
         return;
     }
+    newName = cleaned;
     QVERIFY(BookManager::ParsePage(QString(), gBook.Page(renamedRow).Text).Name == newName);
     // Every node of the page shows the new name, the Topics page's included.
     for (QTreeWidgetItemIterator it(navigator()->PagesOutline); *it; ++it) {
