@@ -75,7 +75,8 @@ private:
 // refused label keeps its old text.
 class LabelEditDelegate : public QStyledItemDelegate {
 public:
-    using Commit = std::function<bool(const QString& newText)>;
+    // Accepts or refuses the text, which it may clean first; the label shows what it kept.
+    using Commit = std::function<bool(QString& newText)>;
     LabelEditDelegate(QObject* parent, Commit commit)
         : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
 
@@ -83,7 +84,7 @@ public:
                       const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (!line) return;
-        const QString newText = line->text();
+        QString newText = line->text();
         if (newText == index.data().toString()) return;
         if (m_commit(newText)) model->setData(index, newText);
     }
@@ -290,7 +291,7 @@ QWidget* UC_Navigator::buildPagesFrame() {
         return kind == KindTopicEntry || kind == KindPopup || kind == KindPage ||
                kind == KindTopicsPage;
     };
-    PagesOutline->setItemDelegate(new LabelEditDelegate(PagesOutline, [this](const QString& t) {
+    PagesOutline->setItemDelegate(new LabelEditDelegate(PagesOutline, [this](QString& t) {
         return PagesOutline_AfterLabelEdit(PagesOutline->EditedNode(), t);
     }));
     layout->addWidget(PagesOutline, 1);
@@ -298,6 +299,9 @@ QWidget* UC_Navigator::buildPagesFrame() {
             [this](QTreeWidgetItem* node) { PagesOutline_NodeClick(node); });
     connect(PagesOutline, &NavigatorTree::nodeChosenByKey, this,
             &UC_Navigator::PagesOutline_NodeClick);
+    // The buttons follow the selected node, also when a page is selected for the author.
+    connect(PagesOutline, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { updatePageButtons(ClassifyNode(node)); });
     connect(PagesOutline, &NavigatorTree::cutPressed, this, [] { DoPAGEDELETE(); });
     connect(PagesOutline, &NavigatorTree::copyPressed, this, [] { DoPAGECOPY(); });
     return frame;

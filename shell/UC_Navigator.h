@@ -153,7 +153,8 @@ private:
     QWidget* buildLinkCheckerFrame();
     void hostMapper();
     void updatePageButtons(NodeKind kind);
-    bool PagesOutline_AfterLabelEdit(QTreeWidgetItem* node, QString newText);
+    // Renames what the node stands for; newText becomes the cleaned text.
+    bool PagesOutline_AfterLabelEdit(QTreeWidgetItem* node, QString& newText);
     bool renameTopicEntry(QTreeWidgetItem* node, const QString& oldLabel, const QString& newText);
     bool renamePageNode(int row, const QString& newText);
     void pageAdd();

@@ -180,7 +180,7 @@ void UC_Navigator::pageDelete() {
 
 // ------------------------------------------------------------------------ rename
 
-bool UC_Navigator::PagesOutline_AfterLabelEdit(QTreeWidgetItem* node, QString newText) {
+bool UC_Navigator::PagesOutline_AfterLabelEdit(QTreeWidgetItem* node, QString& newText) {
     int row = 0;
     const NodeKind kind = ClassifyNode(node, &row);
     if (!BookManager::CleanPageName(newText)) return false;

@@ -80,6 +80,8 @@ private slots:
     void emptySearchTextIsRefused();
     void progressIsThrottledAndRoundedHalfToEven();
     void largeBookSearchAndLinkCheckStopWhenAsked();
+    void mapperTabHostsTheLessonMapOnceItExists();
+    void arrowKeysInTheTreeGoToPages();
 
 private:
     UC_Navigator* navigator() const { return UC_Navigator::Loaded(); }
@@ -212,6 +214,9 @@ void TestNavigator::popupsSectionSelectsHeaderAndAddProposesInfoPopup() {
     QVERIFY(added > 0);
     QCOMPARE(gBook.Page(added).Type, QStringLiteral("Pop-up page"));
     QCOMPARE(gBook.Page(added).Style, QStringLiteral("INFO"));
+    // The new page is selected, and the buttons are those of a pop-up page.
+    QCOMPARE(TreeNodeUtils::NodeTag(navigator()->PagesOutline->currentItem()), added);
+    QVERIFY(navigator()->DeleteButton->isEnabled());
 }
 
 void TestNavigator::addOnTopicEntryOnlyShowsTheNote() {
@@ -336,6 +341,8 @@ void TestNavigator::renameInPlace_data() {
                                          << "x://y" << false << "ErrBadChars";
     QTest::newRow("blanks only") << "I2"
                                  << "   " << false << "";
+    QTest::newRow("cleaned name") << "I2"
+                                  << " Say \"hi\" " << true << "";
 }
 
 void TestNavigator::renameInPlace() {
@@ -348,7 +355,9 @@ void TestNavigator::renameInPlace() {
     const int renamedRow = BookManager::FindPage(gBook, node);
     WinAPI::ScriptedBoxes boxes;
     QVERIFY(renameNode(alphaNode(node), newName));
-    QTRY_COMPARE(gBook.Page(renamedRow).Name, accepted ? newName : node);
+    QString cleaned = newName;
+    BookManager::CleanPageName(cleaned);
+    QTRY_COMPARE(gBook.Page(renamedRow).Name, accepted ? cleaned : node);
     if (box.isEmpty()) {
         QCOMPARE(boxes.shown().size(), 0);
     } else {
@@ -360,6 +369,7 @@ void TestNavigator::renameInPlace() {
         QVERIFY(alphaNode(node));
         return;
     }
+    newName = cleaned;
     QVERIFY(BookManager::ParsePage(QString(), gBook.Page(renamedRow).Text).Name == newName);
     // Every node of the page shows the new name, the Topics page's included.
     for (QTreeWidgetItemIterator it(navigator()->PagesOutline); *it; ++it) {
@@ -544,6 +554,29 @@ void TestNavigator::largeBookSearchAndLinkCheckStopWhenAsked() {
     for (int i = 0; i < types->childCount(); ++i)
         typed += types->child(i)->childCount();
     QVERIFY2(typed > 0 && typed < 5000, qPrintable(QString::number(typed)));
+}
+
+void TestNavigator::mapperTabHostsTheLessonMapOnceItExists() {
+    UC_Navigator* nav = navigator();
+    nav->tabs->setCurrentIndex(1);
+    QVERIFY(!nav->GetMapper());
+    QPointer<QWidget> map = new QWidget();
+    ShellHooks::GetMapper = [map]() -> QWidget* { return map; };
+    nav->tabs->setCurrentIndex(0);
+    nav->tabs->setCurrentIndex(1);
+    QCOMPARE(nav->GetMapper(), map.data());
+    QCOMPARE(map->parentWidget(), nav->Frames[2]);
+    QVERIFY(map->isVisible());
+    QCOMPARE(nav->GetHelpID(), 1510);
+}
+
+void TestNavigator::arrowKeysInTheTreeGoToPages() {
+    openFixture();
+    select(alphaNode("I1"));
+    QCOMPARE(gCurrentPage.Name, QStringLiteral("I1"));
+    QTest::keyClick(navigator()->PagesOutline, Qt::Key_Down);
+    QCOMPARE(gCurrentPage.Name, QStringLiteral("I2"));
+    QCOMPARE(navigator()->PagesOutline->currentItem(), alphaNode("I2"));
 }
 
 QTEST_MAIN(TestNavigator)
