@@ -18,8 +18,8 @@
 //                                                 the navigator pane, the lesson map
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (w_Common, w_Review, w_Script and every editor of the
-//     editor table but the five Choices editors of Multiple Choice pages; each shows
-//     w_NotApplicable until registered)
+//     editor table but the five Choices editors of Multiple Choice pages, w_FeedbackChoice
+//     and w_Hints; each shows w_NotApplicable until registered)
 //                                                 the page editors
 //   PropertyManagerHooks::EnableFind              the navigator pane
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)

@@ -3,6 +3,7 @@
 #include "editors/ChoicesEditor.h"
 #include "editors/PageEditors.h"
 #include "editors/PropertyManager.h"
+#include "editors/w_FeedbackChoice.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "shell/MainModule.h"
 #include "shell/WebSchemes.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     PropertyManager::InstallHooks();
     SearchAndSpellModule::InstallHooks();
     ChoicesEditors::RegisterEditors();
+    FeedbackEditors::RegisterEditors();
     PageEditors::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;
     return app.exec();
