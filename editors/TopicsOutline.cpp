@@ -166,8 +166,11 @@ public:
         if (int(m_newPages.size()) > m_removed.size() &&
             !BookManager::CanAddPages(gBook, int(m_newPages.size()) - int(m_removed.size())))
             return false;
-        for (const QString& text : m_newPages)
-            if (!BookManager::AddPageFromText(m_staged, text)) return false;
+        for (const NewPage& page : m_newPages)
+            if (!BookManager::PageAddToBook(m_staged, 0, page.Name, PageTypes::Topics,
+                                            PageStyles::TopicsStyle, QString(), true, QString(),
+                                            page.Text))
+                return false;
         // References to pages that are gone now lead to the start page.
         for (const QString& name : m_removed)
             if (!m_reserved.contains(name.toCaseFolded()))
@@ -186,6 +189,10 @@ public:
     }
 
 private:
+    struct NewPage {
+        QString Name;
+        QString Text;
+    };
     struct OpenPage {
         QString Name;
         QVector<SubtopicRecord> Subtopics;
@@ -240,7 +247,7 @@ private:
         page.SubtopicCount = qMin(int(open.Subtopics.size()), PageRecord::MaxSubtopics);
         for (int i = 1; i <= page.SubtopicCount; ++i)
             page.Subtopics[i] = open.Subtopics.at(i - 1);
-        m_newPages.append(BookManager::PageToText(page));
+        m_newPages.append({open.Name, BookManager::PageToText(page)});
     }
 
     const QVector<Row>& m_rows;
@@ -248,7 +255,7 @@ private:
     BookRecord m_names;          // the names taken: pages kept and new pages
     QSet<QString> m_reserved;    // the new pages' names, case-folded
     QStringList m_removed;       // the Topics pages replaced
-    QVector<QString> m_newPages; // their texts, in the order they are finished
+    QVector<NewPage> m_newPages; // in the order they are finished
     PageRecord m_oldContents;
     OpenPage m_open[MaxLevel + 2];
 };

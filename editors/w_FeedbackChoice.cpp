@@ -135,7 +135,12 @@ void w_FeedbackChoice::saveShown() {
     if (m_shown < 1 || m_shown > SlotCount()) return;
     Slot& slot = m_slots[m_shown - 1];
     slot.Text = m_option == 2 ? QString() : fText->HTML();
-    slot.NextPage = m_option == 0 ? QString() : fBranch->URL();
+    // A branch stored with its link kind stays as written until another page is chosen.
+    const QString shown = fBranch->URL();
+    if (m_option == 0)
+        slot.NextPage.clear();
+    else if (TypeDefsModule::ParseLinkTarget(slot.NextPage).Target != shown)
+        slot.NextPage = shown;
     slot.Grade = fGrade->Grade();
 }
 

@@ -272,6 +272,11 @@ private slots:
                                                  << "";
         QTest::newRow("to just branch") << both << "1" << 1 << 2 << ""
                                         << "Far";
+        QTest::newRow("branch stored with its link kind")
+            << mc("Choose List", list + "<FEEDBACK BUTTON=\"1\" DETAIL=\"1\" "
+                                        "NEXTPAGE=\"jump://Far\">Go</FEEDBACK>")
+            << "1" << 1 << -1 << "Go"
+            << "jump://Far";
         QTest::newRow("wrong response, branch only")
             << mc("Check Boxes",
                   "<BUTTON>x</BUTTON><DETAIL>p</DETAIL><WRONG NEXTPAGE=\"Far\"></WRONG>")

@@ -205,6 +205,9 @@ private slots:
                                 "Introduction</SUBTOPIC> <SUBTOPIC HREF=\"Question 1\">Questions"
                                 "</SUBTOPIC> <SUBTOPIC HREF=\"Conclusion\">Conclusion</SUBTOPIC> "
                                 "</PAGE> "));
+        const PageEntry& row = gBook.Page(BookManager::FindPage(gBook, QStringLiteral("Contents")));
+        QCOMPARE(row.Type, QStringLiteral("Topics"));
+        QVERIFY(row.NextPageDisabled);
         QVERIFY(gBook.Dirty);
         QCOMPARE(gCurrentPage.Name, QStringLiteral("Contents"));
     }
