@@ -106,6 +106,7 @@ void readHint(OADataClass& s, PageRecord& p) {
 void readResponse(OADataClass& s, ResponseRecord& response) {
     response.Text = s.Content();
     response.NextPage = s.Attr(QStringLiteral("NEXTPAGE"));
+    response.Script = s.Attr(QStringLiteral("SCRIPT"));
 }
 
 void readRight(OADataClass& s, PageRecord& p) {
@@ -188,6 +189,7 @@ void readFeedback(OADataClass& s, PageRecord& p) {
     cell.Text = s.Content();
     cell.Grade = s.Attr(QStringLiteral("GRADE"));
     cell.NextPage = s.Attr(QStringLiteral("NEXTPAGE"));
+    cell.Script = s.Attr(QStringLiteral("SCRIPT"));
 }
 
 void readChecks(OADataClass& s, PageRecord& p) {
@@ -249,6 +251,7 @@ void readDivision(OADataClass& s, PageRecord& p) {
         p.Divisions[i].Text = s.Content();
         p.Divisions[i].Grade = s.Attr(QStringLiteral("GRADE"));
         p.Divisions[i].NextPage = s.Attr(QStringLiteral("NEXTPAGE"));
+        p.Divisions[i].Script = s.Attr(QStringLiteral("SCRIPT"));
     }
 }
 
@@ -272,6 +275,7 @@ void readAnswer(OADataClass& s, PageRecord& p) {
     answer.Feedback.Text = s.Content();
     answer.Feedback.Grade = s.Attr(QStringLiteral("GRADE"));
     answer.Feedback.NextPage = s.Attr(QStringLiteral("NEXTPAGE"));
+    answer.Feedback.Script = s.Attr(QStringLiteral("SCRIPT"));
     answer.MatchStyle = qMax(0, TypeDefsModule::IndexInList(TypeDefsModule::MatchStyleNames(),
                                                             s.Attr(QStringLiteral("MATCHSTYLE"))));
     answer.Comment = s.Attr(QStringLiteral("COMMENT"));

@@ -51,7 +51,9 @@ void addListItem(QString& out, QLatin1String tag, QStringView content, Body body
 }
 
 void addResponse(QString& out, QLatin1String tag, const ResponseRecord& response) {
-    AppendElementWith(out, tag, response.Text, {{QLatin1String("NEXTPAGE"), response.NextPage}});
+    AppendElementWith(out, tag, response.Text,
+                      {{QLatin1String("NEXTPAGE"), response.NextPage},
+                       {QLatin1String("SCRIPT"), response.Script}});
 }
 
 void addHints(QString& out, const PageRecord& page) {
@@ -134,7 +136,8 @@ void addMultipleChoiceCells(QString& out, const PageRecord& page) {
                               {{QLatin1String("BUTTON"), b},
                                {QLatin1String("DETAIL"), d},
                                {QLatin1String("GRADE"), cell.Grade},
-                               {QLatin1String("NEXTPAGE"), cell.NextPage}});
+                               {QLatin1String("NEXTPAGE"), cell.NextPage},
+                               {QLatin1String("SCRIPT"), cell.Script}});
         }
     }
 }
@@ -157,7 +160,8 @@ void addCheckBoxesSetCells(QString& out, const PageRecord& page) {
             AppendElementWith(out, QLatin1String("FEEDBACK"), cell.Text,
                               {{QLatin1String("BUTTON"), b},
                                {QLatin1String("DETAIL"), d},
-                               {QLatin1String("GRADE"), cell.Grade}});
+                               {QLatin1String("GRADE"), cell.Grade},
+                               {QLatin1String("SCRIPT"), cell.Script}});
         }
     }
 }
@@ -177,7 +181,8 @@ void addShortAnswers(QString& out, const PageRecord& page) {
                            {QLatin1String("NEXTPAGE"), answer.Feedback.NextPage},
                            {QLatin1String("MATCHSTYLE"), matchStyleName(answer.MatchStyle)},
                            {QLatin1String("COMMENT"), answer.Comment},
-                           {QLatin1String("MATCHES"), matches}});
+                           {QLatin1String("MATCHES"), matches},
+                           {QLatin1String("SCRIPT"), answer.Feedback.Script}});
     }
 }
 
@@ -391,7 +396,8 @@ QString SerializeSliderPage(PageRecord& page) {
             const FeedbackRecord& division = page.Divisions[i];
             AppendElementWith(body, QLatin1String("DIVISION"), division.Text,
                               {{QLatin1String("GRADE"), division.Grade},
-                               {QLatin1String("NEXTPAGE"), division.NextPage}});
+                               {QLatin1String("NEXTPAGE"), division.NextPage},
+                               {QLatin1String("SCRIPT"), division.Script}});
         }
     }
     return FinishPage(page.Name, PageTypes::Slider, page.Style, page.NextPage,

@@ -204,7 +204,7 @@ struct BookRecord {
 struct ResponseRecord {
     QString Text; // HTML
     QString NextPage;
-    QString Script; // edited with the response, never stored in the book file
+    QString Script; // the script note: a SCRIPT attribute when not empty, never in player XML
 
     bool operator==(const ResponseRecord& o) const;
     bool operator!=(const ResponseRecord& o) const { return !(*this == o); }
@@ -214,7 +214,7 @@ struct FeedbackRecord {
     QString Text;  // HTML
     QString Grade; // a grade name or ""
     QString NextPage;
-    QString Script; // never stored in the book file
+    QString Script; // the script note: a SCRIPT attribute when not empty, never in player XML
 
     bool operator==(const FeedbackRecord& o) const;
     bool operator!=(const FeedbackRecord& o) const { return !(*this == o); }

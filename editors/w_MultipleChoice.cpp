@@ -2,6 +2,7 @@
 #include "editors/w_MultipleChoice.h"
 
 #include "book/BookManagerOutline.h"
+#include "book/FeedbackSlots.h"
 #include "editors/GradePicker.h"
 #include "editors/PropertyManager.h"
 #include "editors/SearchControlList.h"
@@ -53,8 +54,9 @@ void w_MultipleChoice::SetCount(int n) {
     SetRowCount(fButton, n, [this](int i) {
         auto* button = new QPushButton(QLatin1Char('&') + TypeDefsModule::ChoiceLetter(i), this);
         button->setObjectName(QStringLiteral("fButton%1").arg(i));
-        connect(button, &QPushButton::clicked, this,
-                [i] { PropertyManager::FocusProperty(PropertyTab::Response, QString::number(i)); });
+        connect(button, &QPushButton::clicked, this, [i] {
+            PropertyManager::FocusProperty(PropertyTab::Response, FeedbackSlots::NumberId(i));
+        });
         button->show();
         return button;
     });

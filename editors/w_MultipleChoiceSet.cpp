@@ -2,6 +2,7 @@
 #include "editors/w_MultipleChoiceSet.h"
 
 #include "book/BookManagerOutline.h"
+#include "book/FeedbackSlots.h"
 #include "editors/GradePicker.h"
 #include "editors/PropertyManager.h"
 #include "editors/SearchControlList.h"
@@ -96,7 +97,7 @@ void w_MultipleChoiceSet::SetCounts(int buttons, int subquestions) {
             if (!fSubquestionButton[k]) {
                 auto* button = new QPushButton(this);
                 button->setObjectName(QStringLiteral("fSubquestionButton%1").arg(k));
-                const QString tag = QStringLiteral("%1-%2").arg(i).arg(b);
+                const QString tag = FeedbackSlots::CellId(i, b);
                 button->setProperty("Tag", tag);
                 connect(button, &QPushButton::clicked, this,
                         [tag] { PropertyManager::FocusProperty(PropertyTab::Response, tag); });

@@ -6,6 +6,7 @@
 #include "book/BookManager.h"
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/BookTexts.h"
+#include "book/FeedbackSlots.h"
 #include "book/LessonInfoModule.h"
 #include "export/BookManagerExportHTML.h"
 #include "foundation/CStatusLog.h"
@@ -245,6 +246,12 @@ QString OutlineXML() {
 
 QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog* log,
                 bool withLocation) {
+    if (FeedbackSlots::HasScriptNotes(page)) {
+        // The notes are the author's; the player gets the page without them.
+        PageRecord withoutNotes = page;
+        FeedbackSlots::DropScriptNotes(withoutNotes);
+        return PageXML(withoutNotes, mapBlock, mode, log, withLocation);
+    }
     const bool contents = isContents(page.Name);
     if (mode == FlashPlayer && isTopics(page.Type) && !contents) return QString();
     QString xml;

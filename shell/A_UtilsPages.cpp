@@ -395,15 +395,20 @@ void DeletePage(int row, bool refresh) {
     gotoPage(QStringLiteral("Contents"), false);
 }
 
-void RenamePageReferences(const QString& oldName, const QString& newName, bool updateViews) {
+void RenameReferencesIn(QVector<PageEntry>& pages, const QString& oldName, const QString& newName) {
     if (oldName.isEmpty()) return;
-    for (PageEntry& row : gBook.Pages) {
+    for (PageEntry& row : pages) {
         if (sameText(row.NextPage, oldName)) {
             if (row.NextPage != oldName) renameStartTagNextPage(row.Text, row.NextPage, newName);
             row.NextPage = newName;
         }
         renameInStoredText(row.Text, oldName, newName);
     }
+}
+
+void RenamePageReferences(const QString& oldName, const QString& newName, bool updateViews) {
+    if (oldName.isEmpty()) return;
+    RenameReferencesIn(gBook.Pages, oldName, newName);
     if (hooks().RenamePageInHistory)
         hooks().RenamePageInHistory(oldName, newName);
     else

@@ -47,6 +47,8 @@ void DeletePage(int row, bool refresh);
 // only as the whole name. Rows are not marked modified; the caller commits. With
 // updateViews the navigator, the map, the link caches and the outline follow.
 void RenamePageReferences(const QString& oldName, const QString& newName, bool updateViews);
+// The same renaming in the stored rows given, and nothing else.
+void RenameReferencesIn(QVector<PageEntry>& pages, const QString& oldName, const QString& newName);
 
 // The routines of the windows these commands use, installed by the modules that build them.
 // Until then each does what is said beside it.

@@ -11,12 +11,6 @@
 //                                                 Mapper menus of the full menu bar
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
-//   PropertyManager::RegisterEditor (the editors of the Choices, Response and Hint tabs
-//     but the five Choices editors of Multiple Choice pages; each shows w_NotApplicable
-//     until registered)
-//                                                 the page editors
-//   w_TopicsEditorPoplinkForm::SetOutlineEditorHooks
-//                                                 the table-of-contents editor
 //   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //

@@ -5,6 +5,7 @@
 #include "editors/PageEditors.h"
 #include "editors/PageFrameEditors.h"
 #include "editors/PropertyManager.h"
+#include "editors/w_FeedbackChoice.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "map/UC_Mapper.h"
 #include "shell/MainModule.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     ChoicesEditors::RegisterEditors();
     PageFrameEditors::RegisterEditors();
     ChoicesTabEditors::RegisterEditors();
+    FeedbackEditors::RegisterEditors();
     PageEditors::InstallHooks();
     Mapper::InstallHooks();
     if (!MainModule::Main(app.arguments().mid(1))) return 1;

@@ -54,6 +54,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ReportJumpFeedback, "", "1"},
     {TextKey::ReportJumpDirect, "", "1"},
     {TextKey::FBTabChecked, "1", "1"},
+    {TextKey::TOCNoPageName, "1", "1"},
     {TextKey::FBTabUnchecked, "1", "1"},
     {TextKey::FBTabHintNum, "1", "1"},
     {TextKey::FBResponseButtons, "1", "1"},
