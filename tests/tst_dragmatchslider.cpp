@@ -316,6 +316,14 @@ private slots:
         QCOMPARE(storedItems(leaveTab()), QStringList({"/0"}));
     }
 
+    // A tab chosen with the mouse need not take the focus: the emptied item still goes.
+    void anItemEmptiedGoesWhenTheTabIsLeft() {
+        UC_Drag* board = showBoard(dragPage({{"a", 1}, {"b", 0}, {"c", 1}}, {"Box", "One"}));
+        QVERIFY(board);
+        board->fItem[3]->clear();
+        QCOMPARE(storedItems(leaveTab()), QStringList({"b/0", "a/1"}));
+    }
+
     // ---- matching ----
 
     void doubleClicksPairAndUnpairBoxes() {
