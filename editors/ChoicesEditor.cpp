@@ -41,6 +41,7 @@ void ChoicesEditor::Handle(bool load) {
     // (another tab chosen) must not write back, or complain, again.
     if (m_storing) return;
     const QScopedValueRollback<bool> storing(m_storing, true);
+    FinishEditing();
     // Whatever other tabs changed meanwhile, only this editor's own values decide.
     if (!HoldsRefusedInput() && storedOnto(m_loaded) == m_shown) return;
     Store();

@@ -34,6 +34,9 @@ protected:
     // Writes every value the editor holds into gCurrentPage through PropertyManager::
     // SetProperty (and the few fields the editor sets directly).
     virtual void Store() = 0;
+    // Finishes what the author was doing before the editor is written back (an edit that
+    // normally ends when a box loses the focus, which a tab change need not take).
+    virtual void FinishEditing() {}
     // True when the author typed something Store refuses (and complains about): Store
     // then runs although the page it would write is unchanged.
     virtual bool HoldsRefusedInput() const { return false; }

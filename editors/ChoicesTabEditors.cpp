@@ -8,6 +8,7 @@
 #include "editors/w_PrioritizeCategory.h"
 #include "editors/w_Sliders.h"
 #include "editors/w_TextEntryEssay.h"
+#include "editors/w_TextEntryMatches.h"
 #include "editors/w_TextEntrySelect.h"
 
 namespace ChoicesTabEditors {
@@ -23,6 +24,7 @@ void RegisterEditors() {
     registerEditor<w_PrioritizeCategory>("w_PrioritizeCategory");
     registerEditor<w_Matches>("w_Matches");
     registerEditor<w_Sliders>("w_Sliders");
+    registerEditor<w_TextEntryMatches>("w_TextEntryMatches");
     registerEditor<w_TextEntrySelect>("w_TextEntrySelect");
     registerEditor<w_TextEntryEssay>("w_TextEntryEssay");
     registerEditor<w_HangMan>("w_HangMan");

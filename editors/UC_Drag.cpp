@@ -347,6 +347,11 @@ void UC_Drag::DeleteItem(int i) {
     LayoutBoard();
 }
 
+void UC_Drag::DeleteEmptyItems() {
+    for (int i = m_items; i >= 1; --i)
+        if (fItem[i]->toPlainText().trimmed().isEmpty()) DeleteItem(i);
+}
+
 // ---------------------------------------------------------------------------- dragging
 
 void UC_Drag::StartDrag(int item) {

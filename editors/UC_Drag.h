@@ -42,6 +42,9 @@ public:
     void MoveItem(int x, int k, int q);
     // Removes item i (unless it is the only one); the later items move up a slot.
     void DeleteItem(int i);
+    // Deletes every item whose box was emptied (the only item stays), as leaving each box
+    // would: the board is written back without waiting for the focus to move.
+    void DeleteEmptyItems();
     void LayoutBoard();
     void FillDefaultTexts();
 

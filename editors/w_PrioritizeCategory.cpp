@@ -9,3 +9,7 @@ w_PrioritizeCategory::w_PrioritizeCategory(QWidget* parent)
     fDrag = Hold(new UC_Drag(this));
     LanguageModule::TranslateForm(this);
 }
+
+void w_PrioritizeCategory::FinishEditing() {
+    fDrag->DeleteEmptyItems();
+}

@@ -12,4 +12,7 @@ public:
     explicit w_PrioritizeCategory(QWidget* parent = nullptr);
 
     UC_Drag* fDrag = nullptr;
+
+protected:
+    void FinishEditing() override;
 };

@@ -1,6 +1,7 @@
 // The Choices tab of "Prioritize" and "Slider" pages as the property tabs show them: the
 // drag board (dragging with the mouse, deleting, writing back in board order), the
 // matching editor (pairing by double-click, count changes) and the slider settings.
+#include "bench/BookGenerator.cpp"
 #include "book/BookManagerPage.h"
 #include "book/TypeDefsModule.h"
 #include "editors/ChoicesTabEditors.h"
@@ -13,6 +14,7 @@
 #include "editors/w_Sliders.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
 #include "tests/ChoicesTabPages.h"
@@ -140,6 +142,37 @@ private slots:
         QCOMPARE(gBook.Page(2).Text, stored);
         QVERIFY(!gBook.Page(2).Modified);
         QVERIFY(!gBook.Dirty);
+    }
+
+    // Every page of a generated book (each type and style, three rounds) whose Choices tab
+    // is one of these editors, or a text-entry or game editor, is shown and left unedited.
+    void generatedPagesLookedAtStayAsStored() {
+        BookRecord generated;
+        BookGenerator::Generate(generated, 3 * int(BookGenerator::Kinds().size()));
+        EditingShell::openBook(generated.Pages);
+        gBook.Info = generated.Info;
+        gBook.Outline = generated.Outline;
+        const QStringList editors{
+            "w_PrioritizeCategory", "w_Matches",        "w_Sliders", "w_TextEntryMatches",
+            "w_TextEntrySelect",    "w_TextEntryEssay", "w_HangMan", "w_FlashCard"};
+        WinAPI::ScriptedBoxes boxes;
+        QSet<QString> seen;
+        for (int row = 1; row <= gBook.PageCount(); ++row) {
+            const PageEntry before = gBook.Page(row);
+            const QString editor =
+                PropertyManager::EditorNameFor(PropertyTab::Choices, before.Type, before.Style);
+            if (!editors.contains(editor)) continue;
+            A_Utils::GotoPageRow(row, false);
+            PropertyManager::ShowTab(PropertyTab::Choices);
+            QVERIFY2(gShownTabForm && gShownTabForm->objectName() == editor, qPrintable(editor));
+            PropertyManager::ShowTab(PropertyTab::Info);
+            QVERIFY2(gBook.Page(row).Text == before.Text, qPrintable(before.Name));
+            QVERIFY(!gBook.Page(row).Modified);
+            seen << editor;
+        }
+        QCOMPARE(seen.size(), editors.size());
+        QVERIFY(!gBook.Dirty);
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // ---- the drag board ----
@@ -281,6 +314,14 @@ private slots:
         board->fOrder->setFocus();
         QCOMPARE(board->ItemCount(), 1);
         QCOMPARE(storedItems(leaveTab()), QStringList({"/0"}));
+    }
+
+    // A tab chosen with the mouse need not take the focus: the emptied item still goes.
+    void anItemEmptiedGoesWhenTheTabIsLeft() {
+        UC_Drag* board = showBoard(dragPage({{"a", 1}, {"b", 0}, {"c", 1}}, {"Box", "One"}));
+        QVERIFY(board);
+        board->fItem[3]->clear();
+        QCOMPARE(storedItems(leaveTab()), QStringList({"b/0", "a/1"}));
     }
 
     // ---- matching ----

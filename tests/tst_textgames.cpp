@@ -4,11 +4,14 @@
 #include "book/BookManagerPage.h"
 #include "book/TypeDefsModule.h"
 #include "editors/ChoicesTabEditors.h"
+#include "editors/GradePicker.h"
+#include "editors/PropertyListerUC.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
 #include "editors/w_FlashCard.h"
 #include "editors/w_HangMan.h"
 #include "editors/w_TextEntryEssay.h"
+#include "editors/w_TextEntryMatches.h"
 #include "editors/w_TextEntrySelect.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
@@ -102,6 +105,8 @@ private slots:
     void aPageLookedAtStaysAsStored_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("editor");
+        QTest::newRow("short answer") << "textentry-short-answer.txt"
+                                      << "w_TextEntryMatches";
         QTest::newRow("select") << "textentry-select.txt"
                                 << "w_TextEntrySelect";
         QTest::newRow("essay") << "textentry-essay.txt"
@@ -127,6 +132,68 @@ private slots:
         QVERIFY(!gBook.Page(2).Modified);
         QVERIFY(!gBook.Dirty);
         QVERIFY(boxes.shown().isEmpty());
+    }
+
+    // ---- short answers ----
+
+    void phrasingsAreTrimmedWithoutBlankLines() {
+        auto* form = showChoices<w_TextEntryMatches>(fixture("textentry-short-answer.txt"));
+        QVERIFY(form);
+        PropertyListerUC* list = form->MatchList;
+        QCOMPARE(list->Count(), 2);
+        QVERIFY(!form->MatchItem->isVisible());
+        list->SetCurrentItem(1);
+        QVERIFY(form->MatchItem->isVisible());
+        QCOMPARE(form->fComparison->currentIndex(), int(MatchStyle::MatchExact));
+        QCOMPARE(form->fGrade->Grade(), QStringLiteral("RIGHT"));
+        form->fAnswerTests->setPlainText(QStringLiteral("  Paris \n\n   \n  the capital  \n"));
+        // The row follows the typing.
+        QCOMPARE(list->lstItems->item(0)->text(), QStringLiteral("exact; Paris, the capital"));
+        form->fComment->setPlainText(QStringLiteral("line one\nline two"));
+        const PageRecord page = leaveTab();
+        QCOMPARE(page.Answers[1].Matches, QStringLiteral("Paris\r\nthe capital"));
+        QCOMPARE(page.Answers[1].Comment, QStringLiteral("line one<BR />line two"));
+        QCOMPARE(page.Answers[1].Feedback.Text, QStringLiteral("Yes!"));
+        QCOMPARE(page.Answers[1].Feedback.NextPage, QStringLiteral("Next"));
+        QCOMPARE(page.Answers[2].Matches, QStringLiteral("Par"));
+    }
+
+    void newAnswersStartAsSamplesUpToEighteen() {
+        auto* form = showChoices<w_TextEntryMatches>(fixture("textentry-short-answer.txt"));
+        QVERIFY(form);
+        PropertyListerUC* list = form->MatchList;
+        QTest::mouseClick(list->cmdNew, Qt::LeftButton);
+        QCOMPARE(list->Count(), 3);
+        QCOMPARE(form->fGrade->Grade(), QStringLiteral("MAYBE"));
+        QCOMPARE(form->fComparison->currentIndex(), int(MatchStyle::MatchContainsAny));
+        QCOMPARE(form->fComment->toPlainText(), LanguageOA::Text(TextKey::TextEntryMatchSample));
+        while (list->Count() < PageRecord::MaxAnswers)
+            QTest::mouseClick(list->cmdDuplicate, Qt::LeftButton);
+        QVERIFY(!list->cmdNew->isEnabled());
+        QVERIFY(!list->cmdDuplicate->isEnabled());
+        QCOMPARE(leaveTab().AnswerCount, PageRecord::MaxAnswers);
+    }
+
+    void deletingAnAnswerRebuildsTheResponseTab() {
+        auto* form = showChoices<w_TextEntryMatches>(fixture("textentry-short-answer.txt"));
+        QVERIFY(form);
+        PropertyManager::ShowTab(PropertyTab::Response);
+        PropertyManager::ShowTab(PropertyTab::Choices);
+        QVERIFY(gPageResponseCurrent);
+        form->MatchList->SetCurrentItem(1);
+        QTest::mouseClick(form->MatchList->cmdDelete, Qt::LeftButton);
+        const PageRecord page = leaveTab();
+        QVERIFY(!gPageResponseCurrent);
+        QCOMPARE(page.AnswerCount, 1);
+        QCOMPARE(page.Answers[1].Matches, QStringLiteral("Par"));
+    }
+
+    void theFeedbackButtonOpensTheAnswersSlot() {
+        auto* form = showChoices<w_TextEntryMatches>(fixture("textentry-short-answer.txt"));
+        QVERIFY(form);
+        form->MatchList->SetCurrentItem(2);
+        QTest::mouseClick(form->fFeedbackButton, Qt::LeftButton);
+        QCOMPARE(gCurrentTab, int(PropertyTab::Response));
     }
 
     // ---- text select ----
