@@ -8,10 +8,12 @@
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyTabForm.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/WinAPI.h"
 #include "map/FlowDiagram.h"
 #include "map/UC_Mapper.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
+#include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
@@ -750,6 +752,43 @@ private slots:
         QVERIFY(!map.Selection()); // the selected box went with the old row
         sendMouse(port, QEvent::MouseButtonRelease, at, Qt::MiddleButton, Qt::NoButton);
         QVERIFY(boxOf(map, QStringLiteral("List"), QStringLiteral("A")));
+    }
+
+    void topicMenuAndOutlineButton() {
+        openRows(fixtureBook());
+        gBook.Outline = {{1, QStringLiteral("Start & go"), 2},
+                         {2, QStringLiteral("The list"), 3},
+                         {1, QStringLiteral("A heading"), 0}};
+        UC_Mapper map;
+        map.resize(600, 500);
+        map.show();
+        map.BuildMap(QStringLiteral("Contents"), QStringLiteral("Stop"));
+        map.BuildTopicMenu();
+        QStringList items;
+        for (QAction* item : map.TopicMenu()->actions())
+            items << item->text() + QLatin1Char('>') + item->data().toString();
+        // A chapter of pages points at its first page; a heading without a page has none.
+        QCOMPARE(items, (QStringList{"  Start & go>List", "  A heading>"}));
+
+        WinAPI::ScriptedBoxes boxes;
+        map.TopicMenu()->actions().at(1)->trigger();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().text, LanguageOA::Text(TextKey::MapperTopicNoLink));
+        map.TopicMenu()->actions().at(0)->trigger();
+        QCOMPARE(map.PageOfNode(map.Selection())->Name, QStringLiteral("List"));
+        map.Button(QStringLiteral("outlineButton"))->click();
+        QCOMPARE(map.PageOfNode(map.Selection())->Name, QStringLiteral("Contents"));
+    }
+
+    void toolbarTipsFollowTheLanguage() {
+        UC_Mapper map;
+        QCOMPARE(map.Button(QStringLiteral("gridButton"))->toolTip(),
+                 LanguageOA::Text(TextKey::gridButtonTip));
+        QVERIFY(!map.tbZoom->toolTip().isEmpty());
+        LanguageOA::SetLanguageVariable(QStringLiteral("gridButtonTip"), QStringLiteral("Raster"));
+        LanguageModule::TranslateObject(&map);
+        QCOMPARE(map.Button(QStringLiteral("gridButton"))->toolTip(), QStringLiteral("Raster"));
+        initTestCase();
     }
 
     void cleanupTestCase() { TypeDefsModule::ClearBookRecord(gBook); }
