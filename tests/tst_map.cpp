@@ -754,6 +754,44 @@ private slots:
         QVERIFY(boxOf(map, QStringLiteral("List"), QStringLiteral("A")));
     }
 
+    void rightButtonMenuAndPanning() {
+        openRows(fixtureBook());
+        UC_Mapper map;
+        map.resize(500, 400);
+        map.show();
+        map.BuildMap(QStringLiteral("Contents"), QStringLiteral("List"));
+        QWidget* port = map.FC->viewport();
+        DiagramNode* list = map.FindNewPage(QStringLiteral("List"), false)->ChartNode;
+        const QPoint onList = map.FC->mapFromScene(list->SceneRect().center());
+        map.SelectNode(nullptr, false);
+        sendMouse(port, QEvent::MouseButtonPress, onList, Qt::RightButton, Qt::RightButton);
+        sendMouse(port, QEvent::MouseButtonRelease, onList, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(map.Selection(), list);
+        QMenu* menu = map.NodeMenu();
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* item : menu->actions())
+            items << (item->isEnabled() ? QString() : QStringLiteral("(off) ")) + item->text();
+        QCOMPARE(items, (QStringList{"(off) List", "(off) " + LanguageOA::Text(TextKey::MenuRenamePage),
+                                     LanguageOA::Text(TextKey::MenuFollowBranchTop), "  A", "  B",
+                                     "  Next"}));
+        QCOMPARE(menu->defaultAction(), menu->actions().at(2));
+        menu->hide();
+
+        // A right drag on empty space pans: the drawing follows the pointer.
+        map.FC->SetXScroll(3000);
+        map.FC->SetYScroll(1500);
+        const QPoint empty(5, map.FC->viewport()->height() - 5);
+        QVERIFY(!map.FC->NodeAt(map.FC->DiagramPoint(empty)));
+        sendMouse(port, QEvent::MouseButtonPress, empty, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(map.FC->MousePointer(), 99);
+        sendMouse(port, QEvent::MouseMove, empty - QPoint(-20, 10), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(map.FC->XScroll(), 3000 - 20 * T);
+        QCOMPARE(map.FC->YScroll(), 1500 + 10 * T);
+        sendMouse(port, QEvent::MouseButtonRelease, empty, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(map.FC->MousePointer(), 0);
+    }
+
     void topicMenuAndOutlineButton() {
         openRows(fixtureBook());
         gBook.Outline = {{1, QStringLiteral("Start & go"), 2},
