@@ -156,28 +156,35 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Best of the runs; a run of over ten seconds is not repeated, its noise being small
+    // beside it.
     bool dotLimited = false;
     bool dotFailed = false;
-    const double dotSeconds = BenchCommon::Best(options.book.repeat, [&] {
-        if (dotLimited || dotFailed) return;
+    double dotSeconds = 1e30;
+    for (int run = 0; run < options.book.repeat; ++run) {
+        QElapsedTimer timer;
+        timer.start();
         QProcess process;
         process.start(QStringLiteral("dot"),
                       {QStringLiteral("-Tplain"), QStringLiteral("-o"), plainPath, dotPath});
         if (!process.waitForStarted()) {
             dotFailed = true;
-            return;
+            break;
         }
         if (!process.waitForFinished(options.dotLimitSeconds * 1000)) {
             process.kill();
             process.waitForFinished();
             dotLimited = true;
-            return;
+            break;
         }
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             std::fprintf(stderr, "dot: %s\n", process.readAllStandardError().constData());
             dotFailed = true;
+            break;
         }
-    });
+        dotSeconds = std::min(dotSeconds, timer.nsecsElapsed() / 1e9);
+        if (timer.elapsed() > 10000) break;
+    }
     if (dotFailed) {
         std::fprintf(stderr, "dot did not run (apt-get install graphviz)\n");
         return 1;

@@ -36,7 +36,7 @@ constexpr int Links = 18;
 
 class FlowChartPage;
 
-class FlowChartBranch {
+class FlowChartBranch : public std::enable_shared_from_this<FlowChartBranch> {
 public:
     QPointer<DiagramNode> ChartNode;
     QString ID;
@@ -52,7 +52,7 @@ public:
     qint32 LinkColor() const;
 };
 
-class FlowChartPage {
+class FlowChartPage : public std::enable_shared_from_this<FlowChartPage> {
 public:
     explicit FlowChartPage(const QString& name) : Name(name) {}
 

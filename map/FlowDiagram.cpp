@@ -270,7 +270,6 @@ DiagramNode* FlowDiagram::AddNode(int left, int top, int width, int height) {
     node->setPos(px(left), px(top));
     m_scene->addItem(node);
     m_nodes.append(node);
-    growScene();
     return node;
 }
 
@@ -279,9 +278,19 @@ void FlowDiagram::RemoveNode(DiagramNode* node) {
 }
 
 void FlowDiagram::RemoveAllNodes() {
-    while (!m_nodes.isEmpty()) delete m_nodes.last();
-    m_selectedLinks.clear();
-    m_selectedNodes.clear();
+    ClearSelection();
+    const QList<DiagramNode*> nodes = std::exchange(m_nodes, {});
+    // Every link and node goes at once: none looks for another on its way out.
+    for (DiagramNode* node : nodes)
+        for (DiagramLink* link : std::exchange(node->m_out, {})) link->m_origin = nullptr;
+    for (DiagramNode* node : nodes)
+        for (DiagramLink* link : std::exchange(node->m_in, {})) link->m_destination = nullptr;
+    m_current = nullptr;
+    m_pointed = nullptr;
+    m_currentLink = nullptr;
+    m_dragNode = nullptr;
+    m_dragLink = nullptr;
+    m_scene->clear();
 }
 
 QList<DiagramLink*> FlowDiagram::Links() const {

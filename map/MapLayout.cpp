@@ -75,10 +75,7 @@ DiagramNode* UC_Mapper::AddNode(int left, int top, int width, int height) {
 void UC_Mapper::SetupPageNode(FlowChartPage* page, DiagramNode* node) {
     page->ChartNode = node;
     node->Tag = QString::number(page->kind);
-    std::shared_ptr<FlowChartPage> owned;
-    for (const auto& candidate : std::as_const(m_pages))
-        if (candidate.get() == page) owned = candidate;
-    node->UserNumber = RegisterObject(owned);
+    node->UserNumber = RegisterObject(page->shared_from_this());
     node->Key = QStringLiteral("KeyName") + page->Name;
     node->Setting = 11;
     node->SetFillColor(MapperModule::Color(page->BackgroundColor()));
@@ -92,10 +89,7 @@ DiagramNode* UC_Mapper::AddBoxNode(FlowChartBranch* branch, int left, int top, i
                                    int height) {
     DiagramNode* node = AddNode(left, top, width, height);
     node->Tag = QString::number(branch->kind);
-    std::shared_ptr<FlowChartBranch> owned;
-    for (const auto& candidate : std::as_const(branch->SrcPage->Branches))
-        if (candidate.get() == branch) owned = candidate;
-    node->UserNumber = RegisterObject(owned);
+    node->UserNumber = RegisterObject(branch->shared_from_this());
     QString shown = branch->Caption;
     node->SetText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
     node->SetFillColor(MapperModule::Color(branch->BackgroundColor()));

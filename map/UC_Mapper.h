@@ -5,6 +5,7 @@
 
 #include "map/FlowChart.h"
 #include "uitext/TextKeys.h"
+#include "uitext/TranslateSelf.h"
 
 #include <QHash>
 #include <QPointer>
@@ -45,7 +46,7 @@ private:
     QToolButton* m_close;
 };
 
-class UC_Mapper : public QWidget {
+class UC_Mapper : public QWidget, public ITranslatable {
     Q_OBJECT
 public:
     explicit UC_Mapper(QWidget* parent = nullptr);
@@ -126,7 +127,8 @@ public:
     void SetDragBelow(bool on);
     void SetShowAllLinks(bool on);
     void RefreshOptionChecks();
-    void TranslateSelf();
+    // The toolbar's tooltips in the interface language.
+    void TranslateSelf() override;
     void HoverNode() {}
     void UpdateToolTips() {}
     bool BWMode = false;

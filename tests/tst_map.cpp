@@ -8,11 +8,13 @@
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyTabForm.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/WinAPI.h"
 #include "map/FlowDiagram.h"
 #include "map/UC_Mapper.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
 #include "shell/UC_Navigator.h"
+#include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
@@ -757,6 +759,81 @@ private slots:
         QVERIFY(!map.Selection()); // the selected box went with the old row
         sendMouse(port, QEvent::MouseButtonRelease, at, Qt::MiddleButton, Qt::NoButton);
         QVERIFY(boxOf(map, QStringLiteral("List"), QStringLiteral("A")));
+    }
+
+    void rightButtonMenuAndPanning() {
+        openRows(fixtureBook());
+        UC_Mapper map;
+        map.resize(500, 400);
+        map.show();
+        map.BuildMap(QStringLiteral("Contents"), QStringLiteral("List"));
+        QWidget* port = map.FC->viewport();
+        DiagramNode* list = map.FindNewPage(QStringLiteral("List"), false)->ChartNode;
+        const QPoint onList = map.FC->mapFromScene(list->SceneRect().center());
+        map.SelectNode(nullptr, false);
+        sendMouse(port, QEvent::MouseButtonPress, onList, Qt::RightButton, Qt::RightButton);
+        sendMouse(port, QEvent::MouseButtonRelease, onList, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(map.Selection(), list);
+        QMenu* menu = map.NodeMenu();
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* item : menu->actions())
+            items << (item->isEnabled() ? QString() : QStringLiteral("(off) ")) + item->text();
+        QCOMPARE(items, (QStringList{"(off) List", "(off) " + LanguageOA::Text(TextKey::MenuRenamePage),
+                                     LanguageOA::Text(TextKey::MenuFollowBranchTop), "  A", "  B",
+                                     "  Next"}));
+        QCOMPARE(menu->defaultAction(), menu->actions().at(2));
+        menu->hide();
+
+        // A right drag on empty space pans: the drawing follows the pointer.
+        map.FC->SetXScroll(3000);
+        map.FC->SetYScroll(1500);
+        const QPoint empty(5, map.FC->viewport()->height() - 5);
+        QVERIFY(!map.FC->NodeAt(map.FC->DiagramPoint(empty)));
+        sendMouse(port, QEvent::MouseButtonPress, empty, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(map.FC->MousePointer(), 99);
+        sendMouse(port, QEvent::MouseMove, empty - QPoint(-20, 10), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(map.FC->XScroll(), 3000 - 20 * T);
+        QCOMPARE(map.FC->YScroll(), 1500 + 10 * T);
+        sendMouse(port, QEvent::MouseButtonRelease, empty, Qt::RightButton, Qt::NoButton);
+        QCOMPARE(map.FC->MousePointer(), 0);
+    }
+
+    void topicMenuAndOutlineButton() {
+        openRows(fixtureBook());
+        gBook.Outline = {{1, QStringLiteral("Start & go"), 2},
+                         {2, QStringLiteral("The list"), 3},
+                         {1, QStringLiteral("A heading"), 0}};
+        UC_Mapper map;
+        map.resize(600, 500);
+        map.show();
+        map.BuildMap(QStringLiteral("Contents"), QStringLiteral("Stop"));
+        map.BuildTopicMenu();
+        QStringList items;
+        for (QAction* item : map.TopicMenu()->actions())
+            items << item->text() + QLatin1Char('>') + item->data().toString();
+        // A chapter of pages points at its first page; a heading without a page has none.
+        QCOMPARE(items, (QStringList{"  Start & go>List", "  A heading>"}));
+
+        WinAPI::ScriptedBoxes boxes;
+        map.TopicMenu()->actions().at(1)->trigger();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().text, LanguageOA::Text(TextKey::MapperTopicNoLink));
+        map.TopicMenu()->actions().at(0)->trigger();
+        QCOMPARE(map.PageOfNode(map.Selection())->Name, QStringLiteral("List"));
+        map.Button(QStringLiteral("outlineButton"))->click();
+        QCOMPARE(map.PageOfNode(map.Selection())->Name, QStringLiteral("Contents"));
+    }
+
+    void toolbarTipsFollowTheLanguage() {
+        UC_Mapper map;
+        QCOMPARE(map.Button(QStringLiteral("gridButton"))->toolTip(),
+                 LanguageOA::Text(TextKey::gridButtonTip));
+        QVERIFY(!map.tbZoom->toolTip().isEmpty());
+        LanguageOA::SetLanguageVariable(QStringLiteral("gridButtonTip"), QStringLiteral("Raster"));
+        LanguageModule::TranslateObject(&map);
+        QCOMPARE(map.Button(QStringLiteral("gridButton"))->toolTip(), QStringLiteral("Raster"));
+        initTestCase();
     }
 
     void cleanupTestCase() { TypeDefsModule::ClearBookRecord(gBook); }
