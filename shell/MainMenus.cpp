@@ -606,6 +606,10 @@ void ORVAAuthorForm::mnuFileExport2ePub_Click() {
         log->Message(QString::fromLocal8Bit(e.what()), true, CStatusLog::ColorRed);
         written.clear();
     }
+    // A stopped or failed export (or none at all) is told, not finished in silence.
+    if (written.isEmpty() || !QFileInfo(written).isFile())
+        log->Message(Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path), true,
+                     CStatusLog::ColorRed);
     log->Finished(true);
     // Only a book that was written opens: a stopped or failed export leaves none.
     if (!written.isEmpty() && QFileInfo(written).isFile()) WinAPI::ShellOpen(written, 1, true);

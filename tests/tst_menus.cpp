@@ -7,6 +7,7 @@
 #include "editors/PropertyManager.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/Strings.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/WinAPI.h"
 #include "richtext/HTMLEditModule.h"
@@ -505,6 +506,13 @@ private slots:
         QCOMPARE(baseName, QStringLiteral("sample"));
         QCOMPARE(contact, QStringLiteral("desk@school.example"));
         QCOMPARE(m_opened.size(), written ? 1 : 0);
+        // A book that was not written is told in the log, which stays for the author.
+        StatusLogForm* window = StatusLogForm::Instance();
+        QVERIFY(window && window->isVisible());
+        const QString told =
+            Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path);
+        QVERIFY(window->LogText().contains(QLatin1String("writing")));
+        QCOMPARE(window->LogText().contains(told), !written);
         if (written) QCOMPARE(m_opened.first(), QUrl::fromLocalFile(epub));
     }
 
