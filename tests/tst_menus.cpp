@@ -380,6 +380,31 @@ private slots:
         QVERIFY(!gGraded);
     }
 
+    void theBackDropDownGoesBackSeveralPagesAtOnce() {
+        startWithBook();
+        choose(main()->mnuView, main()->mnuFlashMode[0]);
+        for (const char* page : {"Intro", "Quiz", "Contents", "Quiz"})
+            A_Utils::GotoPage(QLatin1String(page), true);
+        QCOMPARE(A_Utils::History(), (QStringList{"Contents", "Quiz", "Intro", "Contents"}));
+        QAction* back = main()->ToolbarButton(QStringLiteral("PriorButton"));
+        QVERIFY(back->isEnabled());
+        QMenu* pages = back->menu<QMenu*>();
+        QVERIFY(pages);
+        QStringList listed;
+        for (QAction* item : pages->actions())
+            listed << item->text();
+        QCOMPARE(listed, A_Utils::History());
+        // The third item: the three newest entries go, and its page shows.
+        pages->actions().at(2)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(gCurrentPageName, QStringLiteral("Intro"));
+        QCOMPARE(A_Utils::History(), QStringList{"Contents"});
+        // Back on the toolbar takes the last one.
+        back->trigger();
+        QCOMPARE(gCurrentPageName, QStringLiteral("Contents"));
+        QVERIFY(!back->isEnabled());
+    }
+
     void displayModeHoldsForThisRunAndTheToolbarFollowsAtOnce() {
         startWithBook();
         QVERIFY(!main()->NavToolBar->isVisible());
