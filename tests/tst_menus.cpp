@@ -216,29 +216,27 @@ private slots:
 
     void openersFollowTheBookAccessAndMode_data() {
         QTest::addColumn<int>("state"); // 0 no book, 1 no access, 2 access without path, 3 with
-        QTest::addColumn<int>("mode");
-        // Close, About this book (File), Save, Move Unused, Export to HTML, Flash, ePub,
-        // Batch Export, Add Page, Find, Scratch Pad, Tree, Authoring, Score, Font, About
-        // this book (Help).
-        QTest::addColumn<QString>("enabled");
-        QTest::newRow("no book, Original") << 0 << 0 << "0000000100000000";
-        QTest::newRow("no book, Flash") << 0 << 2 << "0000000100000010";
-        QTest::newRow("no book, HTML") << 0 << 3 << "0000000100000000";
-        QTest::newRow("no access, Original") << 1 << 0 << "1100000000001001";
-        QTest::newRow("no access, Flash") << 1 << 2 << "1100000000001111";
-        QTest::newRow("no access, HTML") << 1 << 3 << "1100000000001001";
-        QTest::newRow("never saved, Original") << 2 << 0 << "1110000011111001";
-        QTest::newRow("never saved, Flash") << 2 << 2 << "1110000011111111";
-        QTest::newRow("never saved, HTML") << 2 << 3 << "1110000011111001";
-        QTest::newRow("saved, Original") << 3 << 0 << "1111111011111001";
-        QTest::newRow("saved, Flash") << 3 << 2 << "1111111011111111";
-        QTest::newRow("saved, HTML") << 3 << 3 << "1111111011111001";
+        // Per display mode 0 ("Original"), 2 ("Flash") and 3 ("HTML (beta)"): Close, About
+        // this book (File), Save, Move Unused, Export to HTML, Flash, ePub, Batch Export, Add
+        // Page, Find, Scratch Pad, Tree, Authoring, Score, Font, About this book (Help).
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("no book") << 0
+                                 << QStringList{"0000000100000000", "0000000100000010",
+                                                "0000000100000000"};
+        QTest::newRow("no access") << 1
+                                   << QStringList{"1100000000001001", "1100000000001111",
+                                                  "1100000000001001"};
+        QTest::newRow("never saved") << 2
+                                     << QStringList{"1110000011111001", "1110000011111111",
+                                                    "1110000011111001"};
+        QTest::newRow("saved") << 3
+                               << QStringList{"1111111011111001", "1111111011111111",
+                                              "1111111011111001"};
     }
 
     void openersFollowTheBookAccessAndMode() {
         QFETCH(int, state);
-        QFETCH(int, mode);
-        QFETCH(QString, enabled);
+        QFETCH(QStringList, enabled);
         if (state == 0) {
             QVERIFY(m_installed->Start());
         } else {
@@ -246,32 +244,36 @@ private slots:
             gBook.EditAllowed = state >= 2;
             if (state == 2) gBook.Path.clear();
         }
-        DisplayMode = mode;
         ORVAAuthorForm* m = main();
         // Before the File menu first opens, its exports wait.
         QVERIFY(!m->mnuFileExport2ePub->isEnabled());
-        for (QMenu* menu : {m->mnuFile, m->mnuEdit, m->mnuView, m->mnuHelp})
-            open(menu);
-        const QAction* items[] = {
-            m->mnuFileClose,       m->mnuFileProperties,  m->mnuFileSave,
-            m->mnuFileMoveUnused,  m->mnuFileExport2HTML, m->mnuFileExport2Flash,
-            m->mnuFileExport2ePub, m->mnuFileExportBatch, m->mnuEditPageAdd,
-            m->mnuEditFind,        m->mnuViewScratchPad,  m->mnuViewTree,
-            m->mnuViewMode,        m->mnuViewScore,       m->mnuViewfont,
-            m->mnuAboutBook,
-        };
-        QString actual;
-        for (const QAction* item : items)
-            actual += item->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        QCOMPARE(actual, enabled);
-        // The items that follow Export to HTML, and those that follow author access.
-        for (const QAction* item : {m->mnuFileAutoPublish, m->mnuFileHTMLReport,
-                                    m->mnuFileReviewTemplate, m->mnuFileExport2jQuery})
-            QCOMPARE(item->isEnabled(), m->mnuFileExport2HTML->isEnabled());
-        for (const QAction* item : {m->mnuFileSaveAs, m->mnuFileSaveCopy, m->mnuEditPageCopy,
-                                    m->mnuEditPageDelete, m->mnuEditPageRevert,
-                                    m->mnuEditPageImport, m->mnuEditFix, m->mnuViewXML})
-            QCOMPARE(item->isEnabled(), m->mnuFileSave->isEnabled());
+        const int modes[] = {0, 2, 3};
+        for (int i = 0; i < 3; ++i) {
+            DisplayMode = modes[i];
+            for (QMenu* menu : {m->mnuFile, m->mnuEdit, m->mnuView, m->mnuHelp})
+                open(menu);
+            const QAction* items[] = {
+                m->mnuFileClose,       m->mnuFileProperties,  m->mnuFileSave,
+                m->mnuFileMoveUnused,  m->mnuFileExport2HTML, m->mnuFileExport2Flash,
+                m->mnuFileExport2ePub, m->mnuFileExportBatch, m->mnuEditPageAdd,
+                m->mnuEditFind,        m->mnuViewScratchPad,  m->mnuViewTree,
+                m->mnuViewMode,        m->mnuViewScore,       m->mnuViewfont,
+                m->mnuAboutBook,
+            };
+            QString actual;
+            for (const QAction* item : items)
+                actual += item->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            QCOMPARE(actual + QStringLiteral(" in mode ") + QString::number(modes[i]),
+                     enabled.at(i) + QStringLiteral(" in mode ") + QString::number(modes[i]));
+            // The items that follow Export to HTML, and those that follow author access.
+            for (const QAction* item : {m->mnuFileAutoPublish, m->mnuFileHTMLReport,
+                                        m->mnuFileReviewTemplate, m->mnuFileExport2jQuery})
+                QCOMPARE(item->isEnabled(), m->mnuFileExport2HTML->isEnabled());
+            for (const QAction* item :
+                 {m->mnuFileSaveAs, m->mnuFileSaveCopy, m->mnuEditPageCopy, m->mnuEditPageDelete,
+                  m->mnuEditPageRevert, m->mnuEditPageImport, m->mnuEditFix, m->mnuViewXML})
+                QCOMPARE(item->isEnabled(), m->mnuFileSave->isEnabled());
+        }
     }
 
     void theAuthoringMenusComeWithAuthoring() {
@@ -304,41 +306,40 @@ private slots:
 
     void hiddenMenusAnswerThroughPopupMenuChoice_data() {
         QTest::addColumn<QString>("menu");
-        QTest::addColumn<QString>("item"); // "" dismisses the menu
+        QTest::addColumn<QString>("item");
         QTest::addColumn<int>("choice");
-        QTest::newRow("grade dismissed") << "mnuGrade" << "" << 0;
-        QTest::newRow("grade Maybe") << "mnuGrade" << "mnuGradeChoice3" << 3;
-        QTest::newRow("hot spot dismissed") << "popChoiceMenu" << "" << 0;
-        QTest::newRow("hot spot Delete") << "popChoiceMenu" << "popChoice12" << 12;
-        QTest::newRow("link dismissed") << "mnuURLPicker" << "" << 0;
-        QTest::newRow("link Follow") << "mnuURLPicker" << "mnuURLPickerFollow" << 2;
-        QTest::newRow("link Edit") << "mnuURLPicker" << "mnuURLPickerEdit" << 1;
+        QTest::newRow("grade, Maybe") << "mnuGrade" << "mnuGradeChoice3" << 3;
+        QTest::newRow("hot spot, Delete") << "popChoiceMenu" << "popChoice12" << 12;
+        QTest::newRow("link, Follow") << "mnuURLPicker" << "mnuURLPickerFollow" << 2;
+        QTest::newRow("link, Edit") << "mnuURLPicker" << "mnuURLPickerEdit" << 1;
     }
 
+    // Each menu is shown twice as a control shows it: dismissed, then with the item chosen.
     void hiddenMenusAnswerThroughPopupMenuChoice() {
         QFETCH(QString, menu);
         QFETCH(QString, item);
         QFETCH(int, choice);
         startWithBook();
-        // The controls show the main window's own hidden menus.
-        auto shown = menu == QLatin1String("mnuGrade")        ? PopupMenus::GradeMenu(main(), 0)
-                     : menu == QLatin1String("popChoiceMenu") ? PopupMenus::ChoiceMenu(
-                                                                    main(), "\"Target\"", 6)
-                                                              : PopupMenus::URLPickerMenu(main());
-        QCOMPARE(shown.get(), main()->findChild<QMenu*>(menu));
-        PopupMenuChoice = 0;
-        QTimer::singleShot(100, shown.get(), [&] {
-            QMenu* up = shown.get();
-            if (item.isEmpty()) {
-                QTest::keyClick(up, Qt::Key_Escape);
-            } else {
-                QAction* target = up->findChild<QAction*>(item);
-                up->setActiveAction(target);
-                QTest::keyClick(up, Qt::Key_Return);
-            }
-        });
-        PopupMenus::Show(shown.get(), main()->mapToGlobal(QPoint(20, 20)));
-        QCOMPARE(PopupMenuChoice, choice);
+        for (const QString& chosen : {QString(), item}) {
+            // The controls show the main window's own hidden menus.
+            auto shown = menu == QLatin1String("mnuGrade") ? PopupMenus::GradeMenu(main(), 0)
+                         : menu == QLatin1String("popChoiceMenu")
+                             ? PopupMenus::ChoiceMenu(main(), "\"Target\"", 6)
+                             : PopupMenus::URLPickerMenu(main());
+            QCOMPARE(shown.get(), main()->findChild<QMenu*>(menu));
+            PopupMenuChoice = 0;
+            QTimer::singleShot(100, shown.get(), [&] {
+                QMenu* up = shown.get();
+                if (chosen.isEmpty()) {
+                    QTest::keyClick(up, Qt::Key_Escape);
+                } else {
+                    up->setActiveAction(up->findChild<QAction*>(chosen));
+                    QTest::keyClick(up, Qt::Key_Return);
+                }
+            });
+            PopupMenus::Show(shown.get(), main()->mapToGlobal(QPoint(20, 20)));
+            QCOMPARE(PopupMenuChoice, chosen.isEmpty() ? 0 : choice);
+        }
     }
 
     void theNodeMenuListsTheBranches() {
