@@ -60,7 +60,7 @@ void GradePicker::chooseFromMenu(const QPoint& globalPosition) {
     for (int i = 0; i < GradeList().size(); ++i)
         if (GradeList().at(i).compare(m_grade, Qt::CaseInsensitive) == 0) position = i + 1;
     PopupMenuChoice = position;
-    const std::unique_ptr<QMenu> menu(PopupMenus::GradeMenu(this, position));
+    const PopupMenus::Menu menu = PopupMenus::GradeMenu(this, position);
     PopupMenus::Show(menu.get(), globalPosition, position);
     // A menu dismissed on a word that is no grade leaves no choice: the word stays.
     if (PopupMenuChoice >= 1 && PopupMenuChoice <= GradeList().size()) {

@@ -86,7 +86,7 @@ void NextPagePicker::showLinkMenu(const QPoint& globalPosition) {
     enum { ItemEdit = 1, ItemFollow = 2 };
     PopupMenuChoice = 0;
     {
-        const std::unique_ptr<QMenu> menu(PopupMenus::URLPickerMenu(this));
+        const PopupMenus::Menu menu = PopupMenus::URLPickerMenu(this);
         PopupMenus::Show(menu.get(), globalPosition);
     }
     if (PopupMenuChoice == ItemEdit)

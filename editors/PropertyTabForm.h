@@ -66,4 +66,8 @@ public:
     virtual void Stuff() = 0;
     // Puts the student view's answer back.
     virtual void ResetAnswer() {}
+    // The navigation toolbar's Grade and Answer: grades the answer given, shows the right
+    // answer. A view without them ignores the buttons.
+    virtual void GradeAnswer() {}
+    virtual void RevealAnswer() {}
 };

@@ -145,7 +145,6 @@ const MenuRule kMenuRules[] = {
     {"mnuParagraphBulletList", Rule::RW},
     {"mnuInsertPicture", Rule::RW},
     {"mnuInsertLink", Rule::RW},
-    {"mnuInsertHorRule", Rule::RW},
     // The Table menu's rule, for each of its commands.
     {"mnuTableCreate", Rule::RW},
     {"mnuTableInsertRow", Rule::RW},
@@ -209,7 +208,17 @@ void undo() {
     withRich([](PrettyText* f) { f->Undo(); });
 }
 
+// With no text field focused, Cut and Copy act on the navigator's page tree when it has
+// the focus: Cut deletes the page, Copy copies it.
+bool treeFocused() {
+    return gFocusedEditor.Kind == 0 && ShellHooks::NavigatorTreeFocused &&
+           ShellHooks::NavigatorTreeFocused();
+}
 void cut() {
+    if (treeFocused()) {
+        if (ShellHooks::NavigatorPageDelete) ShellHooks::NavigatorPageDelete();
+        return;
+    }
     if (PrettyText* field = richField()) return field->Cut();
     if (QWidget* box = textBox()) {
         TextBoxAdapter adapter(box);
@@ -220,6 +229,10 @@ void cut() {
 }
 
 void copy() {
+    if (treeFocused()) {
+        if (ShellHooks::NavigatorPageCopy) ShellHooks::NavigatorPageCopy();
+        return;
+    }
     if (PrettyText* field = richField()) return field->Copy();
     if (QWidget* box = textBox()) putOnClipboard(TextBoxAdapter(box).SelectedText());
 }
@@ -411,6 +424,10 @@ void UpdateEditMenus(int kind, QWidget* textBox, PrettyText* field, QWidget* own
             break;
         }
         action->setEnabled(enabled);
+    }
+    if (treeFocused() && gBook.Loaded && gBook.EditAllowed) {
+        for (const char* name : {"mnuEditCut", "mnuEditCopy"})
+            if (QAction* action = CommandAction(QLatin1String(name))) action->setEnabled(true);
     }
     if (!r) return;
     for (const auto& [name, style] : kStyleMarks)

@@ -395,8 +395,8 @@ void UC_Picture::showMenu(int i, const QPoint& globalPosition) {
     }();
     PopupMenuChoice = 0;
     {
-        const std::unique_ptr<QMenu> menu(
-            PopupMenus::ChoiceMenu(this, BookManager::QuotedPageName(HotSpot(i).Link), gradeItem));
+        const PopupMenus::Menu menu =
+            PopupMenus::ChoiceMenu(this, BookManager::QuotedPageName(HotSpot(i).Link), gradeItem);
         PopupMenus::Show(menu.get(), globalPosition);
     }
     const int choice = PopupMenuChoice;

@@ -42,7 +42,7 @@ public:
     void ResetAnswer() override {}
     void PopupPage(const QString& xml);
     void ReloadHTML();
-    void GradeAnswer();
+    void GradeAnswer() override;
     void UpdateVariables() {}
     void TranslateSelf() override {}
 

@@ -9,3 +9,4 @@
 #include "shell/A_UtilsMain.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
+#include "shell/MainMenus.h"

@@ -107,6 +107,7 @@ ORVAAuthorForm::ORVAAuthorForm(QWidget* parent)
     s_mainWindow = this;
     HiddenHelperImageBank::LoadResources();
     buildUi();
+    connectLogo();
     PrefsModule::SetRecentFilesMenuHook([] {
         if (ORVAAuthorForm* main = Loaded()) main->UpdateRecentFilesMenu();
     });
@@ -117,7 +118,10 @@ ORVAAuthorForm::ORVAAuthorForm(QWidget* parent)
     LanguageModule::TranslateForm(this);
 }
 
-ORVAAuthorForm::~ORVAAuthorForm() = default;
+ORVAAuthorForm::~ORVAAuthorForm() {
+    // The fields released with the window move the focus: the menus no longer follow it.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 ORVAAuthorForm* ORVAAuthorForm::Loaded() {
     return s_mainWindow.data();
@@ -154,83 +158,6 @@ void ORVAAuthorForm::buildUi() {
     connect(Idler, &QTimer::timeout, this, &ORVAAuthorForm::Idler_Timer);
 }
 
-void ORVAAuthorForm::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    mnuFile = menuBar()->addMenu(QString());
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileWhatToDo = item(mnuFile, "mnuFileWhatToDo");
-    mnuFileNew = item(mnuFile, "mnuFileNew");
-    mnuFileOpen = item(mnuFile, "mnuFileOpen");
-    mnuFileClose = item(mnuFile, "mnuFileClose");
-    mnuFile->addSeparator();
-    mnuFileSave = item(mnuFile, "mnuFileSave");
-    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSaveAs = item(mnuFile, "mnuFileSaveAs");
-    mnuFileSaveCopy = item(mnuFile, "mnuFileSaveCopy");
-    mnuFile->addSeparator();
-    mnuFileProperties = item(mnuFile, "mnuFileProperties");
-    m_recentSeparator = mnuFile->addSeparator();
-    mnuFileMRU = {nullptr, item(mnuFile, "mnuFileMRU")};
-    m_exitSeparator = mnuFile->addSeparator();
-    mnuFileExit = item(mnuFile, "mnuFileExit");
-    connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
-    connect(mnuFileWhatToDo, &QAction::triggered, this, &ORVAAuthorForm::mnuFileWhatToDo_Click);
-    connect(mnuFileNew, &QAction::triggered, this, [] { BookManager::NewBook(); });
-    connect(mnuFileOpen, &QAction::triggered, this, [] { BookManager::ShowOpenDialog(); });
-    connect(mnuFileClose, &QAction::triggered, this, &ORVAAuthorForm::mnuFileClose_Click);
-    connect(mnuFileSave, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSave_Click);
-    connect(mnuFileSaveAs, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveAs_Click);
-    connect(mnuFileSaveCopy, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSaveCopy_Click);
-    connect(mnuFileProperties, &QAction::triggered, this, &ORVAAuthorForm::mnuFileProperties_Click);
-    connect(mnuFileMRU[1], &QAction::triggered, this, [this] { mnuFileMRU_Click(1); });
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
-    UpdateRecentFilesMenu();
-
-    mnuView = menuBar()->addMenu(QString());
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuViewScore = item(mnuView, "mnuViewScore");
-    mnuViewfont = item(mnuView, "mnuViewfont");
-    mnuViewScratchPad = item(mnuView, "mnuViewScratchPad");
-    mnuViewXML = item(mnuView, "mnuViewXML");
-    mnuView->addSeparator();
-    mnuViewMode = item(mnuView, "mnuViewMode");
-    mnuViewMode->setCheckable(true);
-    mnuViewMode->setShortcut(QKeySequence(Qt::Key_F3));
-    mnuViewTree = item(mnuView, "mnuViewTree");
-    mnuViewTree->setCheckable(true);
-    mnuView->addSeparator();
-    mnuFlashMode = {item(mnuView, "mnuFlashMode0"), nullptr, item(mnuView, "mnuFlashMode2"),
-                    item(mnuView, "mnuFlashMode3")};
-    // The last mode keeps its design caption in every language.
-    mnuFlashMode[3]->setText(QStringLiteral("HTML (beta)"));
-    auto* modes = new QActionGroup(this);
-    for (int mode : {0, 2, 3}) {
-        mnuFlashMode[mode]->setCheckable(true);
-        modes->addAction(mnuFlashMode[mode]);
-        connect(mnuFlashMode[mode], &QAction::triggered, this,
-                [this, mode] { mnuFlashMode_Click(mode); });
-    }
-    mnuView->addSeparator();
-    mnuViewOptions = item(mnuView, "mnuViewOptions");
-    connect(mnuView, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuView_Open);
-    connect(mnuViewScore, &QAction::triggered, this, &ORVAAuthorForm::mnuViewScore_Click);
-    connect(mnuViewfont, &QAction::triggered, this, &ORVAAuthorForm::mnuViewfont_Click);
-    connect(mnuViewScratchPad, &QAction::triggered, this, &ORVAAuthorForm::mnuViewScratchPad_Click);
-    connect(mnuViewOptions, &QAction::triggered, this, &ORVAAuthorForm::mnuViewOptions_Click);
-    connect(mnuViewMode, &QAction::triggered, this, &ORVAAuthorForm::mnuViewMode_Click);
-    connect(mnuViewTree, &QAction::triggered, this, &ORVAAuthorForm::mnuViewTree_Click);
-    connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
-
-    mnuHelp = menuBar()->addMenu(QString());
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout");
-    connect(mnuHelpAbout, &QAction::triggered, this, &ORVAAuthorForm::mnuHelpAbout_Click);
-}
-
 // The recent-book items, rebuilt from the list whenever it changes.
 void ORVAAuthorForm::UpdateRecentFilesMenu() {
     const QVector<PrefsModule::RecentMenuItem> items =
@@ -254,32 +181,6 @@ void ORVAAuthorForm::UpdateRecentFilesMenu() {
     }
     mnuFileMRU[1]->setVisible(!items.isEmpty());
     m_recentSeparator->setVisible(!items.isEmpty());
-}
-
-// Items act only when their rule allows, also when reached by a shortcut with the menu
-// closed.
-void ORVAAuthorForm::mnuFile_Open() {
-    const bool author = gBook.Loaded && gBook.EditAllowed;
-    mnuFileClose->setEnabled(gBook.Loaded);
-    mnuFileSave->setEnabled(author);
-    mnuFileSaveAs->setEnabled(author);
-    mnuFileSaveCopy->setEnabled(author);
-    mnuFileProperties->setEnabled(gBook.Loaded);
-    // The check mark follows the open book, also after it was saved under another name.
-    UpdateRecentFilesMenu();
-}
-
-void ORVAAuthorForm::mnuView_Open() {
-    mnuViewScore->setEnabled(scoreAllowed());
-    mnuViewfont->setEnabled(DisplayMode == 2);
-    mnuViewScratchPad->setEnabled(gBook.Loaded && gBook.EditAllowed);
-    mnuViewMode->setEnabled(gBook.Loaded);
-    mnuViewMode->setChecked(!StudentMode);
-    mnuViewTree->setEnabled(gBook.Loaded && gBook.EditAllowed);
-    mnuViewTree->setChecked(A_Utils::IsTreeVisible());
-    mnuViewXML->setEnabled(gBook.Loaded && gBook.EditAllowed);
-    for (int mode : {0, 2, 3})
-        mnuFlashMode[mode]->setChecked(DisplayMode == mode);
 }
 
 void ORVAAuthorForm::mnuFileWhatToDo_Click() {
@@ -350,8 +251,8 @@ void ORVAAuthorForm::mnuFileMRU_Click(int index) {
 
 void ORVAAuthorForm::mnuFlashMode_Click(int index) {
     DisplayMode = index;
-    WinAPI::InfoBox(
-        QStringLiteral("You must close and restart ORVA Author for this change to take affect."));
+    // The mode holds for this run: every start is in "HTML (beta)" again.
+    WinAPI::InfoBox(LanguageOA::Text(TextKey::DisplayModeThisRun));
     // The toolbar and its buttons follow the new mode at once.
     A_Utils::ShowTree(A_Utils::IsTreeVisible());
     A_Utils::UpdateNavButtons();
@@ -378,6 +279,7 @@ void ORVAAuthorForm::mnuViewTree_Click() {
 }
 
 void ORVAAuthorForm::NavToolBar_ButtonClick(QAction* button) {
+    NavToolBar->repaint();
     const QString key = button->objectName();
     if (key == QLatin1String("ContentsButton"))
         A_Utils::GoContents();
@@ -385,8 +287,15 @@ void ORVAAuthorForm::NavToolBar_ButtonClick(QAction* button) {
         A_Utils::GoBack();
     else if (key == QLatin1String("NextButton"))
         A_Utils::GoNext();
+    else if (key == QLatin1String("GradeButton"))
+        GradeButton_Click();
+    else if (key == QLatin1String("RevealButton"))
+        RevealButton_Click();
     else if (key == QLatin1String("ScoreButton"))
         A_Utils::ShowScore();
+    else if (key == QLatin1String("HelpButton"))
+        HelpModule::GoHelp();
+    // The Note button has no action.
 }
 
 void ORVAAuthorForm::buildToolBar() {
@@ -478,39 +387,7 @@ void ORVAAuthorForm::TranslateSelf() {
             LanguageModule::SetToolTipText(button, LanguageOA::Text(*tip));
     }
     LanguageModule::SetToolTipText(cmdORVALogo, LanguageOA::Text(TextKey::ORVALogoTip));
-    const std::pair<QObject*, TextKey> menuTexts[] = {
-        {mnuFile, TextKey::MenuFile},
-        {mnuFileWhatToDo, TextKey::MenuFileWhatToDo},
-        {mnuFileNew, TextKey::MenuFileNew},
-        {mnuFileOpen, TextKey::MenuFileOpen},
-        {mnuFileClose, TextKey::MenuFileClose},
-        {mnuFileSave, TextKey::MenuFileSave},
-        {mnuFileSaveAs, TextKey::MenuFileSaveAs},
-        {mnuFileSaveCopy, TextKey::MenuFileSaveCopy},
-        {mnuFileProperties, TextKey::MenuFileProperties},
-        {mnuFileExit, TextKey::MenuFileExit},
-        {mnuView, TextKey::MenuView},
-        {mnuViewScore, TextKey::MenuViewScore},
-        {mnuViewfont, TextKey::MenuViewfont},
-        {mnuViewScratchPad, TextKey::MenuViewScratchPad},
-        {mnuViewOptions, TextKey::MenuViewOptions},
-        {mnuHelp, TextKey::MenuHelp},
-        {mnuViewMode, TextKey::MenuViewMode},
-        {mnuViewTree, TextKey::MenuViewTree},
-        {mnuViewXML, TextKey::MenuViewXML},
-        {mnuFlashMode[0], TextKey::MenuFlashMode0},
-        {mnuFlashMode[2], TextKey::MenuFlashMode2},
-    };
-    for (const auto& [control, key] : menuTexts) {
-        if (auto* menu = qobject_cast<QMenu*>(control))
-            menu->setTitle(LanguageOA::Text(key));
-        else if (auto* action = qobject_cast<QAction*>(control))
-            action->setText(LanguageOA::Text(key));
-    }
-    // The about text ends in "..." in some languages already.
-    QString about = LanguageOA::Text(TextKey::AboutORVAAuthor);
-    if (!about.endsWith(QLatin1String("..."))) about += QLatin1String("...");
-    mnuHelpAbout->setText(about);
+    translateMenus();
     translateEditActions();
 }
 

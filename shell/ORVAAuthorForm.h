@@ -138,6 +138,103 @@ public:
     // The text commands above, in their menu order.
     QList<QAction*> EditActions() const { return m_editActions; }
 
+    // ---- the rest of the menu bar (MainMenus.cpp) ----
+    QAction* mnuFileORVABook = nullptr;
+    QAction* mnuFileAutoPublish = nullptr;
+    QMenu* mnuFileExport = nullptr;
+    QAction* mnuFileExport2jQuery = nullptr;
+    QAction* mnuFileExport2Flash = nullptr;
+    QAction* mnuFileExport2ePub = nullptr;
+    QAction* mnuFileExport2HTML = nullptr;
+    QAction* mnuFileHTMLReport = nullptr;
+    QAction* mnuFileReviewTemplate = nullptr;
+    QAction* mnuFileListbooks = nullptr;
+    QAction* mnuFileMoveUnused = nullptr;
+    QAction* mnuFileExportBatch = nullptr;
+    QAction* mnuFileBookPageTypeIndex = nullptr;
+    QAction* mnuFileOVXSearch = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditPageAdd = nullptr;
+    QAction* mnuEditPageCopy = nullptr;
+    QAction* mnuEditPageDelete = nullptr;
+    QAction* mnuEditPageRevert = nullptr;
+    QAction* mnuEditPageImport = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuViewWebBrowser = nullptr;
+    QMenu* mnuViewLanguage = nullptr;
+    // One item per entry of the language list, from element 0.
+    QVector<QAction*> mnuViewLanguageID;
+    QAction* mnuView800x600 = nullptr;
+    QAction* mnuView1024x768 = nullptr;
+    QAction* mnuDebugMemory = nullptr;
+    QMenu* mnuDebugMemoryOptions = nullptr;
+    QAction* mnuDebugMemStat = nullptr;
+    QAction* mnuMemoryTester = nullptr;
+    QAction* mnuDebugNoEmbeddedImages = nullptr;
+    QMenu* mnuMapper = nullptr;
+    QAction* mnuMapperRebuild = nullptr;
+    QAction* mnuMapperPrintPreview = nullptr;
+    QAction* mnuMapperPrint = nullptr;
+    QAction* mnuMapperBWMode = nullptr;
+    QAction* mnuMapperCopy = nullptr;
+    QAction* mnuMapperZoomIn = nullptr;
+    QAction* mnuMapperZoomOut = nullptr;
+    QAction* mnuMapperShowBalloons = nullptr;
+    QAction* mnuMapperDragBelow = nullptr;
+    QAction* mnuMapperShowGrid = nullptr;
+    QAction* mnuMapperShowAllLinks = nullptr;
+    QAction* mnuMapperFont = nullptr;
+    QMenu* mnuInsert = nullptr;
+    QMenu* mnuStyle = nullptr;
+    QAction* mnuStyleStrike = nullptr;
+    QMenu* mnuParagraph = nullptr;
+    QMenu* mnuTable = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpManual = nullptr;
+    QAction* mnuHelpFAQ = nullptr;
+    QAction* mnuHelpTips = nullptr;
+    QAction* mnuAboutBook = nullptr;
+    QAction* mnuHelpVersion = nullptr;
+    // The hidden menus that other controls show as popup menus (see PopupMenus.h).
+    QMenu* mnuGrade = nullptr;
+    QMenu* popChoiceMenu = nullptr;
+    QMenu* mnuURLPicker = nullptr;
+    QMenu* mnuNodeRightClick = nullptr;
+
+    // The text into the field that has the editing focus (see HTMLEditModule).
+    void InsertText(const QString& text);
+    void InsertHTMLOrText(const QString& plainText, const QString& markup);
+    // Shows or hides the Insert, Paragraph, Style, Table and Mapper menus.
+    void ShowAuthoringMenus(bool visible);
+
+    // The menu bar's commands, callable directly.
+    void mnuFileAutoPublish_Click();
+    void mnuFileExportWizard_Click(int wizard);
+    void mnuFileExport2ePub_Click();
+    void mnuFileMoveUnused_Click();
+    void mnuEditPageRevert_Click();
+    void mnuEditFind_Click();
+    void mnuHelpVersion_Click();
+    void mnuViewLanguageID_Click(int index);
+    // The navigation toolbar's Grade and Answer buttons: on the student view's page view;
+    // without one they do nothing.
+    void GradeButton_Click();
+    void RevealButton_Click();
+    void cmdORVALogo_Click();
+    // The menu openers: the items' states for the book, the access and the display mode.
+    void mnuFile_Open();
+    void mnuEdit_Open();
+    void mnuView_Open();
+    void mnuHelp_Open();
+    void mnuViewLanguage_Open();
+
+    // The addresses the program opens and gives, from the settings file (section
+    // "Links"): the maker's web page (the logo), the host of the latest-version page and
+    // the contact address written into an ePub.
+    static QString LogoAddress();
+    static QString VersionPageAddress();
+    static QString EPubContactAddress();
+
 signals:
     // The main window's close was accepted (the preferences are saved and the book closed).
     void unloaded();
@@ -147,13 +244,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void Idler_Timer();
     void sbStatusBar_PanelClick(const QString& key);
     void NavToolBar_ButtonClick(QAction* button);
-    void mnuFile_Open();
-    void mnuView_Open();
     void mnuFileWhatToDo_Click();
     void mnuFileClose_Click();
     void mnuFileSave_Click();
@@ -175,6 +272,10 @@ private:
     void buildUi();
     void buildToolBar();
     void buildMenus();
+    void buildHiddenMenus();
+    void connectLogo();
+    void translateMenus();
+    void updateLanguageItems();
     void buildStatusBar();
     void UpdateRecentFilesMenu();
     void buildEditActions();

@@ -70,6 +70,7 @@ std::optional<TextKey> captionKey(const QString& name) {
 } // namespace
 
 void ORVAAuthorForm::buildEditActions() {
+    if (!m_editActions.isEmpty()) return;
     for (const EditActionDef& def : kEditActions) {
         auto* action = new QAction(this);
         action->setObjectName(QLatin1String(def.name));

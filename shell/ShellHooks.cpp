@@ -64,6 +64,19 @@ std::function<void()> ShowExportJQueryWizard;
 std::function<void()> ShowExportFlashWizard;
 std::function<void()> ShowAutoPublish;
 std::function<QString(const PageRecord&, bool, bool)> PageReport;
+std::function<QWidget*(ExportWizard)> ShowExportWizard;
+std::function<void(bool)> ShowAutoPublish;
+std::function<QString(CStatusLog&, const QString&, const QString&)> ExportEPub;
+std::function<void()> SaveHTMLReport;
+std::function<void()> SaveReviewTemplate;
+std::function<void()> ShowExportBatch;
+std::function<void()> NavigatorPageAdd;
+std::function<void()> NavigatorPageCopy;
+std::function<void()> NavigatorPageDelete;
+std::function<void()> NavigatorShowFind;
+std::function<bool()> NavigatorTreeFocused;
+std::function<QStringList()> UnusedMediaFiles;
+std::function<void(const QString&, bool)> MapperCommand;
 
 namespace {
 
@@ -134,6 +147,19 @@ void ResetAll() {
     ShowExportFlashWizard = [] {};
     ShowAutoPublish = [] {};
     PageReport = [](const PageRecord&, bool, bool) { return QString(); };
+    ShowExportWizard = [](ExportWizard) -> QWidget* { return nullptr; };
+    ShowAutoPublish = [](bool) {};
+    ExportEPub = [](CStatusLog&, const QString&, const QString&) { return QString(); };
+    SaveHTMLReport = [] {};
+    SaveReviewTemplate = [] {};
+    ShowExportBatch = [] {};
+    NavigatorPageAdd = [] {};
+    NavigatorPageCopy = [] {};
+    NavigatorPageDelete = [] {};
+    NavigatorShowFind = [] {};
+    NavigatorTreeFocused = [] { return false; };
+    UnusedMediaFiles = [] { return QStringList(); };
+    MapperCommand = [](const QString&, bool) {};
 }
 
 namespace {

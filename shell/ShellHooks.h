@@ -7,11 +7,11 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
-//                                                 Mapper menus of the full menu bar
+//   ShellHooks::ExportEPub, SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
+//                                                 the ePub export, the author reports, the
+//                                                 batch export
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
-//   PropertyManagerHooks::SetGradeAttempts        the menus and toolbars (grading)
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
@@ -19,8 +19,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class CStatusLog;
 struct PageRecord;
 class QTextEdit;
 class QWidget;
@@ -131,14 +133,49 @@ extern std::function<QString(const PageRecord& page, bool withTitleTable, bool w
 // PageCopyForm.Copy (page name): the page-copy dialog for that page. Stand-in: nothing.
 extern std::function<void(const QString& pageName)> CopyPageDialog;
 
-// The File menu's web exports: each wizard disables the main window and shows itself,
-// not modal ("Export to HTML...", "Export to ORVA5...", "Export to Flash..."); Auto
-// Publish shows the auto-publish window the preferences' AutoPublishMode names.
-// Stand-in: nothing.
-extern std::function<void()> ShowExportHTMLWizard;
-extern std::function<void()> ShowExportJQueryWizard;
-extern std::function<void()> ShowExportFlashWizard;
-extern std::function<void()> ShowAutoPublish;
+// ---- the menu bar's commands of modules built elsewhere ----
+
+// The wizards of File > Export: the HTML export, the Flash export and the jQuery ("ORVA5")
+// export. The main window is disabled before the call; the hook shows the wizard (not
+// modal, and not a child of the main window) and returns it, and the wizard enables the
+// main window again however it closes. When the hook returns null (no wizard), the main
+// window is enabled again at once. Stand-in: null.
+enum class ExportWizard { HTML, Flash, JQuery };
+extern std::function<QWidget*(ExportWizard wizard)> ShowExportWizard;
+// File > Auto Publish: AutoPublish1Form (with e-mail address and password) or
+// AutoPublishForm, not modal. Stand-in: nothing.
+extern std::function<void(bool withEmailAndPassword)> ShowAutoPublish;
+// ExportBatchModule.ExportEPub (log, base name, contact e-mail): writes the open book as
+// an ePub into the log and returns the path of the file written, "" when none was.
+// Stand-in: "".
+extern std::function<QString(CStatusLog& log, const QString& baseName,
+                             const QString& contactEmail)>
+    ExportEPub;
+// BookManagerExportHTML.SaveHTMLReport and SaveReviewTemplate (the author reports), and
+// ExportBatchForm (the batch export window, offered without a book). Stand-ins: nothing.
+extern std::function<void()> SaveHTMLReport;
+extern std::function<void()> SaveReviewTemplate;
+extern std::function<void()> ShowExportBatch;
+
+// The navigator's page commands (UC_Navigator.DoPAGEADD, DoPAGECOPY, DoPAGEDELETE) and
+// its find (UC_Navigator.ShowFind, after the tree is shown). Stand-ins: nothing.
+extern std::function<void()> NavigatorPageAdd;
+extern std::function<void()> NavigatorPageCopy;
+extern std::function<void()> NavigatorPageDelete;
+extern std::function<void()> NavigatorShowFind;
+// Whether the navigator's page tree has the keyboard focus: with no text field focused,
+// Edit > Cut then deletes the page and Edit > Copy copies it. Stand-in: false.
+extern std::function<bool()> NavigatorTreeFocused;
+// The link check run afresh (UC_Navigator.UpdateReviewTree) and the media files in the
+// book's folder that no page uses (LinkCheckerClass.UnusedMediaFiles), as names or paths
+// in the book's folder. Stand-in: none.
+extern std::function<QStringList()> UnusedMediaFiles;
+
+// The Mapper menu's commands on the lesson map by the name of their item
+// ("mnuMapperRebuild" ... "mnuMapperFont"), with the item's check mark after the click
+// (for "Black and White mode"; the map sets the other check marks itself). Stand-in:
+// nothing.
+extern std::function<void(const QString& command, bool checked)> MapperCommand;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();

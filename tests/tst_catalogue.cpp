@@ -131,6 +131,8 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ConvertOutsideBook, "1", "1"},
     {TextKey::ExportPageNoTemplate, "1", "123"},
     {TextKey::ExportPageFailed, "12", "12"},
+    {TextKey::DropNotABook, "1", "1"},
+    {TextKey::EPubNotWritten, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};
