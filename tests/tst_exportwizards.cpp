@@ -2,6 +2,7 @@
 // the File menu's hooks and driven through their own buttons and the movie's own controls:
 // panels and buttons, where the lesson goes, the contact default, the main window given
 // back however a wizard closes, and the book handed to the movie (the login only there).
+#include "ExportProgram.h"
 #include "InstalledProgram.h"
 #include "StatusLogLines.h"
 
@@ -214,6 +215,7 @@ void TestExportWizards::buttonsPerPanel() {
     QVERIFY(start.endsWith(QLatin1String("/start.html")));
     QVERIFY(QFileInfo::exists(start));
     QCOMPARE(form->TextExportNote->text().isEmpty(), wizard == QLatin1String("jquery"));
+    KeepTestOutput(m_out.path(), QStringLiteral("exportwizards-") + wizard);
     // The HTML log stays for the author; the players' logs only with errors.
     QCOMPARE(logWindows().size(), wizard == QLatin1String("html") ? 1 : 0);
 }
