@@ -59,10 +59,8 @@ std::function<void()> ShowPageTypeIndex;
 std::function<void()> ShowBookFinder;
 std::function<void()> UpdateViewerVariables;
 std::function<void(const QString&)> CopyPageDialog;
-std::function<void()> ShowExportHTMLWizard;
-std::function<void()> ShowExportJQueryWizard;
-std::function<void()> ShowExportFlashWizard;
-std::function<void()> ShowAutoPublish;
+std::function<QWidget*(ExportWizard)> ShowExportWizard;
+std::function<void(bool)> ShowAutoPublish;
 std::function<QString(const PageRecord&, bool, bool)> PageReport;
 
 namespace {
@@ -129,10 +127,8 @@ void ResetAll() {
     ShowBookFinder = [] {};
     UpdateViewerVariables = [] {};
     CopyPageDialog = [](const QString&) {};
-    ShowExportHTMLWizard = [] {};
-    ShowExportJQueryWizard = [] {};
-    ShowExportFlashWizard = [] {};
-    ShowAutoPublish = [] {};
+    ShowExportWizard = [](ExportWizard) -> QWidget* { return nullptr; };
+    ShowAutoPublish = [](bool) {};
     PageReport = [](const PageRecord&, bool, bool) { return QString(); };
 }
 

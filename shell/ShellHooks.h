@@ -144,14 +144,16 @@ extern std::function<QString(const PageRecord& page, bool withTitleTable, bool w
 // PageCopyForm.Copy (page name): the page-copy dialog for that page. Stand-in: nothing.
 extern std::function<void(const QString& pageName)> CopyPageDialog;
 
-// The File menu's web exports: each wizard disables the main window and shows itself,
-// not modal ("Export to HTML...", "Export to ORVA5...", "Export to Flash..."); Auto
-// Publish shows the auto-publish window the preferences' AutoPublishMode names.
-// Stand-in: nothing.
-extern std::function<void()> ShowExportHTMLWizard;
-extern std::function<void()> ShowExportJQueryWizard;
-extern std::function<void()> ShowExportFlashWizard;
-extern std::function<void()> ShowAutoPublish;
+// The wizards of File > Export: the HTML export, the Flash export and the jQuery ("ORVA5")
+// export. The main window is disabled before the call; the hook shows the wizard (not
+// modal, and not a child of the main window) and returns it, and the wizard enables the
+// main window again however it closes. When the hook returns null (no wizard), the main
+// window is enabled again at once. Stand-in: null.
+enum class ExportWizard { HTML, Flash, JQuery };
+extern std::function<QWidget*(ExportWizard wizard)> ShowExportWizard;
+// File > Auto Publish: AutoPublish1Form (with e-mail address and password) or
+// AutoPublishForm, not modal. Stand-in: nothing.
+extern std::function<void(bool withEmailAndPassword)> ShowAutoPublish;
 
 // Puts every hook back to its stand-in (tests).
 void ResetAll();

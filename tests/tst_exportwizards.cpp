@@ -120,16 +120,19 @@ private slots:
     void publishHandsTheLoginOnlyToTheMovie();
 
 private:
-    std::function<void()> hookOf(const QString& wizard) const {
-        if (wizard == QLatin1String("html")) return ShellHooks::ShowExportHTMLWizard;
-        if (wizard == QLatin1String("jquery")) return ShellHooks::ShowExportJQueryWizard;
-        return ShellHooks::ShowExportFlashWizard;
+    static ShellHooks::ExportWizard kindOf(const QString& wizard) {
+        if (wizard == QLatin1String("html")) return ShellHooks::ExportWizard::HTML;
+        if (wizard == QLatin1String("jquery")) return ShellHooks::ExportWizard::JQuery;
+        return ShellHooks::ExportWizard::Flash;
     }
+    // Opens the wizard as File > Export does: the main window disabled, then the hook.
     ExportWizardForm* show(const QString& wizard, const QString& root = QString()) {
         gPrefs.HTMLDirectory = root.isEmpty() ? m_out.path() : root;
         gPrefs.HTMLDefaultPage = QStringLiteral("start.html");
-        hookOf(wizard)();
-        return openWizard();
+        ORVAAuthorForm::Loaded()->setEnabled(false);
+        QWidget* shown = ShellHooks::ShowExportWizard(kindOf(wizard));
+        ExportWizardForm* open = openWizard();
+        return shown == open ? open : nullptr;
     }
     // The movie of the open auto-publish window, once it has loaded.
     MovieHost* movie(AutoPublishForm* window) {
@@ -367,8 +370,7 @@ void TestExportWizards::exitClosesAfterItsDelay_data() {
 
 void TestExportWizards::exitClosesAfterItsDelay() {
     QFETCH(QString, how);
-    gPrefs.AutoPublishMode.clear();
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(false);
     QPointer<AutoPublishForm> window = AutoPublishForm::Loaded();
     MovieHost* host = movie(window);
     QVERIFY(host);
@@ -400,10 +402,9 @@ void TestExportWizards::exitClosesAfterItsDelay() {
 }
 
 void TestExportWizards::publishWithoutAFileAndCancelledSaveAsHandsNothing() {
-    gPrefs.AutoPublishMode.clear();
     gBook.Path.clear();
     A_Utils::ScriptedFileDialogs dialogs; // the Save As dialog is cancelled
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(false);
     MovieHost* host = movie(AutoPublishForm::Loaded());
     QVERIFY(host);
     run(host, QStringLiteral("document.getElementById('publish').click()"));
@@ -420,8 +421,7 @@ void TestExportWizards::publishHandsTheLoginOnlyToTheMovie() {
     const QString email = QStringLiteral("me@example.org");
     messages().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepMessages);
-    gPrefs.AutoPublishMode = QStringLiteral("EmailPass");
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(true);
     QVERIFY(!AutoPublishForm::Loaded());
     MovieHost* host = movie(AutoPublish1Form::Loaded());
     QVERIFY(host);
