@@ -250,6 +250,17 @@ int runPlayerExports(const Options& options, QTemporaryDir& work, const QString&
     return errors;
 }
 
+// A file copied as cp copies it: its bytes read and written into a new file. (QFile::copy
+// goes through a temporary file and a rename for each file, which on a busy machine costs
+// several milliseconds a file: not the floor an export is measured against.)
+bool plainCopy(const QString& from, const QString& to) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size();
+}
+
 // The baseline of the HTML lesson: the files an export wrote (lesson and shared files, the
 // same bytes), copied with plain file copies into an empty folder.
 double plainCopies(const QString& outputRoot, const QString& copiesRoot, int repeat,
@@ -269,7 +280,7 @@ double plainCopies(const QString& outputRoot, const QString& copiesRoot, int rep
                 const QString copy = target + QDir(outputRoot).relativeFilePath(file);
                 const QString folder = QFileInfo(copy).path();
                 if (folder != madeFolder) QDir().mkpath(folder), madeFolder = folder;
-                if (!QFile::copy(file, copy)) std::exit(1);
+                if (!plainCopy(file, copy)) std::exit(1);
             }
         },
         [&] { target = copiesRoot + QStringLiteral("/copy%1/").arg(++run); });

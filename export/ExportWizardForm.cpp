@@ -18,7 +18,6 @@
 #include "foundation/WinAPI.h"
 #include "shell/HelpModule.h"
 #include "shell/ORVAAuthorForm.h"
-#include "shell/ShellHooks.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -313,15 +312,15 @@ namespace ExportWindows {
 namespace {
 
 // One wizard at a time: a second call brings the open one to the front.
-template <class Wizard> void showWizard() {
+template <class Wizard> QWidget* showWizard() {
     static QPointer<ExportWizardForm> open;
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    if (main) main->setEnabled(false);
     if (open) {
         open->raise();
         open->activateWindow();
-        return;
+        return open;
     }
-    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
-    if (main) main->setEnabled(false);
     try {
         open = new Wizard(main);
         open->show();
@@ -329,33 +328,32 @@ template <class Wizard> void showWizard() {
         if (main) main->setEnabled(true);
         throw;
     }
+    return open;
 }
 
 } // namespace
 
-void ShowHTMLWizard() {
-    showWizard<OVX2HTMLWizardForm>();
+QWidget* ShowWizard(ShellHooks::ExportWizard wizard) {
+    switch (wizard) {
+    case ShellHooks::ExportWizard::HTML:
+        return showWizard<OVX2HTMLWizardForm>();
+    case ShellHooks::ExportWizard::Flash:
+        return showWizard<OVX2FlashWizardForm>();
+    case ShellHooks::ExportWizard::JQuery:
+        return showWizard<OVX2jQueryWizardForm>();
+    }
+    return nullptr;
 }
 
-void ShowJQueryWizard() {
-    showWizard<OVX2jQueryWizardForm>();
-}
-
-void ShowFlashWizard() {
-    showWizard<OVX2FlashWizardForm>();
-}
-
-void ShowAutoPublish() {
-    if (gPrefs.AutoPublishMode.compare(QLatin1String("emailpass"), Qt::CaseInsensitive) == 0)
+void ShowAutoPublish(bool withEmailAndPassword) {
+    if (withEmailAndPassword)
         AutoPublish1Form::ShowWindow();
     else
         AutoPublishForm::ShowWindow();
 }
 
 void InstallMenuHooks() {
-    ShellHooks::ShowExportHTMLWizard = &ShowHTMLWizard;
-    ShellHooks::ShowExportJQueryWizard = &ShowJQueryWizard;
-    ShellHooks::ShowExportFlashWizard = &ShowFlashWizard;
+    ShellHooks::ShowExportWizard = &ShowWizard;
     ShellHooks::ShowAutoPublish = &ShowAutoPublish;
 }
 

@@ -6,6 +6,7 @@
 // are remembered and the main window is enabled again.
 #pragma once
 
+#include "shell/ShellHooks.h"
 #include "uitext/TranslateSelf.h"
 
 #include <QDialog>
@@ -111,15 +112,14 @@ private:
 // The File menu's web exports and auto-publish, as the main window's menu calls them.
 namespace ExportWindows {
 
-// Each disables the main window and shows its wizard, not modal; one of a kind at a time.
-void ShowHTMLWizard();
-void ShowJQueryWizard();
-void ShowFlashWizard();
-// The auto-publish window the preferences' AutoPublishMode names ("emailpass": with the
-// e-mail and password the movie asks for).
-void ShowAutoPublish();
+// Disables the main window and shows that wizard, not modal; one of a kind at a time (a
+// second call brings the open one to the front). Returns the wizard.
+QWidget* ShowWizard(ShellHooks::ExportWizard wizard);
+// The auto-publish window: AutoPublish1Form, whose movie asks for the author's e-mail and
+// password, or AutoPublishForm.
+void ShowAutoPublish(bool withEmailAndPassword);
 
-// Installs the four into the shell's hooks.
+// Installs the two into the shell's hooks.
 void InstallMenuHooks();
 
 } // namespace ExportWindows

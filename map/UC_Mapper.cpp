@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -699,6 +700,29 @@ void InstallHooks() {
         Instance()->RenamePage(oldName, newName);
     };
     A_Utils::SetPageCommandHooks(pages);
+
+    // The Mapper menu's items by their names.
+    ShellHooks::MapperCommand = [](const QString& command, bool checked) {
+        static const QHash<QString, void (*)()> commands = {
+            {QStringLiteral("mnuMapperRebuild"), &mnuMapperRebuild_Click},
+            {QStringLiteral("mnuMapperZoomIn"), &mnuMapperZoomIn_Click},
+            {QStringLiteral("mnuMapperZoomOut"), &mnuMapperZoomOut_Click},
+            {QStringLiteral("mnuMapperShowBalloons"), &mnuMapperShowBalloons_Click},
+            {QStringLiteral("mnuMapperDragBelow"), &mnuMapperDragBelow_Click},
+            {QStringLiteral("mnuMapperShowGrid"), &mnuMapperShowGrid_Click},
+            {QStringLiteral("mnuMapperShowAllLinks"), &mnuMapperShowAllLinks_Click},
+            {QStringLiteral("mnuMapperFont"), &mnuMapperFont_Click},
+            {QStringLiteral("mnuMapperPrint"), &mnuMapperPrint_Click},
+            {QStringLiteral("mnuMapperPrintPreview"), &mnuMapperPrintPreview_Click},
+            {QStringLiteral("mnuMapperCopy"), &mnuMapperCopy_Click},
+        };
+        if (command == QLatin1String("mnuMapperBWMode")) {
+            SetBWMode(checked);
+            return;
+        }
+        const auto found = commands.constFind(command);
+        if (found != commands.constEnd()) (*found)();
+    };
 }
 
 void mnuMapperRebuild_Click() {

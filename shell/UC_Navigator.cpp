@@ -226,6 +226,22 @@ void UC_Navigator::InstallHooks() {
         if (UC_Navigator* navigator = Loaded()) navigator->RenamePage(oldName, newName);
     };
     A_Utils::SetPageCommandHooks(pageHooks);
+
+    // The Edit menu's page commands, the find and Move Unused Files.
+    ShellHooks::NavigatorPageAdd = &UC_Navigator::DoPAGEADD;
+    ShellHooks::NavigatorPageCopy = &UC_Navigator::DoPAGECOPY;
+    ShellHooks::NavigatorPageDelete = &UC_Navigator::DoPAGEDELETE;
+    ShellHooks::NavigatorShowFind = [] {
+        if (UC_Navigator* navigator = Loaded()) navigator->ShowFind();
+    };
+    ShellHooks::NavigatorTreeFocused = &UC_Navigator::PageTreeFocused;
+    ShellHooks::UnusedMediaFiles = []() -> QStringList {
+        UC_Navigator* navigator = Loaded();
+        if (!navigator) return {};
+        navigator->UpdateReviewTree();
+        LinkCheckerClass* checker = navigator->LinkChecker();
+        return checker ? checker->UnusedMediaFiles() : QStringList();
+    };
 }
 
 void UC_Navigator::buildUi() {

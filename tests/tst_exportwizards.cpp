@@ -2,6 +2,7 @@
 // the File menu's hooks and driven through their own buttons and the movie's own controls:
 // panels and buttons, where the lesson goes, the contact default, the main window given
 // back however a wizard closes, and the book handed to the movie (the login only there).
+#include "ExportProgram.h"
 #include "InstalledProgram.h"
 #include "StatusLogLines.h"
 
@@ -119,16 +120,19 @@ private slots:
     void publishHandsTheLoginOnlyToTheMovie();
 
 private:
-    std::function<void()> hookOf(const QString& wizard) const {
-        if (wizard == QLatin1String("html")) return ShellHooks::ShowExportHTMLWizard;
-        if (wizard == QLatin1String("jquery")) return ShellHooks::ShowExportJQueryWizard;
-        return ShellHooks::ShowExportFlashWizard;
+    static ShellHooks::ExportWizard kindOf(const QString& wizard) {
+        if (wizard == QLatin1String("html")) return ShellHooks::ExportWizard::HTML;
+        if (wizard == QLatin1String("jquery")) return ShellHooks::ExportWizard::JQuery;
+        return ShellHooks::ExportWizard::Flash;
     }
+    // Opens the wizard as File > Export does: the main window disabled, then the hook.
     ExportWizardForm* show(const QString& wizard, const QString& root = QString()) {
         gPrefs.HTMLDirectory = root.isEmpty() ? m_out.path() : root;
         gPrefs.HTMLDefaultPage = QStringLiteral("start.html");
-        hookOf(wizard)();
-        return openWizard();
+        ORVAAuthorForm::Loaded()->setEnabled(false);
+        QWidget* shown = ShellHooks::ShowExportWizard(kindOf(wizard));
+        ExportWizardForm* open = openWizard();
+        return shown == open ? open : nullptr;
     }
     // The movie of the open auto-publish window, once it has loaded.
     MovieHost* movie(AutoPublishForm* window) {
@@ -214,6 +218,7 @@ void TestExportWizards::buttonsPerPanel() {
     QVERIFY(start.endsWith(QLatin1String("/start.html")));
     QVERIFY(QFileInfo::exists(start));
     QCOMPARE(form->TextExportNote->text().isEmpty(), wizard == QLatin1String("jquery"));
+    KeepTestOutput(m_out.path(), QStringLiteral("exportwizards-") + wizard);
     // The HTML log stays for the author; the players' logs only with errors.
     QCOMPARE(logWindows().size(), wizard == QLatin1String("html") ? 1 : 0);
 }
@@ -365,8 +370,7 @@ void TestExportWizards::exitClosesAfterItsDelay_data() {
 
 void TestExportWizards::exitClosesAfterItsDelay() {
     QFETCH(QString, how);
-    gPrefs.AutoPublishMode.clear();
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(false);
     QPointer<AutoPublishForm> window = AutoPublishForm::Loaded();
     MovieHost* host = movie(window);
     QVERIFY(host);
@@ -398,10 +402,9 @@ void TestExportWizards::exitClosesAfterItsDelay() {
 }
 
 void TestExportWizards::publishWithoutAFileAndCancelledSaveAsHandsNothing() {
-    gPrefs.AutoPublishMode.clear();
     gBook.Path.clear();
     A_Utils::ScriptedFileDialogs dialogs; // the Save As dialog is cancelled
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(false);
     MovieHost* host = movie(AutoPublishForm::Loaded());
     QVERIFY(host);
     run(host, QStringLiteral("document.getElementById('publish').click()"));
@@ -418,8 +421,7 @@ void TestExportWizards::publishHandsTheLoginOnlyToTheMovie() {
     const QString email = QStringLiteral("me@example.org");
     messages().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepMessages);
-    gPrefs.AutoPublishMode = QStringLiteral("EmailPass");
-    ShellHooks::ShowAutoPublish();
+    ShellHooks::ShowAutoPublish(true);
     QVERIFY(!AutoPublishForm::Loaded());
     MovieHost* host = movie(AutoPublish1Form::Loaded());
     QVERIFY(host);
