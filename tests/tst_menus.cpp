@@ -545,7 +545,8 @@ private slots:
     void exportWizardsDisableTheWindowWhileTheyShow() {
         startAuthoring();
         open(main()->mnuFile);
-        // Without a wizard the window stays usable.
+        // When no wizard window comes back the window stays usable.
+        ShellHooks::ShowExportWizard = [](ShellHooks::ExportWizard) -> QWidget* { return nullptr; };
         main()->mnuFileExport2HTML->trigger();
         QVERIFY(main()->isEnabled());
         QList<ShellHooks::ExportWizard> asked;
