@@ -162,8 +162,13 @@ QString ZipEPub(CStatusLog& log, const QString& workFolder, const QString& targe
     zip_source_close(archive.buffer);
     if (read != zip_int64_t(stat.size)) return fail(QStringLiteral("the archive could not be read back"));
 
+    // The same tree gives the same bytes: an unchanged e-book is left as it is.
+    QFile existing(epub);
+    const bool same = existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() &&
+                      existing.readAll() == bytes;
+    existing.close();
     QString why;
-    if (!AtomicFile::Write(epub, bytes, &why)) return fail(why);
+    if (!same && !AtomicFile::Write(epub, bytes, &why)) return fail(why);
     log.Message(QStringLiteral("ePub saved to ") + epub, false, CStatusLog::ColorBlack, true);
     return epub;
 }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -83,6 +84,7 @@ private slots:
     void choicesPopupsAndSpine();
     void secondExportWritesNothingAndDeletedPageLeaves();
     void workFolderIsPrivate();
+    void stopDuringThePageWalk();
     void shuffleIsFixed();
 
 private:
@@ -294,12 +296,15 @@ void TestEPub::secondExportWritesNothingAndDeletedPageLeaves() {
     const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("again")));
     QVERIFY(LoadSavedBook(path));
     std::shared_ptr<CStatusLog> log;
-    QVERIFY(!exportBook(log).isEmpty());
+    const QString first = exportBook(log);
+    QVERIFY(!first.isEmpty());
     const QString work = ExportBatchModule::WorkFolder(QStringLiteral("small"));
     const QMap<QString, QDateTime> before = fileTimes(work);
+    const QDateTime written = QFileInfo(first).lastModified();
     QTest::qWait(1100);
-    QVERIFY(!exportBook(log).isEmpty());
+    QCOMPARE(exportBook(log), first);
     QCOMPARE(fileTimes(work), before);
+    QCOMPARE(QFileInfo(first).lastModified(), written);
 
     // Without "Chapter 10" the rows move up: no file or item of the old ninth row stays.
     gBook.Pages.removeAt(2);
@@ -336,6 +341,22 @@ void TestEPub::workFolderIsPrivate() {
     QVERIFY(ExportBatchModule::ExportEPub(*log, QStringLiteral("planted"), QString()).isEmpty());
     QVERIFY(log->LogErrCnt > 0);
     QVERIFY(QDir(elsewhere).isEmpty());
+}
+
+void TestEPub::stopDuringThePageWalk() {
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("stopped")));
+    QVERIFY(LoadSavedBook(path));
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("small"));
+    QDir(work).removeRecursively();
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    // Stop is pressed while the first page is made: the walk ends there.
+    QTimer::singleShot(0, [log] { log->Abort = true; });
+    QVERIFY(ExportBatchModule::ExportEPub(*log, QStringLiteral("small"), QString()).isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/ORVA-SMALL.epub")));
+    QVERIFY(QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q001.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q002.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/about.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/content.opf")));
 }
 
 void TestEPub::shuffleIsFixed() {
