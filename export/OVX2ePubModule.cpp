@@ -580,12 +580,19 @@ void writeAbout(const QString& work) {
     WriteXHTMLPage(0, work, QStringLiteral("about"), QStringLiteral("About"), content);
 }
 
+// The work tree's names are exact, so a file is compared and written by its own name,
+// without the letter-case lookup of the book's files.
 bool writeIfChanged(const QString& path, const QString& text) {
+    const QByteArray bytes = Strings::EncodeAnsi(text) + "\r\n";
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
+        return false;
+    old.close();
     QString error;
-    const bool written = Strings::WriteTextFileIfChanged(path, text, &error);
-    if (!error.isEmpty() && state().log)
+    if (AtomicFile::Write(path, bytes, &error)) return true;
+    if (state().log)
         state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error);
-    return written;
+    return false;
 }
 
 void writeNCX(const QString& work) {
@@ -1023,6 +1030,8 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
                        true);
     for (const char* sub : {"META-INF", "OEBPS/Text", "OEBPS/Images", "OEBPS/ImagesLesson"})
         QDir().mkpath(work + QLatin1String(sub));
+    // The pages and copies are synced to disk together, once, rather than once a file.
+    AtomicFile::Batch batch;
     const int pages = gBook.PageCount();
     bool stopped = false;
     for (int n = 1; n <= pages; ++n) {
@@ -1040,8 +1049,14 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
         writeOPF(work);
         if (log) log->Message(LanguageOA::Text(TextKey::CopyMediaFiles));
         copyFiles(work);
-        removeStale(work);
     }
+    QStringList failed;
+    QString why;
+    if (!batch.commit(&failed, &why)) {
+        if (log) log->LogErr(failed.join(QStringLiteral(", ")) + QStringLiteral(": ") + why);
+        stopped = true;
+    }
+    if (!stopped) removeStale(work);
     if (log) log->PopTopic();
     return !stopped;
 }
