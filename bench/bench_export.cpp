@@ -1,10 +1,13 @@
 // Times the exports of a book against the plain read and scan of its book file and
 // against writing the same output bytes with plain file writes or copies.
-//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] [--keep] [--repeat R]
+//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] [--epub FILE] [--keep]
+//                [--repeat R]
 // --xml: the Flash and jQuery exports into DIR/flash/ and DIR/jquery/ (a temporary folder
 // when no DIR is named). --html: the interactive HTML lesson into DIR (the lesson in
 // DIR/<book>/, its shared files in DIR/share/), against plain copies of the same files.
-// Without an output option every export runs.
+// --epub: the e-book export, the e-book copied to FILE, against Info-ZIP's zip over the
+// same work folder (zip -X0 of mimetype, then zip -X -r of META-INF and OEBPS).
+// Without an output option every export but the e-book runs.
 #include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
 
@@ -13,6 +16,7 @@
 #include "book/MediaPaths.h"
 #include "export/BookManagerExportHTML.h"
 #include "export/BookManagerExportHTMLLesson.h"
+#include "export/ExportBatchModuleEPub.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
 #include "foundation/CStatusLog.h"
@@ -27,6 +31,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,12 +49,13 @@ struct Options : BenchCommon::BookOptions {
     bool html = false;
     QString htmlFolder;
     bool keep = false;
+    QString epubFile;
 };
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "%s\nusage: bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] "
-                 "[--keep] [--repeat R]\n",
+                 "[--epub FILE] [--keep] [--repeat R]\n",
                  why);
     std::exit(2);
 }
@@ -70,13 +76,15 @@ Options parseArguments(const QStringList& args) {
             takeOutput(args, i, o.xml, o.xmlFolder);
         } else if (a == QLatin1String("--html")) {
             takeOutput(args, i, o.html, o.htmlFolder);
+        } else if (a == QLatin1String("--epub")) {
+            o.epubFile = QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
             usage("unknown argument");
         }
     }
-    if (!o.xml && !o.html) o.xml = o.html = true;
+    if (!o.xml && !o.html && o.epubFile.isEmpty()) o.xml = o.html = true;
     return o;
 }
 
@@ -343,6 +351,75 @@ int runLessonExport(const Options& options, QTemporaryDir& work, const QString& 
     return errors;
 }
 
+// Info-ZIP's zip in folder; false when it is missing or fails.
+bool infoZip(const QString& folder, const QStringList& arguments) {
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), arguments);
+    return zip.waitForFinished(-1) && zip.exitStatus() == QProcess::NormalExit &&
+           zip.exitCode() == 0;
+}
+
+// The e-book export from an empty work folder and again over an unchanged one, and its
+// archive step, against zip over the same tree. Answers the error lines.
+int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bookPath,
+                  int pages, double readSeconds) {
+    const QString base = Strings::BaseNameOf(bookPath);
+    const QString folder = ExportBatchModule::WorkFolder(base);
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "no work folder for the e-book\n");
+        return 1;
+    }
+    int errors = 0;
+    QString written;
+    const auto exportBook = [&] {
+        CStatusLog log;
+        written = ExportBatchModule::ExportEPub(log, base, QString());
+        errors += log.LogErrCnt;
+    };
+    const double fresh = Best(options.repeat, exportBook, [&] { QDir(folder).removeRecursively(); });
+    const double again = Best(options.repeat, exportBook);
+    const QString target = work.filePath(QStringLiteral("epubzip"));
+    QDir().mkpath(target);
+    const double archive = Best(options.repeat, [&] {
+        CStatusLog log;
+        ExportBatchModule::ZipEPub(log, folder, target, QStringLiteral("archive"));
+    });
+    const QString zipFile = work.filePath(QStringLiteral("infozip.epub"));
+    bool zipRan = true;
+    const double zipSeconds = Best(
+        options.repeat,
+        [&] {
+            zipRan = zipRan &&
+                     infoZip(folder, {QStringLiteral("-X0q"), zipFile, QStringLiteral("mimetype")}) &&
+                     infoZip(folder, {QStringLiteral("-Xrq"), zipFile, QStringLiteral("META-INF"),
+                                      QStringLiteral("OEBPS")});
+        },
+        [&] { QFile::remove(zipFile); });
+    row("ePub export", fresh, pages, readSeconds, 0);
+    row("ePub export again", again, pages, readSeconds, 0);
+    row("ePub archive step", archive, pages, readSeconds, 0);
+    if (!zipRan) {
+        std::printf("zip is not installed (apt-get install zip): no baseline\n");
+    } else {
+        row("zip of the same tree", zipSeconds, pages, readSeconds, 0);
+        const double ratio = archive / zipSeconds;
+        std::printf("ePub archive within 2x of zip: %.2fx, %s; the whole export is %.2fx zip\n",
+                    ratio, ratio <= 2 ? "met" : "NOT MET", fresh / zipSeconds);
+    }
+    if (written.isEmpty()) {
+        std::printf("the e-book was not written\n");
+        return errors + 1;
+    }
+    QFile::remove(options.epubFile);
+    if (!QFile::copy(written, options.epubFile)) {
+        std::printf("could not copy the e-book to %s\n", qPrintable(options.epubFile));
+        return errors + 1;
+    }
+    std::printf("e-book kept as %s\n", qPrintable(options.epubFile));
+    return errors;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +458,7 @@ int main(int argc, char** argv) {
     int errors = 0;
     if (options.xml) errors += runPlayerExports(options, work, lessonName, pages, readSeconds);
     if (options.html) errors += runLessonExport(options, work, path, pages, readSeconds);
+    if (!options.epubFile.isEmpty()) errors += runEPubExport(options, work, path, pages, readSeconds);
     if (errors > 0) std::printf("%d error lines were logged by the exports\n", errors);
     if (options.keep && (options.xmlFolder.isEmpty() || options.htmlFolder.isEmpty()))
         work.setAutoRemove(false);

@@ -5,6 +5,7 @@
 #include "book/TypeDefsModule.h"
 #include "export/AutoPublish1Form.h"
 #include "export/AutoPublishForm.h"
+#include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2FlashWizardForm.h"
 #include "export/OVX2HTMLWizardForm.h"
 #include "export/OVX2jQueryWizardForm.h"
@@ -355,6 +356,7 @@ void ShowAutoPublish(bool withEmailAndPassword) {
 void InstallMenuHooks() {
     ShellHooks::ShowExportWizard = &ShowWizard;
     ShellHooks::ShowAutoPublish = &ShowAutoPublish;
+    ShellHooks::ExportEPub = &ExportBatchModule::ExportEPub;
 }
 
 } // namespace ExportWindows

@@ -7,9 +7,8 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::ExportEPub, SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
-//                                                 the ePub export, the author reports, the
-//                                                 batch export
+//   ShellHooks::SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
+//                                                 the author reports, the batch export
 //   ShellHooks::PageReport ("")                   the author reports (the page report)
 //   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture

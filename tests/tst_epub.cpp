@@ -1,0 +1,374 @@
+// The e-book export: the generated lesson and a page of old markup pass epubcheck clean,
+// the archive starts with a stored mimetype entry; choices, pop-ups and the spine come out
+// as readers follow them; a second export rewrites nothing; a deleted page leaves no item;
+// the work folder is the author's own.
+#include "ExportFixture.h"
+
+#include "export/ExportBatchModuleEPub.h"
+#include "export/OVX2ePubModule.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString& program, const QStringList& arguments, int timeout = 90000) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(timeout);
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+Run epubcheck(const QString& file) {
+    return run(QStringLiteral("java"),
+               {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), file});
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+PageRecord makePage(const QString& name, const QString& type, const QString& style,
+                    const QString& text) {
+    PageRecord page;
+    page.Name = name;
+    page.Type = type;
+    page.Style = style;
+    page.Text = text;
+    page.Align = QStringLiteral("AUTO");
+    return page;
+}
+
+void addPage(BookRecord& book, PageRecord page) {
+    const QString text = BookManager::PageToText(page);
+    QVERIFY(BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
+                                       page.NextPageDisabled, page.Scoring, text));
+}
+
+// Times of every file of the tree, by path.
+QMap<QString, QDateTime> fileTimes(const QString& folder) {
+    QMap<QString, QDateTime> times;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        times.insert(path, QFileInfo(path).lastModified());
+    }
+    return times;
+}
+
+} // namespace
+
+class TestEPub : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void generatedLessonPassesEpubcheck();
+    void oldMarkupBecomesXHTML11_data();
+    void oldMarkupBecomesXHTML11();
+    void choicesPopupsAndSpine();
+    void secondExportWritesNothingAndDeletedPageLeaves();
+    void workFolderIsPrivate();
+    void stopDuringThePageWalk();
+    void shuffleIsFixed();
+
+private:
+    // A small book in folder: Contents, two chapters, a Choose List quiz in row 4, an
+    // intro, an appendix using a pop-up twice, and a pop-up linking another pop-up.
+    QString writeSmallBook(const QString& folder);
+    QString exportBook(std::shared_ptr<CStatusLog>& log);
+    QTemporaryDir m_dir;
+};
+
+void TestEPub::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    ExportFixture::setUpProgram();
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestEPub::exportBook(std::shared_ptr<CStatusLog>& log) {
+    log = CStatusLog::Create();
+    return ExportBatchModule::ExportEPub(*log, QFileInfo(gBook.Path).completeBaseName(),
+                                         QStringLiteral("teacher@example.org"));
+}
+
+void TestEPub::generatedLessonPassesEpubcheck() {
+    ExportFixture fixture;
+    QVERIFY(fixture.build());
+    // A page of old markup: presentational tags and attributes, a picture with hot spots
+    // and a name with a blank, a picture that is not there.
+    QFile picture(fixture.bookFolder + QStringLiteral("/old map.png"));
+    QImage(60, 40, QImage::Format_RGB32).save(picture.fileName());
+    PageRecord old = makePage(
+        QStringLiteral("Old markup"), QStringLiteral("Book Page"), QString(),
+        QStringLiteral("<P ALIGN=CENTER><FONT COLOR=red SIZE=4 FACE=Arial>Red</FONT> and <U>under</U></P>"
+                       "<CENTER>Middle</CENTER><TABLE BORDER=1><TR><TD NOWRAP WIDTH=40 BGCOLOR=#eeeeee>cell</TD>"
+                       "</TR></TABLE><BLOCKQUOTE>bare quote</BLOCKQUOTE><BR CLEAR=ALL>"
+                       "<IMG SRC=\"gone.png\" BORDER=0><UL>text<LI>item</LI></UL>"
+                       "<A NAME=\"top of page\"></A><A HREF=\"Page 3\">a file link</A>"));
+    old.PictureFile = QStringLiteral("old map.png");
+    old.ImageMap.AreaCount = 2;
+    old.ImageMap.Areas[1] = {1, 1, 20, 20, QStringLiteral("INFO"), QStringLiteral("jump://Page 2"),
+                             QStringLiteral("to two")};
+    old.ImageMap.Areas[2] = {21, 1, 40, 20, QStringLiteral("INFO"), QStringLiteral("jump://Nowhere"),
+                             QStringLiteral("nowhere")};
+    BookRecord book = gBook;
+    addPage(book, old);
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(fixture.load());
+
+    std::shared_ptr<CStatusLog> log;
+    const QString epub = exportBook(log);
+    QCOMPARE(epub, QFileInfo(fixture.bookFolder + QStringLiteral("/ORVA-LESSON.epub")).absoluteFilePath());
+    QVERIFY(QFileInfo(epub).isFile());
+    ExportFixture::keepOutput(QFileInfo(epub).absolutePath(), QStringLiteral("epub"));
+
+    const Run check = epubcheck(epub);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(!check.output.contains(QStringLiteral("WARNING")), qPrintable(check.output));
+    QVERIFY2(!check.output.contains(QStringLiteral("ERROR")), qPrintable(check.output));
+
+    // The first entry: mimetype, stored, without an extra field; every name uses "/".
+    const Run info = run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), epub});
+    QCOMPARE(info.exitCode, 0);
+    const int first = info.output.indexOf(QStringLiteral("Central directory entry #1:"));
+    const int second = info.output.indexOf(QStringLiteral("Central directory entry #2:"));
+    QVERIFY(first >= 0 && second > first);
+    const QString entry = info.output.mid(first, second - first);
+    QVERIFY2(entry.contains(QStringLiteral("\n  mimetype\n")), qPrintable(entry));
+    QVERIFY2(entry.contains(QStringLiteral("compression method:                             none (stored)")),
+             qPrintable(entry));
+    QVERIFY2(entry.contains(QStringLiteral("length of extra field:                          0 bytes")),
+             qPrintable(entry));
+    const Run names = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
+    QVERIFY(!names.output.contains(QLatin1Char('\\')));
+    QVERIFY(names.output.contains(QStringLiteral("OEBPS/ImagesLesson/old_map.png")));
+
+    // The title reaches every head as references; the missing picture is left out.
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("lesson"));
+    const QString opf = readText(work + QStringLiteral("OEBPS/content.opf"));
+    QVERIFY(opf.contains(QStringLiteral("<dc:title>R&amp;D &#8211; &#201;t&#233;</dc:title>")));
+    QVERIFY(!opf.contains(QStringLiteral("gone.png")));
+}
+
+void TestEPub::oldMarkupBecomesXHTML11_data() {
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("font") << "<font color=\"red\" size=\"4\" face=\"Arial\">x</font>"
+                          << "<span style=\"color:red;font-family:Arial;font-size:large\">x</span>";
+    QTest::newRow("underline") << "<u>x</u>" << "<span style=\"text-decoration:underline\">x</span>";
+    QTest::newRow("center") << "<center>x</center>" << "<div style=\"text-align:center\">x</div>";
+    QTest::newRow("paragraph align") << "<p align=\"center\">x</p>" << "<p style=\"text-align:center\">x</p>";
+    QTest::newRow("cell") << "<table><tr><td nowrap=\"nowrap\" width=\"40\" bgcolor=\"#eee\">x</td></tr></table>"
+                          << "<table><tr><td style=\"white-space:nowrap;width:40px;background-color:#eee\">x</td></tr></table>";
+    QTest::newRow("break clear") << "<br clear=\"all\" />" << "<br style=\"clear:both\" />";
+    QTest::newRow("picture border") << "<img src=\"a.png\" border=\"0\" />"
+                                    << "<img src=\"a.png\" alt=\"\" style=\"border:none\" />";
+    QTest::newRow("bare quote") << "<blockquote>x<p>y</p></blockquote>"
+                                << "<blockquote><div>x</div><p>y</p></blockquote>";
+    QTest::newRow("list text") << "<ul>x<li>y</li></ul>" << "<ul><li>x</li><li>y</li></ul>";
+    QTest::newRow("map name") << "<map name=\"m\"><area shape=\"RECT\" coords=\"1,2,3,4\" /></map>"
+                              << "<map id=\"m\"><area shape=\"rect\" coords=\"1,2,3,4\" alt=\"\" /></map>";
+    QTest::newRow("location") << "<img src=\"a.png\" location=\"/home/author/a.png\" alt=\"a\" />"
+                              << "<img src=\"a.png\" alt=\"a\" />";
+    QTest::newRow("block in paragraph") << "<p>a<table><tr><td>b</td></tr></table></p>"
+                                        << "<div>a<table><tr><td>b</td></tr></table></div>";
+    QTest::newRow("file link") << "<a href=\"notes.doc\">n</a>" << "<a>n</a>";
+    QTest::newRow("characters") << "<p>&#233;&amp;</p>" << "<p>&#233;&amp;</p>";
+}
+
+void TestEPub::oldMarkupBecomesXHTML11() {
+    QFETCH(QString, markup);
+    QFETCH(QString, expected);
+    QCOMPARE(OVX2ePubModule::MapToXHTML11(markup), expected);
+}
+
+QString TestEPub::writeSmallBook(const QString& folder) {
+    QDir().mkpath(folder);
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    book.Info.Title = QStringLiteral("Small");
+    PageRecord contents = makePage(QStringLiteral("Contents"), QStringLiteral("Topics"),
+                                   QStringLiteral("0"), QString());
+    contents.SubtopicCount = 2;
+    contents.Subtopics[1] = {QStringLiteral("Nine"), QStringLiteral("Chapter 9")};
+    contents.Subtopics[2] = {QStringLiteral("Quiz"), QStringLiteral("Quiz")};
+    addPage(book, contents);
+    PageRecord nine = makePage(QStringLiteral("Chapter 9"), QStringLiteral("Book Page"), QString(),
+                               QStringLiteral("<P>Nine</P>"));
+    nine.NextPage = QStringLiteral("Chapter 10");
+    addPage(book, nine);
+    addPage(book, makePage(QStringLiteral("Chapter 10"), QStringLiteral("Book Page"), QString(),
+                           QStringLiteral("<P>Ten</P>")));
+    PageRecord quiz = makePage(QStringLiteral("Quiz"), QStringLiteral("Multiple Choice"),
+                               QStringLiteral("Choose List"), QStringLiteral("<P>Pick</P>"));
+    quiz.DetailCount = 3;
+    for (int j = 1; j <= 3; ++j) {
+        quiz.Details[j] = QStringLiteral("Choice %1").arg(j);
+        quiz.Cell(1, j).NextPage = QStringLiteral("1. Intro");
+        quiz.Cell(1, j).Grade = j == 1 ? QStringLiteral("RIGHT") : QStringLiteral("WRONG");
+        if (j != 2) quiz.Cell(1, j).Text = QStringLiteral("Feedback %1").arg(j);
+    }
+    addPage(book, quiz);
+    addPage(book, makePage(QStringLiteral("1. Intro"), QStringLiteral("Book Page"), QString(),
+                           QStringLiteral("<P>Intro</P>")));
+    PageRecord appendix = makePage(
+        QStringLiteral("(Appendix)"), QStringLiteral("Book Page"), QString(),
+        QStringLiteral("<P><A HREF=\"popup://Tip\">tip</A></P>"));
+    appendix.PictureFile = QStringLiteral("pic.png");
+    appendix.ImageMap.AreaCount = 1;
+    appendix.ImageMap.Areas[1] = {1, 1, 5, 5, QStringLiteral("INFO"), QStringLiteral("popup://Tip"),
+                                  QStringLiteral("spot")};
+    addPage(book, appendix);
+    PageRecord tip = makePage(QStringLiteral("Tip"), QStringLiteral("Pop-up page"),
+                              QStringLiteral("INFO"),
+                              QStringLiteral("<P><A HREF=\"popup://More\">more</A></P>"));
+    addPage(book, tip);
+    addPage(book, makePage(QStringLiteral("More"), QStringLiteral("Pop-up page"),
+                           QStringLiteral("INFO"), QStringLiteral("<P>More</P>")));
+    QImage(10, 10, QImage::Format_RGB32).save(folder + QStringLiteral("/pic.png"));
+    book.Path = folder + QStringLiteral("/small.ovx");
+    if (!BookManagerFormat2::WriteBook(book)) return {};
+    return book.Path;
+}
+
+void TestEPub::choicesPopupsAndSpine() {
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("small")));
+    QVERIFY(LoadSavedBook(path));
+    std::shared_ptr<CStatusLog> log;
+    const QString epub = exportBook(log);
+    QVERIFY(!epub.isEmpty());
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("small"));
+    const QString text = work + QStringLiteral("OEBPS/Text/");
+
+    // Choice 2 has no feedback: no page of its own, and its link leads on at once.
+    QVERIFY(QFileInfo::exists(text + QStringLiteral("Q004.xhtml")));
+    QVERIFY(QFileInfo::exists(text + QStringLiteral("QF004_01.xhtml")));
+    QVERIFY(!QFileInfo::exists(text + QStringLiteral("QF004_02.xhtml")));
+    QVERIFY(QFileInfo::exists(text + QStringLiteral("QF004_03.xhtml")));
+    const QString quiz = readText(text + QStringLiteral("Q004.xhtml"));
+    QVERIFY2(quiz.contains(QStringLiteral("<a href=\"Q005.xhtml\">B.</a>")), qPrintable(quiz));
+    QVERIFY(readText(text + QStringLiteral("QF004_01.xhtml"))
+                .contains(QStringLiteral("<a href=\"Q005.xhtml\">Continue</a>")));
+
+    // The appendix uses the pop-up twice: one copy, one manifest item; the pop-up's own
+    // link to another pop-up goes to that page itself.
+    const QString appendix = readText(text + QStringLiteral("Q006.xhtml"));
+    QCOMPARE(appendix.count(QStringLiteral("href=\"Q007_006.xhtml\"")), 3); // text, area, list
+    const QString opf = readText(work + QStringLiteral("OEBPS/content.opf"));
+    QCOMPARE(opf.count(QStringLiteral("<item id=\"Q007_006\"")), 1);
+    QVERIFY(readText(text + QStringLiteral("Q007.xhtml")).contains(QStringLiteral("href=\"Q008.xhtml\"")));
+    QVERIFY(readText(text + QStringLiteral("Q007_006.xhtml"))
+                .contains(QStringLiteral("<a href=\"Q006.xhtml\">Return</a>")));
+
+    // About, Contents, then the titles in natural order.
+    QStringList spine;
+    const QRegularExpression ref(QStringLiteral("<itemref idref=\"([^\"]+)\""));
+    for (auto it = ref.globalMatch(opf); it.hasNext();)
+        spine << it.next().captured(1);
+    QCOMPARE(spine.mid(0, 2), (QStringList{QStringLiteral("about"), QStringLiteral("Q001")}));
+    QVERIFY(spine.indexOf(QStringLiteral("Q002")) < spine.indexOf(QStringLiteral("Q003")));
+    QCOMPARE(spine.size(), opf.count(QStringLiteral("media-type=\"application/xhtml+xml\"")));
+
+    // The last page of a chain has no "Next" to nowhere; the about page no audio warning.
+    QVERIFY(!readText(text + QStringLiteral("Q003.xhtml")).contains(QStringLiteral(">Next<")));
+    QVERIFY(readText(text + QStringLiteral("Q002.xhtml")).contains(QStringLiteral("<a href=\"Q003.xhtml\">Next</a>")));
+    QVERIFY(!readText(text + QStringLiteral("about.xhtml")).contains(QStringLiteral("audio/visual")));
+
+}
+
+void TestEPub::secondExportWritesNothingAndDeletedPageLeaves() {
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("again")));
+    QVERIFY(LoadSavedBook(path));
+    std::shared_ptr<CStatusLog> log;
+    const QString first = exportBook(log);
+    QVERIFY(!first.isEmpty());
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("small"));
+    const QMap<QString, QDateTime> before = fileTimes(work);
+    const QDateTime written = QFileInfo(first).lastModified();
+    QTest::qWait(1100);
+    QCOMPARE(exportBook(log), first);
+    QCOMPARE(fileTimes(work), before);
+    QCOMPARE(QFileInfo(first).lastModified(), written);
+
+    // Without "Chapter 10" the rows move up: no file or item of the old ninth row stays.
+    gBook.Pages.removeAt(2);
+    const QString epub = exportBook(log);
+    QVERIFY(!epub.isEmpty());
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q008.xhtml")));
+    const QString opf = readText(work + QStringLiteral("OEBPS/content.opf"));
+    QVERIFY(!opf.contains(QStringLiteral("\"Q008\"")));
+    const Run names = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
+    QVERIFY(!names.output.contains(QStringLiteral("Q008")));
+}
+
+void TestEPub::workFolderIsPrivate() {
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("private"));
+    QVERIFY(!work.isEmpty());
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(work).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0700);
+
+    // A link planted where the folder goes is refused, and nothing is written through it.
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    const QString planted = QDir::cleanPath(work + QStringLiteral("../planted"));
+    QFile::remove(planted);
+    QVERIFY(QFile::link(elsewhere, planted));
+    const auto unplant = qScopeGuard([&] { QFile::remove(planted); });
+    QString error;
+    QVERIFY(ExportBatchModule::WorkFolder(QStringLiteral("planted"), &error).isEmpty());
+    QVERIFY(error.contains(QStringLiteral("planted")));
+
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("planted")));
+    QVERIFY(LoadSavedBook(path));
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    QVERIFY(ExportBatchModule::ExportEPub(*log, QStringLiteral("planted"), QString()).isEmpty());
+    QVERIFY(log->LogErrCnt > 0);
+    QVERIFY(QDir(elsewhere).isEmpty());
+}
+
+void TestEPub::stopDuringThePageWalk() {
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("stopped")));
+    QVERIFY(LoadSavedBook(path));
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("small"));
+    QDir(work).removeRecursively();
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    // Stop is pressed while the first page is made: the walk ends there.
+    QTimer::singleShot(0, [log] { log->Abort = true; });
+    QVERIFY(ExportBatchModule::ExportEPub(*log, QStringLiteral("small"), QString()).isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/ORVA-SMALL.epub")));
+    QVERIFY(QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q001.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q002.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/about.xhtml")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/content.opf")));
+}
+
+void TestEPub::shuffleIsFixed() {
+    OVX2ePubModule::FixedRandom a, b;
+    const QVector<int> first = a.Shuffled(12);
+    QCOMPARE(b.Shuffled(12), first);
+    QVector<int> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(sorted[i], i);
+    QVERIFY(first != sorted);
+}
+
+QTEST_MAIN(TestEPub)
+#include "tst_epub.moc"
