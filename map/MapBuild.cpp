@@ -8,7 +8,7 @@
 #include "book/BookManagerPage.h"
 #include "book/BookTexts.h"
 #include "book/TypeDefsModule.h"
-#include "editors/FeedbackSlots.h"
+#include "book/FeedbackSlots.h"
 #include "foundation/Strings.h"
 #include "map/FlowDiagram.h"
 #include "shell/A_UtilsMain.h"
