@@ -167,8 +167,14 @@ void fillMultipleChoice(PageRecord& page, Writer& w, const QString& link) {
             if (style != QLatin1String("Choose MultiButtons") &&
                 style != QLatin1String("Check Boxes Set") && w.chance(20))
                 cell.NextPage = link;
-            if (style == QLatin1String("Check Boxes Set"))
+            // An item's response to checking it and to leaving it unchecked: one right, the
+            // other wrong, as the editor stores them.
+            if (style == QLatin1String("Check Boxes Set") && b == 1)
                 cell.Grade = w.chance(50) ? QStringLiteral("RIGHT") : QStringLiteral("WRONG");
+            else if (style == QLatin1String("Check Boxes Set") && b == 2)
+                cell.Grade = page.Cell(1, d).Grade == QLatin1String("RIGHT")
+                                 ? QStringLiteral("WRONG")
+                                 : QStringLiteral("RIGHT");
         }
     if (style == QLatin1String("Check Boxes Set"))
         for (int d = 1; d <= page.DetailCount; ++d)
@@ -178,19 +184,32 @@ void fillMultipleChoice(PageRecord& page, Writer& w, const QString& link) {
             for (int b = 1; b <= page.ButtonCount; ++b)
                 page.SetCheck(b, d, w.chance(40));
     page.Feedback = w.chance(50) ? w.richText(1, QString()) : QString();
-    page.Right = {w.richText(1, QString()), w.chance(30) ? link : QString(), QString()};
+    // A set of check boxes is right or wrong item by item: its right response has no
+    // next page of its own.
+    const bool rightBranches = style != QLatin1String("Check Boxes Set") && w.chance(30);
+    page.Right = {w.richText(1, QString()), rightBranches ? link : QString(), QString()};
     page.Wrong = {w.richText(1, QString()), QString(), QString()};
     fillHints(page, w);
 }
 
 void fillPrioritize(PageRecord& page, Writer& w) {
-    page.CategoryCount = w.number(2, 4);
+    // Matching pairs two columns of 2 to 6 rows; the drag boards store their items grouped
+    // by category, in category order, keeping the order within each category.
+    const bool match = page.Style == QLatin1String("PMatch");
+    page.CategoryCount = match ? w.number(2, 6) : w.number(2, 4);
     page.Categories[0] = QStringLiteral("Items");
     for (int c = 1; c <= page.CategoryCount; ++c)
         page.Categories[c] = w.words(1, 3);
-    page.ItemCount = w.number(3, 10);
+    page.ItemCount = match ? w.number(2, 6) : w.number(3, 10);
+    QVector<ItemRecord> items;
     for (int i = 1; i <= page.ItemCount; ++i)
-        page.Items[i] = {w.words(1, 5), w.number(0, page.CategoryCount)};
+        items.append({w.words(1, 5), w.number(0, page.CategoryCount)});
+    if (!match)
+        std::stable_sort(items.begin(), items.end(), [](const ItemRecord& a, const ItemRecord& b) {
+            return a.Category < b.Category;
+        });
+    for (int i = 1; i <= page.ItemCount; ++i)
+        page.Items[i] = items[i - 1];
     page.Ordered = w.chance(50);
     page.Shuffle = w.chance(70);
     page.Right = {w.richText(1, QString()), QString(), QString()};
@@ -209,7 +228,12 @@ void fillSlider(PageRecord& page, Writer& w, const QString& link) {
     page.SliderCount = w.number(1, PageRecord::MaxSliders);
     for (int i = 1; i <= page.SliderCount; ++i)
         page.Sliders[i] = w.words(1, 4);
+    // Ranges of responses belong to one slider; a "Text" slider has one range per phrase.
     page.DivisionCount = w.chance(30) ? 0 : w.number(2, PageRecord::MaxDivisions);
+    if (page.SliderCount != 1)
+        page.DivisionCount = 0;
+    else if (page.Style == QLatin1String("Text") && page.DivisionCount > 0)
+        page.DivisionCount = page.PhraseCount;
     if (page.DivisionCount == 0) page.Feedback = w.richText(1, QString());
     for (int i = 1; i <= page.DivisionCount; ++i)
         page.Divisions[i] = {w.richText(1, QString()), w.grade(), w.chance(20) ? link : QString(),
@@ -231,6 +255,13 @@ void fillTextEntry(PageRecord& page, Writer& w, const QString& link) {
     } else {
         page.InitialText = w.richText(2, QString());
         page.CorrectText = w.words(2, 5);
+        // The text to select is part of the passage.
+        if (page.Style == QLatin1String("Text Select"))
+            page.InitialText += QStringLiteral("<P>") + (w.words(3, 8) + QLatin1Char(' ') +
+                                                         page.CorrectText + QLatin1Char(' ') +
+                                                         w.words(3, 8) + QLatin1Char('.'))
+                                                            .toHtmlEscaped() +
+                                QStringLiteral("</P>");
         if (page.Style == QLatin1String("Text Select")) {
             page.SlackWordsBefore = w.number(0, 3);
             page.SlackWordsAfter = w.number(0, 3);
