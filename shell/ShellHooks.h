@@ -9,8 +9,6 @@
 //   hook                                          provider still to come
 //   ShellHooks::ShowAuthoringMenus                the Insert, Paragraph, Style, Table and
 //                                                 Mapper menus of the full menu bar
-//   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   PropertyManager::RegisterEditor (the editors of the Choices, Response and Hint tabs
 //     but the five Choices editors of Multiple Choice pages; each shows w_NotApplicable
 //     until registered)
