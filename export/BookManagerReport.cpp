@@ -10,6 +10,7 @@
 #include "foundation/CSorter.h"
 #include "foundation/Colors.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
 #include "foundation/Strings.h"
 #include "shell/HelpModule.h"
 #include "shell/ShellHooks.h"
@@ -863,6 +864,51 @@ QString URLPageContents(const BookRecord& book, const QString& address, bool* re
     const QByteArray bytes = file.read(kMaxURLPageBytes);
     if (refused) *refused = false;
     return esc(Strings::DecodeAnsi(bytes));
+}
+
+QString RTFText(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x80) {
+            out += c;
+        } else if (const std::optional<char> byte = Strings::AnsiByte(u)) {
+            out += QStringLiteral("\\'") +
+                   QString::number(uchar(*byte), 16).rightJustified(2, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u") + QString::number(qint16(u)) + QLatin1Char('?');
+        }
+    }
+    return out;
+}
+
+QString ReviewTemplateFrom(const QString& templateText) {
+    static const QString marker = QStringLiteral("LESSONPAGE");
+    if (!templateText.contains(marker))
+        throw OrvaError(5, QStringLiteral("The review template holds no LESSONPAGE."));
+    // The book's words go in before the pages, so that a page name is never taken for a
+    // marker.
+    QString filled = templateText;
+    filled.replace(QStringLiteral("LESSONTITLE"), RTFText(gBook.Info.Title));
+    filled.replace(QStringLiteral("LESSONVERSION"), RTFText(gBook.Info.Version));
+    const QStringList parts = filled.split(marker);
+    const QString& block = parts.at(1);
+    QString pages;
+    QString popups;
+    for (const int row : BookManager::PagesSortedByName(gBook)) {
+        const PageEntry& entry = gBook.Page(row);
+        (same(entry.Type, PageTypes::PopupPage) ? popups : pages) += RTFText(entry.Name) + block;
+    }
+    return parts.at(0) + pages + popups + QStringList(parts.mid(2)).join(QString());
+}
+
+QString ReviewTemplate() {
+    return ReviewTemplateFrom(
+        Strings::ReadTextFile(FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"))));
 }
 
 void InstallHooks() {

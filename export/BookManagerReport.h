@@ -49,6 +49,19 @@ QString DomainSortKey(const QString& host);
 inline constexpr qint64 kMaxURLPageBytes = 1024 * 1024;
 QString URLPageContents(const BookRecord& book, const QString& address, bool* refused = nullptr);
 
+// Text for an RTF document: "\\", "{" and "}" escaped, a character Windows-1252 holds above
+// 127 as \'hh, any other as \uN? (N the signed 16-bit code unit).
+QString RTFText(const QString& text);
+
+// The review template for gBook: templateText split at every "LESSONPAGE" into a head, a
+// page block and a tail; the head, then each page's name and the block (pages in natural name
+// order, the pop-up pages last), then the tail, with "LESSONTITLE" and "LESSONVERSION" of
+// the template replaced by the book's title and version. A template without "LESSONPAGE"
+// raises OrvaError.
+QString ReviewTemplateFrom(const QString& templateText);
+// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf.
+QString ReviewTemplate();
+
 // Installs ShellHooks::PageReport.
 void InstallHooks();
 

@@ -11,6 +11,7 @@
 #include "shell/WebSchemes.h"
 #include "foundation/CSorter.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
 #include "foundation/Strings.h"
 #include "shell/A_UtilsFields.h"
 #include "shell/ShellHooks.h"
@@ -22,6 +23,7 @@
 #include <QWebEngineSettings>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -383,6 +385,56 @@ private slots:
         const QString html = BookManagerReport::PageReport(page, false, true);
         for (const QString& piece : expected)
             QVERIFY2(html.contains(piece), qPrintable(piece + QStringLiteral("\n--\n") + html));
+    }
+
+    void rtfText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rtf");
+        QTest::newRow("groups and backslash") << "a{b}\\c" << "a\\{b\\}\\\\c";
+        QTest::newRow("code page") << QStringLiteral("\u00c9t\u00e9 \u2013") << "\\'c9t\\'e9 \\'96";
+        QTest::newRow("outside the code page") << QStringLiteral("\u03b1\u4e2d") << "\\u945?\\u20013?";
+    }
+
+    void rtfText() {
+        QFETCH(QString, text);
+        QFETCH(QString, rtf);
+        QCOMPARE(BookManagerReport::RTFText(text), rtf);
+    }
+
+    // One block per page, pop-up pages last; names and the title are RTF text, so that a
+    // reader of the file sees them as written.
+    void reviewTemplateHasABlockPerPage() {
+        gBook.Info.Title = QStringLiteral("R&D \u2013 \u00c9t\u00e9");
+        gBook.Info.Version = QStringLiteral("2.1");
+        addPage(makePage(QStringLiteral("Page 10"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("INFO")));
+        addPage(makePage(QStringLiteral("Intro {draft}"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Page 9 LESSONTITLE"), QString(PageTypes::BookPage)));
+        const QString rtfTemplate = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+            "\\f0 Review of LESSONTITLE version LESSONVERSION\\par\r\n"
+            "LESSONPAGE\\par Comments:\\par\r\nLESSONPAGE}");
+        const QString rtf = BookManagerReport::ReviewTemplateFrom(rtfTemplate);
+        QStringList order;
+        for (const QString& name : {QStringLiteral("Intro \\{draft\\}"), QStringLiteral("Page 9 LESSONTITLE"),
+                                    QStringLiteral("Page 10"), QStringLiteral("Pop")})
+            order << QString::number(rtf.indexOf(name + QStringLiteral("\\par Comments:")));
+        for (int i = 0; i < order.size(); ++i) QVERIFY2(order.at(i).toInt() > 0, qPrintable(rtf));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(order.at(i - 1).toInt() < order.at(i).toInt(), qPrintable(rtf));
+        const QString file = m_root.filePath(QStringLiteral("review.rtf"));
+        QVERIFY(Strings::WriteTextFile(file, rtf));
+        QProcess unrtf;
+        unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), file});
+        QVERIFY(unrtf.waitForFinished(20000));
+        // unrtf writes the code page's letters as Latin-1 bytes.
+        const QString plain = QString::fromLatin1(unrtf.readAllStandardOutput());
+        QVERIFY2(plain.contains(QStringLiteral("Review of R&D ")), qPrintable(plain));
+        QVERIFY(plain.contains(QStringLiteral("\u00c9t\u00e9 version 2.1")));
+        QVERIFY(plain.contains(QStringLiteral("Intro {draft}")));
+        QVERIFY(plain.contains(QStringLiteral("Page 9 LESSONTITLE")));
+        QVERIFY_THROWS_EXCEPTION(OrvaError,
+                                 BookManagerReport::ReviewTemplateFrom(QStringLiteral("{\\rtf1 x}")));
     }
 
     // Clicked links leave the report only for the link follower, and only when they are
