@@ -5,7 +5,9 @@
 #include "book/MediaPaths.h"
 #include "checks/CrossBookTools.h"
 #include "export/ExportWizardForm.h"
+#include "export/BookManagerReport.h"
 #include "export/FlashMX_Export.h"
+#include "export/PageReporter.h"
 #include "foundation/ExceptionHandlerModule.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
@@ -200,6 +202,7 @@ bool Main(const QStringList& arguments) {
         BookManagerOutlineVersion1::InstallOutlineRebuilder();
         BookManagerExportHTML::InstallImageSizeHook();
         FlashMX_Export::InstallHooks();
+        BookManagerReport::InstallHooks();
         HelpModule::InstallTipsWindow();
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);
@@ -211,6 +214,7 @@ bool Main(const QStringList& arguments) {
         ExportWindows::InstallMenuHooks();
         A_Utils::InstallLinkHooks();
         v_HTML_Viewer::InstallHooks();
+        PageReporter::InstallHooks();
         A_Utils::InstallDialogHooks();
         WinAPI::SetTopmost(SplashForm::Instance(), true);
         LanguageModule::SetLanguage(LanguageName, nullptr);

@@ -9,8 +9,6 @@
 //   hook                                          provider still to come
 //   ShellHooks::SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
 //                                                 the author reports, the batch export
-//   ShellHooks::PageReport ("")                   the author reports (the page report)
-//   PropertyManager::SetReportFactory             the page report view (tab 2)
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to

@@ -18,6 +18,8 @@ const SchemeRow kSchemes[] = {
     {SearchResults, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
     {SearchResultLink, QWebEngineUrlScheme::Syntax::Host, QWebEngineUrlScheme::LocalScheme},
     {MovieCommand, QWebEngineUrlScheme::Syntax::Path, QWebEngineUrlScheme::LocalScheme},
+    {PageLink, QWebEngineUrlScheme::Syntax::Path, QWebEngineUrlScheme::LocalScheme},
+    {PopupLink, QWebEngineUrlScheme::Syntax::Path, QWebEngineUrlScheme::LocalScheme},
 };
 
 } // namespace

@@ -14,6 +14,11 @@ inline constexpr char SearchResultLink[] = "page";
 // loaded, only decided on.
 inline constexpr char MovieCommand[] = "fscommand";
 
+// The page and pop-up links of the page report; never loaded, only decided on, and
+// registered so that their addresses reach the report view as written.
+inline constexpr char PageLink[] = "jump";
+inline constexpr char PopupLink[] = "popup";
+
 // Registers every scheme of the table and lets the web views share one graphics context,
 // as the web engine asks. Call once, before the application object is made.
 void RegisterWebSchemes();

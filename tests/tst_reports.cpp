@@ -1,0 +1,515 @@
+// The author reports: the page report as the report tab and the page-as-text routine get
+// it, the blocks of every page type, the outline and web-link lists of the lesson report,
+// and the old link pages' file, which is read only from the book's folder.
+#include "ExportProgram.h"
+
+#include "book/BookManager.h"
+#include "book/BookManagerPage.h"
+#include "export/BookManagerReport.h"
+#include "export/PageReporter.h"
+#include "editors/PropertyManager.h"
+#include "shell/WebSchemes.h"
+#include "foundation/CSorter.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
+#include "foundation/Strings.h"
+#include "shell/A_UtilsFields.h"
+#include "shell/ShellHooks.h"
+#include "uitext/LanguageOA.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QWebEngineSettings>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+PageRecord makePage(const QString& name, const QString& type, const QString& style = QString()) {
+    PageRecord page;
+    TypeDefsModule::ClearPageRecord(page);
+    page.Name = name;
+    page.Type = type;
+    page.Style = style;
+    return page;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString t(TextKey key) {
+    return LanguageOA::Text(key);
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_bookFolder;
+
+    // A book in its own folder; pages are added by the tests.
+    void newBook() {
+        TypeDefsModule::ClearBookRecord(gBook);
+        gBook.Path = m_bookFolder + QStringLiteral("/report book.ovx");
+        gBook.Info.Title = QStringLiteral("R&D <Lab>");
+        gBook.Loaded = true;
+    }
+
+    void addPage(PageRecord page) {
+        QVERIFY(BookManager::AddPageFromText(gBook, BookManager::PageToText(page)));
+    }
+
+private slots:
+    void initTestCase() {
+        SetUpExportProgram();
+        BookManagerReport::InstallHooks();
+        QVERIFY(m_root.isValid());
+        m_bookFolder = m_root.filePath(QStringLiteral("book"));
+        QVERIFY(QDir().mkpath(m_bookFolder + QStringLiteral("/sub")));
+    }
+
+    void init() { newBook(); }
+
+    // The shell reads a page as text through the installed page report: texts and the
+    // response rows are there, markup is gone.
+    void pageAsTextReadsThePageReport() {
+        PageRecord page = makePage(QStringLiteral("Quiz"), QString(PageTypes::MultipleChoice),
+                                   QString(PageStyles::ChooseList));
+        page.Text = QStringLiteral("<P>Which river is longest?</P>");
+        page.DetailCount = 2;
+        page.Details[1] = QStringLiteral("Nile");
+        page.Details[2] = QStringLiteral("Rhine");
+        page.Cell(1, 1) = {QStringLiteral("Right, the Nile."), QStringLiteral("RIGHT"),
+                           QStringLiteral("Next one"), QString()};
+        addPage(page);
+        const QString plain = A_Utils::PageAsText(gBook, QStringLiteral("jump://quiz"));
+        QVERIFY2(plain.contains(QStringLiteral("Which river is longest?")), qPrintable(plain));
+        QVERIFY(plain.contains(QStringLiteral("Right, the Nile.")));
+        const QString jump = t(TextKey::ReportJumpFeedback);
+        QVERIFY(plain.contains(jump.left(jump.indexOf(QStringLiteral("{1}"))).trimmed()));
+        QVERIFY(plain.contains(QStringLiteral("\"Next one\"")));
+        QVERIFY(!plain.contains(QLatin1Char('<')));
+    }
+
+    // Names, captions, items and link addresses never turn into markup of their own.
+    void textsOfThePageAreEscaped() {
+        PageRecord page = makePage(QStringLiteral("A <b>\"bold\"</b> & more"),
+                                   QString(PageTypes::MultipleChoice),
+                                   QString(PageStyles::ChooseButtons));
+        page.ButtonCount = 2;
+        page.Buttons[1] = QStringLiteral("<script>alert(1)</script>");
+        page.Buttons[2] = QStringLiteral("No");
+        page.Cell(1, 1).NextPage = QStringLiteral("x\" onclick=\"evil()");
+        page.Toolbar.Buttons.append(
+            {QStringLiteral("<i>Help</i>"), QStringLiteral("http://h/\"><script>"), QString()});
+        const QString html = ShellHooks::PageReport(page, true, true);
+        QVERIFY(html.contains(QStringLiteral("A &lt;b&gt;&quot;bold&quot;&lt;/b&gt; &amp; more")));
+        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+        QVERIFY(html.contains(QStringLiteral("HREF=\"jump://x&quot; onclick=&quot;evil()\"")));
+        QVERIFY(html.contains(QStringLiteral("&lt;i&gt;Help&lt;/i&gt;")));
+        QVERIFY(!html.contains(QStringLiteral("<script")));
+        QVERIFY(!html.contains(QStringLiteral("<b>\"bold")));
+        // The title table names the book, escaped too.
+        QVERIFY(html.contains(QStringLiteral("R&amp;D &lt;Lab&gt;")));
+    }
+
+    // Raw links keep their kind for the report view; in the lesson report page links become
+    // anchors of the report.
+    void linksRawInTheViewAnchorsInTheLessonReport() {
+        addPage(makePage(QStringLiteral("Target"), QString(PageTypes::BookPage)));
+        PageRecord page = makePage(QStringLiteral("Src"), QString(PageTypes::BookPage));
+        page.NextPage = QStringLiteral("Target");
+        const QString raw = BookManagerReport::PageReport(page, false, true);
+        QVERIFY(raw.contains(QStringLiteral("<A HREF=\"jump://Target\">&quot;Target&quot;</A>")));
+        BookManagerReport::BeginReport(false, QStringLiteral("../../OADATA/share/"));
+        BookManagerReport::PageDetails(page, QString(), true);
+        const QString lesson = BookManagerReport::TakeReport();
+        QVERIFY(lesson.contains(QStringLiteral("<A HREF=\"#p_001\">&quot;Target&quot;</A>")));
+        QVERIFY(!lesson.contains(QStringLiteral("jump://")));
+        // Next page of a pop-up page does not apply.
+        PageRecord popup = makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage),
+                                    QStringLiteral("RIGHT"));
+        popup.NextPage = QStringLiteral("Target");
+        QVERIFY(BookManagerReport::PageReport(popup, false, true)
+                    .contains(t(TextKey::NextPage) + QStringLiteral(": ") +
+                              t(TextKey::NotApplicable)));
+    }
+
+    void pictureIsFittedInto800_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("wide") << 2000 << 1000 << "width=800 height=400" << true;
+        QTest::newRow("small kept") << 300 << 200 << "width=300 height=200" << false;
+        QTest::newRow("half to even, down") << 1600 << 5 << "width=800 height=2" << true;
+        QTest::newRow("half to even, up") << 1600 << 7 << "width=800 height=4" << true;
+        QTest::newRow("tall") << 500 << 1000 << "width=400 height=800" << true;
+    }
+
+    void pictureIsFittedInto800() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, size);
+        QFETCH(bool, linked);
+        const QString name = QStringLiteral("pic %1x%2.png").arg(width).arg(height);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(m_bookFolder + QLatin1Char('/') + name));
+        PageRecord page = makePage(QStringLiteral("Pic"), QString(PageTypes::BookPage));
+        page.PictureFile = name;
+        const QString html = BookManagerReport::PageReport(page, false, false);
+        const QString src = QStringLiteral("pic%20") + QStringLiteral("%1x%2.png").arg(width).arg(height);
+        QVERIFY2(html.contains(QStringLiteral("<img border=3 src=\"") + src + QStringLiteral("\" ") +
+                               size + QLatin1Char('>')),
+                 qPrintable(html));
+        QCOMPARE(html.contains(QStringLiteral("<a href=\"") + src + QStringLiteral("\" target=_blank>")),
+                 linked);
+    }
+
+    // An old link page shows its file only when that is a web page or text file inside the
+    // book's folder, and only escaped.
+    void urlPageReadsOnlyTheBooksOwnFiles_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("page in the folder") << "page.htm" << true;
+        QTest::newRow("other case, subfolder") << "SUB/Notes.TXT" << true;
+        QTest::newRow("system file") << "/etc/passwd" << false;
+        QTest::newRow("parent folder") << "../x.htm" << false;
+        QTest::newRow("not a page") << "data.ovx" << false;
+        QTest::newRow("link leading out") << "escape.htm" << false;
+        QTest::newRow("missing") << "gone.htm" << false;
+    }
+
+    void urlPageReadsOnlyTheBooksOwnFiles() {
+        QFETCH(QString, address);
+        QFETCH(bool, read);
+        const QByteArray secret("<script>secret()</script> & more");
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/page.htm"), secret));
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/sub/notes.txt"), secret));
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/data.ovx"), secret));
+        QVERIFY(writeFile(m_root.filePath(QStringLiteral("x.htm")), secret));
+        QFile::remove(m_bookFolder + QStringLiteral("/escape.htm"));
+        QVERIFY(QFile::link(m_root.filePath(QStringLiteral("x.htm")),
+                            m_bookFolder + QStringLiteral("/escape.htm")));
+        PageRecord page = makePage(QStringLiteral("Old"), QString(PageTypes::URL));
+        page.URL = address;
+        const QString html = BookManagerReport::PageReport(page, false, false);
+        QCOMPARE(html.contains(QStringLiteral("&lt;script&gt;secret()&lt;/script&gt; &amp; more")),
+                 read);
+        QVERIFY(!html.contains(QStringLiteral("<script")));
+        QVERIFY(!html.contains(QStringLiteral("root:")));
+        bool refused = false;
+        BookManagerReport::URLPageContents(gBook, address, &refused);
+        QCOMPARE(refused, !read);
+    }
+
+    void urlPageIsReadUpToTheCap() {
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/big.txt"),
+                          QByteArray(BookManagerReport::kMaxURLPageBytes + 5000, 'a')));
+        const QString contents = BookManagerReport::URLPageContents(gBook, QStringLiteral("big.txt"));
+        QCOMPARE(contents.size(), BookManagerReport::kMaxURLPageBytes);
+    }
+
+    void domainSortKey_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("edu") << "www.mit.edu" << "edu.mit.www.";
+        QTest::newRow("com last") << "www.example.com" << "zcom.example.www.";
+        QTest::newRow("biz last") << "shop.biz" << "zbiz.shop.";
+        QTest::newRow("one label") << "localhost" << "localhost.";
+    }
+
+    void domainSortKey() {
+        QFETCH(QString, host);
+        QFETCH(QString, key);
+        QCOMPARE(BookManagerReport::DomainSortKey(host), key);
+    }
+
+    // Web and lesson links of a page become rows ordered by site (.edu before .com); links
+    // inside the notes and other schemes are left out; everything shown is escaped.
+    void externalLinksAreCollectedBySite() {
+        PageRecord page = makePage(QStringLiteral("Links & more"), QString(PageTypes::BookPage));
+        page.Text = QStringLiteral(
+            "<P><A HREF=\"http://www.example.com/a?x=1&amp;y=2\">Shop <b>&lt;now&gt;</b></A> "
+            "<a href=\"https://www.mit.edu/\">MIT</a> <A HREF=\"javascript:alert(1)\">js</A> "
+            "<A HREF=\"jump://Other\">other</A> <A HREF=\"lesson://RIVERS\">Rivers</A></P>");
+        page.Notes = QStringLiteral("<A HREF=\"http://notes.org/\">private</A>");
+        CSorter sorter;
+        BookManagerReport::CollectExternalLinks(sorter, BookManager::PageToText(page), page.Name);
+        sorter.Sort();
+        const QStringList rows = sorter.StringCollection();
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows.at(0).contains(QStringLiteral("RIVERS")), qPrintable(rows.at(0)));
+        QVERIFY(rows.at(1).contains(QStringLiteral("<td>www.mit.edu</td>")));
+        QVERIFY(rows.at(2).contains(QStringLiteral("href=\"http://www.example.com/a?x=1&amp;y=2\"")));
+        QVERIFY(rows.at(2).contains(QStringLiteral(">Shop &lt;now&gt;</a>")));
+        QVERIFY(rows.at(2).contains(QStringLiteral("href=\"#Links+%26+more\"")) ||
+                rows.at(2).contains(QStringLiteral("href=\"#Links%20%26%20more\"")));
+        for (const QString& row : rows) QVERIFY(!row.contains(QStringLiteral("notes.org")));
+    }
+
+    // Rows of one level share one list item; pages left out of the outline and pop-up pages
+    // get their own lists in natural name order.
+    void outlineListsLevelsAndLeftOverPages() {
+        addPage(makePage(QStringLiteral("Contents"), QString(PageTypes::Topics)));
+        addPage(makePage(QStringLiteral("One"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Two"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Three"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Page 10"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Page 9"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Pop <1>"), QString(PageTypes::PopupPage),
+                         QStringLiteral("INFO")));
+        QVector<OutlineEntry> outline;
+        outline.append({1, QStringLiteral("Contents"), 1});
+        outline.append({2, QStringLiteral("One"), 2});
+        outline.append({2, QStringLiteral("Two"), 3});
+        outline.append({2, QStringLiteral("Three & more"), 4});
+        QString list, popups, notIn;
+        BookManagerReport::OutlineList(gBook, outline, list, popups, notIn);
+        const QString one = QStringLiteral("<LI><A  HREF=\"#p_002\">One</a> | \r\n"
+                                           "<A  HREF=\"#p_003\">Two</a> | \r\n"
+                                           "<A  HREF=\"#p_004\">Three &amp; more</a>\r\n");
+        QVERIFY2(list.contains(one), qPrintable(list));
+        QCOMPARE(list.count(QStringLiteral("<UL>")), 2);
+        QCOMPARE(list.count(QStringLiteral("</UL>")), 2);
+        QVERIFY2(notIn.indexOf(QStringLiteral(">Page 9<")) < notIn.indexOf(QStringLiteral(">Page 10<")),
+                 qPrintable(notIn));
+        QVERIFY(notIn.indexOf(QStringLiteral(">Page 9<")) >= 0);
+        QVERIFY(!notIn.contains(QStringLiteral("Pop")));
+        QVERIFY(popups.contains(QStringLiteral(">Pop &lt;1&gt;</a> | ")));
+    }
+
+    // Each section is added under its page name with its anchors, and the page is marked.
+    void pageSectionAnchorsAndSorter() {
+        addPage(makePage(QStringLiteral("Intro page"), QString(PageTypes::BookPage)));
+        CSorter sorter;
+        BookManagerReport::BeginReport(false, QStringLiteral("../../OADATA/share/"));
+        BookManagerReport::PageSection(1, &sorter);
+        const QString html = BookManagerReport::TakeReport();
+        QVERIFY(html.startsWith(QStringLiteral("<a name=\"p_001\"></a>\r\n")));
+        QVERIFY(html.contains(QStringLiteral("<a href=#TOPOUTLINE>")));
+        QCOMPARE(sorter.Count(), 1);
+        QCOMPARE(sorter.key(1).toString(), QStringLiteral("Intro page"));
+        QVERIFY(gBook.Page(1).Processed);
+    }
+
+    // The content block of each page type: the pieces that tell the types apart.
+    void contentOfEveryType_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("check boxes") << 0 << QStringList{"bc1.gif", "bc0.gif", "Column key"};
+        QTest::newRow("radio buttons") << 1 << QStringList{"br1.gif", "br0.gif"};
+        QTest::newRow("text select")
+            << 2 << QStringList{"The &lt;quick&gt; <b><u><font color=red>fox</font></u></b> runs"};
+        QTest::newRow("prioritize")
+            << 3 << QStringList{"<td>Apple &amp; pear</td>", "<i>none provided</i>"};
+        QTest::newRow("short answer")
+            << 4 << QStringList{"\"<code>a &lt;b&gt;</code>\"<BR>", "width=250"};
+        QTest::newRow("flash cards") << 5 << QStringList{"</b> 2 &lt; 3</p>"};
+        QTest::newRow("slider") << 6 << QStringList{"from 1% to 9%", "wrong.gif", "Depth<BR>"};
+        QTest::newRow("topics") << 7 << QStringList{"<A HREF=\"jump://One\">First</A> (One)"};
+        QTest::newRow("unknown") << 8 << QStringList{"This page type is not supported"};
+    }
+
+    void contentOfEveryType() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        PageRecord page;
+        switch (kind) {
+        case 0:
+        case 1:
+            page = makePage(QStringLiteral("CB"), QString(PageTypes::MultipleChoice),
+                            QString(kind == 0 ? PageStyles::CheckBoxes : PageStyles::RadioButtons));
+            page.ButtonCount = 2;
+            page.Buttons[1] = QStringLiteral("Yes");
+            page.Buttons[2] = QStringLiteral("No");
+            page.DetailCount = 1;
+            page.Details[1] = QStringLiteral("Rivers flow");
+            page.SetCheck(1, 1, true);
+            break;
+        case 2:
+            page = makePage(QStringLiteral("TS"), QString(PageTypes::TextEntry),
+                            QString(PageStyles::TextSelect));
+            page.InitialText = QStringLiteral("The <quick> fox runs");
+            page.CorrectText = QStringLiteral("fox");
+            break;
+        case 3:
+            page = makePage(QStringLiteral("PM"), QString(PageTypes::Prioritize),
+                            QString(PageStyles::PMatch));
+            page.CategoryCount = 2;
+            page.Categories[1] = QStringLiteral("Fruit");
+            page.Categories[2] = QStringLiteral("Empty");
+            page.ItemCount = 1;
+            page.Items[1] = {QStringLiteral("Apple & pear"), 1};
+            break;
+        case 4:
+            page = makePage(QStringLiteral("SA"), QString(PageTypes::TextEntry),
+                            QString(PageStyles::TextShortAnswer));
+            page.AnswerCount = 1;
+            page.Answers[1].Matches = QStringLiteral("a <b>\r\nsecond");
+            break;
+        case 5:
+            page = makePage(QStringLiteral("FC"), QString(PageTypes::Game),
+                            QString(PageStyles::FlashCard));
+            page.FlashCards.append({QStringLiteral("1 + 1"), QStringLiteral("2 < 3")});
+            break;
+        case 6:
+            page = makePage(QStringLiteral("SL"), QString(PageTypes::Slider),
+                            QString(PageStyles::Percent));
+            page.SliderCount = 1;
+            page.Sliders[1] = QStringLiteral("Depth");
+            page.Min = 1;
+            page.Max = 9;
+            page.DivisionCount = 2;
+            page.Divisions[2].Grade = QStringLiteral("WRONG");
+            break;
+        case 7:
+            page = makePage(QStringLiteral("TP"), QString(PageTypes::Topics));
+            page.SubtopicCount = 1;
+            page.Subtopics[1] = {QStringLiteral("First"), QStringLiteral("One")};
+            break;
+        default:
+            page = makePage(QStringLiteral("XX"), QStringLiteral("Odd type"));
+        }
+        const QString html = BookManagerReport::PageReport(page, false, true);
+        for (const QString& piece : expected)
+            QVERIFY2(html.contains(piece), qPrintable(piece + QStringLiteral("\n--\n") + html));
+    }
+
+    void rtfText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rtf");
+        QTest::newRow("groups and backslash") << "a{b}\\c" << "a\\{b\\}\\\\c";
+        QTest::newRow("code page") << QStringLiteral("\u00c9t\u00e9 \u2013") << "\\'c9t\\'e9 \\'96";
+        QTest::newRow("outside the code page") << QStringLiteral("\u03b1\u4e2d") << "\\u945?\\u20013?";
+    }
+
+    void rtfText() {
+        QFETCH(QString, text);
+        QFETCH(QString, rtf);
+        QCOMPARE(BookManagerReport::RTFText(text), rtf);
+    }
+
+    // One block per page, pop-up pages last; names and the title are RTF text, so that a
+    // reader of the file sees them as written.
+    void reviewTemplateHasABlockPerPage() {
+        gBook.Info.Title = QStringLiteral("R&D \u2013 \u00c9t\u00e9");
+        gBook.Info.Version = QStringLiteral("2.1");
+        addPage(makePage(QStringLiteral("Page 10"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("INFO")));
+        addPage(makePage(QStringLiteral("Intro {draft}"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Page 9 LESSONTITLE"), QString(PageTypes::BookPage)));
+        const QString rtfTemplate = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+            "\\f0 Review of LESSONTITLE version LESSONVERSION\\par\r\n"
+            "LESSONPAGE\\par Comments:\\par\r\nLESSONPAGE}");
+        const QString rtf = BookManagerReport::ReviewTemplateFrom(rtfTemplate);
+        QStringList order;
+        for (const QString& name : {QStringLiteral("Intro \\{draft\\}"), QStringLiteral("Page 9 LESSONTITLE"),
+                                    QStringLiteral("Page 10"), QStringLiteral("Pop")})
+            order << QString::number(rtf.indexOf(name + QStringLiteral("\\par Comments:")));
+        for (int i = 0; i < order.size(); ++i) QVERIFY2(order.at(i).toInt() > 0, qPrintable(rtf));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY2(order.at(i - 1).toInt() < order.at(i).toInt(), qPrintable(rtf));
+        const QString file = m_root.filePath(QStringLiteral("review.rtf"));
+        QVERIFY(Strings::WriteTextFile(file, rtf));
+        QProcess unrtf;
+        unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), file});
+        QVERIFY(unrtf.waitForFinished(20000));
+        // unrtf writes the code page's letters as Latin-1 bytes.
+        const QString plain = QString::fromLatin1(unrtf.readAllStandardOutput());
+        QVERIFY2(plain.contains(QStringLiteral("Review of R&D ")), qPrintable(plain));
+        QVERIFY(plain.contains(QStringLiteral("\u00c9t\u00e9 version 2.1")));
+        QVERIFY(plain.contains(QStringLiteral("Intro {draft}")));
+        QVERIFY(plain.contains(QStringLiteral("Page 9 LESSONTITLE")));
+        QVERIFY_THROWS_EXCEPTION(OrvaError,
+                                 BookManagerReport::ReviewTemplateFrom(QStringLiteral("{\\rtf1 x}")));
+    }
+
+    // Clicked links leave the report only for the link follower, and only when they are
+    // page, pop-up, web or mail links or files of the book.
+    void reportViewFollowsOnlyItsOwnKindsOfLinks_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("followed");
+        QTest::newRow("page") << "jump:///Intro" << "jump://Intro";
+        QTest::newRow("page with blank") << "jump:///Page%209" << "jump://Page 9";
+        QTest::newRow("pop-up, trailing slash") << "popup:///Note/" << "popup://Note";
+        QTest::newRow("page, host form") << "jump://intro" << "jump://intro";
+        QTest::newRow("web") << "https://example.org/a?b=1" << "https://example.org/a?b=1";
+        QTest::newRow("mail") << "mailto:ann@example.org" << "mailto:ann@example.org";
+        QTest::newRow("script") << "javascript:alert(1)" << "";
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
+        QTest::newRow("file outside the book") << "file:///etc/passwd" << "";
+        QTest::newRow("file of the book") << "file://BOOK/sub/notes.txt" << "file://BOOK/sub/notes.txt";
+    }
+
+    void reportViewFollowsOnlyItsOwnKindsOfLinks() {
+        QFETCH(QString, address);
+        QFETCH(QString, followed);
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/sub/notes.txt"), "notes"));
+        const QString real = QFileInfo(m_bookFolder).canonicalFilePath();
+        address.replace(QStringLiteral("BOOK"), real);
+        followed.replace(QStringLiteral("BOOK"), real);
+        QCOMPARE(PageReportWebPage::LinkToFollow(QUrl(address), m_bookFolder), followed);
+    }
+
+    // The report tab's view, made through the property tabs' factory, shows the current
+    // page's report; a clicked link is followed, not loaded, and nothing else navigates.
+    void reportViewShowsTheCurrentPage() {
+        PageReporter::InstallHooks();
+        addPage(makePage(QStringLiteral("Target"), QString(PageTypes::BookPage)));
+        gCurrentPage = makePage(QStringLiteral("Shown page"), QString(PageTypes::BookPage));
+        gCurrentPage.Text = QStringLiteral("<P>Report body <A HREF=\"jump://Target\">go</A></P>");
+        PageReporter* view = PageReporter::Instance();
+        QVERIFY(view);
+        QCOMPARE(view->cmdPrint->text(), t(TextKey::ButtonPrint));
+        QSignalSpy loaded(view->Page(), &QWebEnginePage::loadFinished);
+        view->Stuff();
+        QVERIFY(loaded.wait(20000));
+        QString html;
+        view->Page()->toHtml([&html](const QString& result) { html = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(!html.isEmpty(), 10000);
+        QVERIFY2(html.contains(QStringLiteral("Report body")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("Shown page")));
+        QVERIFY(!view->Page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+
+        QStringList links;
+        view->Page()->Follow = [&links](const QString& link) { links << link; };
+        PageReportWebPage* page = view->Page();
+        // Page links are written with an empty host, so that their names keep their case.
+        QVERIFY(html.contains(QStringLiteral("href=\"jump:///Target\"")));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("jump:///Target")),
+                                               QWebEnginePage::NavigationTypeLinkClicked, true));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("javascript:alert(1)")),
+                                               QWebEnginePage::NavigationTypeLinkClicked, true));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("jump://Other")),
+                                               QWebEnginePage::NavigationTypeLinkClicked, false));
+        // Not asked for by the program: a refresh or a frame's own load goes nowhere.
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("https://example.org/")),
+                                               QWebEnginePage::NavigationTypeRedirect, true));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("https://example.org/")),
+                                               QWebEnginePage::NavigationTypeOther, true));
+        QCOMPARE(links, QStringList{QStringLiteral("jump://Target")});
+        delete view;
+    }
+};
+
+int main(int argc, char** argv) {
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebSchemes::RegisterWebSchemes();
+    QApplication app(argc, argv);
+    TestReports test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_reports.moc"
