@@ -3,6 +3,7 @@
 
 #include "book/BookManagerOutline.h"
 #include "book/BookTexts.h"
+#include "book/FeedbackSlots.h"
 #include "editors/GradePicker.h"
 #include "editors/PropertyManager.h"
 #include "foundation/Strings.h"
@@ -64,7 +65,7 @@ w_TextEntryMatches::w_TextEntryMatches(QWidget* parent)
     connect(fFeedbackButton, &QPushButton::clicked, this, [this] {
         const int answer = MatchList->CurrentItem();
         if (answer > 0)
-            PropertyManager::FocusProperty(PropertyTab::Response, QString::number(answer));
+            PropertyManager::FocusProperty(PropertyTab::Response, FeedbackSlots::NumberId(answer));
     });
     for (QPlainTextEdit* box : {fAnswerTests, fComment})
         HTMLEditModule::WatchTextBox(box);
