@@ -224,6 +224,8 @@ int CurrentTab() {
     return gCurrentTab;
 }
 
+void noteChosenNames();
+
 void ShowTab(int tab) {
     if (gCurrentPage.Type.isEmpty()) return;
     if (tab < PropertyTab::Student || tab > PropertyTab::Scripts) return;
@@ -253,6 +255,9 @@ void ShowTab(int tab) {
     A_Utils::UpdateNavButtons();
     gCurrentTab = tab;
     if (!StudentMode) gLastAuthoringTab = tab;
+    // The editors are made only when an editing tab shows; after a page change shown on the
+    // student view or the report the strip still follows the new page's tabs.
+    if (chosenNames()[size_t(PropertyTab::Question)].isEmpty()) noteChosenNames();
     if (QWidget* shown = gShownTabForm) {
         A_Utils::LayoutChildForm(shown);
         shown->raise();
@@ -332,6 +337,16 @@ QString EditorNameFor(int tab, const QString& type, const QString& style) {
     }
 }
 
+// Notes which editors the current page's tabs take and lets the strip enable its tabs.
+void noteChosenNames() {
+    const QString& type = gCurrentPage.Type;
+    const QString& style = gCurrentPage.Style;
+    for (int tab :
+         {PropertyTab::Question, PropertyTab::Choices, PropertyTab::Response, PropertyTab::Hint})
+        chosenNames()[size_t(tab)] = EditorNameFor(tab, type, style);
+    if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->AdjustTabs();
+}
+
 void ChooseTabForms() {
     const QString& type = gCurrentPage.Type;
     const QString& style = gCurrentPage.Style;
@@ -339,10 +354,7 @@ void ChooseTabForms() {
                 EditorForm(EditorNameFor(PropertyTab::Choices, type, style)),
                 EditorForm(EditorNameFor(PropertyTab::Response, type, style)),
                 EditorForm(EditorNameFor(PropertyTab::Hint, type, style)));
-    for (int tab :
-         {PropertyTab::Question, PropertyTab::Choices, PropertyTab::Response, PropertyTab::Hint})
-        chosenNames()[size_t(tab)] = EditorNameFor(tab, type, style);
-    if (PropertyManagerForm* strip = PropertyManagerForm::Loaded()) strip->AdjustTabs();
+    noteChosenNames();
 }
 
 QString RegisteredEditorName(int tab) {

@@ -313,6 +313,19 @@ private slots:
         QCOMPARE(FakeEditor::loads.value("w_FeedbackChoice"), 3);
     }
 
+    // A page change shown on the student view makes no editors, yet the strip follows the
+    // new page: its editing tabs can be chosen at once.
+    void theTabsFollowThePageWhileTheStudentViewShows() {
+        registerFakes();
+        A_Utils::GotoPage(QStringLiteral("Intro"), false);
+        PropertyManager::ShowTab(PropertyTab::Info);
+        QCOMPARE(variableTabsEnabled(strip()), (QList<bool>{true, false, false, false}));
+        PropertyManager::ShowTab(PropertyTab::Student);
+        A_Utils::GotoPage(QStringLiteral("Quiz"), false);
+        QCOMPARE(gCurrentTab, int(PropertyTab::Student));
+        QCOMPARE(variableTabsEnabled(strip()), (QList<bool>{true, true, true, true}));
+    }
+
     void theTabsFollowThePagesTypeAndStyle_data() {
         QTest::addColumn<QString>("pageName");
         QTest::addColumn<QList<bool>>("enabled");
