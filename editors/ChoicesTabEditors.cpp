@@ -1,7 +1,7 @@
 // Registration of the drag, match, slider, text-entry and game editors.
 #include "editors/ChoicesTabEditors.h"
 
-#include "editors/PropertyManager.h"
+#include "editors/EditorRegistration.h"
 #include "editors/w_FlashCard.h"
 #include "editors/w_HangMan.h"
 #include "editors/w_Matches.h"
@@ -13,22 +13,15 @@
 
 namespace ChoicesTabEditors {
 
-namespace {
-template <typename Editor> void registerEditor(const char* name) {
-    PropertyManager::RegisterEditor(QLatin1String(name),
-                                    [](QWidget* parent) { return new Editor(parent); });
-}
-} // namespace
-
 void RegisterEditors() {
-    registerEditor<w_PrioritizeCategory>("w_PrioritizeCategory");
-    registerEditor<w_Matches>("w_Matches");
-    registerEditor<w_Sliders>("w_Sliders");
-    registerEditor<w_TextEntryMatches>("w_TextEntryMatches");
-    registerEditor<w_TextEntrySelect>("w_TextEntrySelect");
-    registerEditor<w_TextEntryEssay>("w_TextEntryEssay");
-    registerEditor<w_HangMan>("w_HangMan");
-    registerEditor<w_FlashCard>("w_FlashCard");
+    PropertyManager::RegisterEditorClass<w_PrioritizeCategory>("w_PrioritizeCategory");
+    PropertyManager::RegisterEditorClass<w_Matches>("w_Matches");
+    PropertyManager::RegisterEditorClass<w_Sliders>("w_Sliders");
+    PropertyManager::RegisterEditorClass<w_TextEntryMatches>("w_TextEntryMatches");
+    PropertyManager::RegisterEditorClass<w_TextEntrySelect>("w_TextEntrySelect");
+    PropertyManager::RegisterEditorClass<w_TextEntryEssay>("w_TextEntryEssay");
+    PropertyManager::RegisterEditorClass<w_HangMan>("w_HangMan");
+    PropertyManager::RegisterEditorClass<w_FlashCard>("w_FlashCard");
 }
 
 } // namespace ChoicesTabEditors

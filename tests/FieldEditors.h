@@ -13,14 +13,14 @@
 namespace FieldEditors {
 
 // A field an editor stand-in holds: a plain text box or a rich text field with its text.
-struct FieldSpec {
+struct FieldContent {
     bool rich = false;
     QString text;
 };
 
 // The fields each editor stand-in registers, by editor name; the control id is 1 for
 // every field, the index its place from 1.
-inline QHash<QString, QList<FieldSpec>> Fields;
+inline QHash<QString, QList<FieldContent>> Fields;
 // How often a stand-in was told to apply the table of contents.
 inline int TocUpdates = 0;
 
@@ -29,14 +29,14 @@ public:
     QList<QWidget*> fields;
 
     FieldsEditor(const QString& name, QWidget* parent) : PropertyTabForm(name, parent) {
-        for (const FieldSpec& spec : Fields.value(name)) {
-            if (spec.rich) {
+        for (const FieldContent& content : Fields.value(name)) {
+            if (content.rich) {
                 auto* field = new PrettyText(this);
                 field->SetReadOnly(false);
-                field->SetHTML(spec.text);
+                field->SetHTML(content.text);
                 fields << field;
             } else {
-                fields << new QPlainTextEdit(spec.text, this);
+                fields << new QPlainTextEdit(content.text, this);
             }
         }
     }

@@ -30,8 +30,8 @@
 namespace {
 
 using FieldEditors::FieldsEditor;
-using FieldEditors::FieldSpec;
-QHash<QString, QList<FieldSpec>>& s_fields = FieldEditors::Fields;
+using FieldEditors::FieldContent;
+QHash<QString, QList<FieldContent>>& s_fields = FieldEditors::Fields;
 
 const char* const kEditors[] = {"w_Common",     "w_QuestionTabQuestion",
                                 "w_CheckBoxes", "w_FeedbackChoice",

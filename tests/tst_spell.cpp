@@ -104,8 +104,8 @@ QString fileText(const QString& path) {
 // ---- the book-wide check ----
 
 using FieldEditors::FieldsEditor;
-using FieldEditors::FieldSpec;
-QHash<QString, QList<FieldSpec>>& s_fields = FieldEditors::Fields;
+using FieldEditors::FieldContent;
+QHash<QString, QList<FieldContent>>& s_fields = FieldEditors::Fields;
 
 const char* const kEditors[] = {"w_Common", "w_TopicsEditorPoplinkForm", "w_Script"};
 

@@ -467,8 +467,8 @@
     // ---- pictures and media ----
 
     // "name width=W height=H" as the page writes a picture.
-    function picture(spec, description, spots) {
-        var parts = /^(\S+)(?:\s+width=(\d+)\s+height=(\d+))?/i.exec(String(spec || '').trim());
+    function picture(source, description, spots) {
+        var parts = /^(\S+)(?:\s+width=(\d+)\s+height=(\d+))?/i.exec(String(source || '').trim());
         if (!parts) return null;
         var frame = make('div', 'orva-picture');
         var img = make('img');
