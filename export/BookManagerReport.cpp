@@ -962,6 +962,10 @@ QString LessonReportIconFolder() {
 }
 
 QString LessonTextReport(CSorter* sorter, const QString& mapperFileName) {
+    // Every page is named by its links many times over, and pictures come back on page
+    // after page: each is looked up once.
+    const BookManagerExportHTML::PageIndexScope pageIndex;
+    const BookManagerExportHTML::MediaLookupScope media;
     BeginReport(false, LessonReportIconFolder());
     clearWalkMarks();
     const BookInfoRecord& info = gBook.Info;
