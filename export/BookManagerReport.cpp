@@ -980,6 +980,9 @@ QString LessonTextReport(CSorter* sorter, const QString& mapperFileName) {
 
     emitLine(QStringLiteral("<html><head><title>LessonText for ") + esc(info.Title) +
              QStringLiteral(" | ") + kMakerSiteName + QStringLiteral("</title>"));
+    // Saved in Windows-1252, every other character as a numeric reference.
+    emitLine(QStringLiteral(
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"));
     emitLine(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"") + esc(folder) +
              QStringLiteral("LessonText.css\">"));
     emitLine(QStringLiteral("</head>"));

@@ -690,6 +690,7 @@ private slots:
     // book's picture in a browser.
     void savedLessonReportFindsItsStyleAndPictures() {
         lessonBook();
+        gBook.Info.Title = QStringLiteral("R&D \u2013 \u00c9t\u00e9 \u03a9");
         const QString file = m_bookFolder + QStringLiteral("/LessonText.html");
         QVERIFY(writeFile(file, Strings::EncodeAnsi(Strings::AnsiCharRefs(
                                     BookManagerReport::LessonTextReport(nullptr, QString())))));
@@ -718,6 +719,10 @@ private slots:
                 found = found || source.endsWith(QLatin1String(picture));
             QVERIFY2(found, picture);
         }
+        // Letters of the code page and beyond it read as written.
+        QCOMPARE(run(page, QStringLiteral("document.title")).toString(),
+                 QStringLiteral(
+                     "LessonText for R&D \u2013 \u00c9t\u00e9 \u03a9 | www.orva-author.example"));
         // The style sheet is in force.
         QCOMPARE(run(page, QStringLiteral("getComputedStyle(document.querySelector('h1')).color"))
                      .toString(),
