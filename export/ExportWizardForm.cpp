@@ -5,6 +5,7 @@
 #include "book/TypeDefsModule.h"
 #include "export/AutoPublish1Form.h"
 #include "export/AutoPublishForm.h"
+#include "export/BookManagerExportHTML.h"
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2FlashWizardForm.h"
 #include "export/OVX2HTMLWizardForm.h"
@@ -357,6 +358,8 @@ void InstallMenuHooks() {
     ShellHooks::ShowExportWizard = &ShowWizard;
     ShellHooks::ShowAutoPublish = &ShowAutoPublish;
     ShellHooks::ExportEPub = &ExportBatchModule::ExportEPub;
+    ShellHooks::SaveHTMLReport = &BookManagerExportHTML::SaveHTMLReport;
+    ShellHooks::SaveReviewTemplate = &BookManagerExportHTML::SaveReviewTemplate;
 }
 
 } // namespace ExportWindows

@@ -7,8 +7,7 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
-//                                                 the author reports, the batch export
+//   ShellHooks::ShowExportBatch                   the batch export
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
