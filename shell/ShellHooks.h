@@ -8,7 +8,6 @@
 //
 //   hook                                          provider still to come
 //   ShellHooks::ShowExportBatch                   the batch export
-//   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).
