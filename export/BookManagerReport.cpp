@@ -909,8 +909,14 @@ QString ReviewTemplateFrom(const QString& templateText) {
 }
 
 QString ReviewTemplate() {
-    return ReviewTemplateFrom(
-        Strings::ReadTextFile(FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"))));
+    const QString path = FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"));
+    // Run-time error "File not found".
+    if (!QFileInfo(path).isFile()) throw OrvaError(53, path);
+    try {
+        return ReviewTemplateFrom(Strings::ReadTextFile(path));
+    } catch (const OrvaError& error) {
+        throw OrvaError(error.number(), path + QStringLiteral(": ") + error.description());
+    }
 }
 
 namespace {

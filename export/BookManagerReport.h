@@ -71,7 +71,8 @@ QString RTFText(const QString& text);
 // the template replaced by the book's title and version. A template without "LESSONPAGE"
 // raises OrvaError.
 QString ReviewTemplateFrom(const QString& templateText);
-// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf.
+// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf; OrvaError naming the
+// file when it is missing or cannot be filled.
 QString ReviewTemplate();
 
 // Installs ShellHooks::PageReport.

@@ -958,6 +958,8 @@ private slots:
         const QStringList errors = boxTexts(boxes, BoxKind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(t(TextKey::ReportFail)));
+        QVERIFY2(errors.first().contains(QStringLiteral("/OADATA/LessonReviewTemplate.rtf: ")),
+                 qPrintable(errors.first()));
         QVERIFY(!QFileInfo::exists(second));
         QVERIFY(opened.isEmpty());
         endProgram();
