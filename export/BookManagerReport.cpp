@@ -762,7 +762,9 @@ void OutlineList(const BookRecord& book, const QVector<OutlineEntry>& outline,
 }
 
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader) {
-    BeginReport(true, FileNameModule::DataFolder());
+    // As a file URL, so that any letter of the folder's path stays part of the address.
+    BeginReport(true,
+                QUrl::fromLocalFile(FileNameModule::DataFolder()).toString(QUrl::FullyEncoded));
     if (withTitleTable) {
         emitLine(tableStart());
         emitLine(QStringLiteral("<tr><th>") + esc(text(TextKey::LessonTitle)) +

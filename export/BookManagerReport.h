@@ -14,7 +14,7 @@ namespace BookManagerReport {
 
 // The page's report: with the title table first a table of the book title and the present
 // time, then the page details. Page texts and links stay as stored (the report view follows
-// jump:// and popup:// links itself); icons come from the data folder.
+// jump:// and popup:// links itself); icons come from the data folder (as a file URL).
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader);
 
 // The complete lesson report of gBook: the title, the introduction, the about-book page, the
