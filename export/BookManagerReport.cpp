@@ -762,7 +762,9 @@ void OutlineList(const BookRecord& book, const QVector<OutlineEntry>& outline,
 }
 
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader) {
-    BeginReport(true, FileNameModule::DataFolder());
+    // As a file URL, so that any letter of the folder's path stays part of the address.
+    BeginReport(true,
+                QUrl::fromLocalFile(FileNameModule::DataFolder()).toString(QUrl::FullyEncoded));
     if (withTitleTable) {
         emitLine(tableStart());
         emitLine(QStringLiteral("<tr><th>") + esc(text(TextKey::LessonTitle)) +
@@ -909,8 +911,14 @@ QString ReviewTemplateFrom(const QString& templateText) {
 }
 
 QString ReviewTemplate() {
-    return ReviewTemplateFrom(
-        Strings::ReadTextFile(FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"))));
+    const QString path = FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"));
+    // Run-time error "File not found".
+    if (!QFileInfo(path).isFile()) throw OrvaError(53, path);
+    try {
+        return ReviewTemplateFrom(Strings::ReadTextFile(path));
+    } catch (const OrvaError& error) {
+        throw OrvaError(error.number(), path + QStringLiteral(": ") + error.description());
+    }
 }
 
 namespace {

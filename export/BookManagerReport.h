@@ -14,7 +14,7 @@ namespace BookManagerReport {
 
 // The page's report: with the title table first a table of the book title and the present
 // time, then the page details. Page texts and links stay as stored (the report view follows
-// jump:// and popup:// links itself); icons come from the data folder.
+// jump:// and popup:// links itself); icons come from the data folder (as a file URL).
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader);
 
 // The complete lesson report of gBook: the title, the introduction, the about-book page, the
@@ -71,7 +71,8 @@ QString RTFText(const QString& text);
 // the template replaced by the book's title and version. A template without "LESSONPAGE"
 // raises OrvaError.
 QString ReviewTemplateFrom(const QString& templateText);
-// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf.
+// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf; OrvaError naming the
+// file when it is missing or cannot be filled.
 QString ReviewTemplate();
 
 // Installs ShellHooks::PageReport.

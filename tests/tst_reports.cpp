@@ -730,6 +730,37 @@ private slots:
         QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join(QLatin1Char('\n'))));
     }
 
+    // The page report's icons come from the data folder and load in a browser, whatever the
+    // folder's path holds.
+    void pageReportIconsLoad() {
+        PageRecord popup =
+            makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("RIGHT"));
+        popup.Text = QStringLiteral("<P>Well done.</P>");
+        PageRecord boxes = makePage(QStringLiteral("CB"), QString(PageTypes::MultipleChoice),
+                                    QString(PageStyles::RadioButtons));
+        boxes.ButtonCount = 2;
+        boxes.DetailCount = 1;
+        boxes.Details[1] = QStringLiteral("Rivers flow");
+        boxes.SetCheck(1, 1, true);
+        const QString html = BookManagerReport::PageReport(popup, true, true) +
+                             BookManagerReport::PageReport(boxes, false, true);
+        const QString icons =
+            QUrl::fromLocalFile(FileNameModule::DataFolder()).toString(QUrl::FullyEncoded);
+        QVERIFY2(html.contains(QStringLiteral("src=\"") + icons + QStringLiteral("right.gif\"")),
+                 qPrintable(html));
+        WebTestPage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setHtml(QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>"),
+                     QUrl::fromLocalFile(m_bookFolder + QLatin1Char('/')));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(run(page, QStringLiteral("document.images.length")).toInt(), 5);
+        const QString missing =
+            run(page, QStringLiteral("Array.from(document.images).filter(i => !i.complete || "
+                                     "i.naturalWidth == 0).map(i => i.src).join(' ')"))
+                .toString();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
     // Clicked links leave the report only for the link follower, and only when they are
     // page, pop-up, web or mail links or files of the book.
     void reportViewFollowsOnlyItsOwnKindsOfLinks_data() {
@@ -958,6 +989,8 @@ private slots:
         const QStringList errors = boxTexts(boxes, BoxKind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(t(TextKey::ReportFail)));
+        QVERIFY2(errors.first().contains(QStringLiteral("/OADATA/LessonReviewTemplate.rtf: ")),
+                 qPrintable(errors.first()));
         QVERIFY(!QFileInfo::exists(second));
         QVERIFY(opened.isEmpty());
         endProgram();
