@@ -15,7 +15,6 @@
 namespace {
 
 const QByteArray kScheme(WebSchemes::SearchResults);
-const QByteArray kLinkScheme(WebSchemes::SearchResultLink);
 
 bool isOwnDocument(const QUrl& url) {
     return url.scheme().toLatin1() == kScheme;
@@ -35,16 +34,6 @@ public:
 
 private:
     const SearchResultsView* m_view;
-};
-
-// Row links are only decided on, never loaded; a scheme with a handler of its own is one
-// the engine hands to that decision instead of treating it as some outside program's.
-class RefuseEveryRequest : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    }
 };
 
 // Nothing outside the program's own document is ever fetched: no picture, style sheet,
@@ -85,7 +74,8 @@ SearchResultsView::SearchResultsView(QWidget* parent) : QWebEngineView(parent) {
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->installUrlSchemeHandler(kScheme, new DocumentHandler(this, m_profile));
-    m_profile->installUrlSchemeHandler(kLinkScheme, new RefuseEveryRequest(m_profile));
+    // Row links are only decided on, never loaded.
+    WebSchemes::RefuseLoadsOf(m_profile, WebSchemes::SearchResultLink);
     m_profile->setUrlRequestInterceptor(new OwnDocumentsOnly(m_profile));
     m_page = new SearchResultsPage(m_profile, this);
     setPage(m_page);

@@ -30,16 +30,6 @@ QString scriptLiteral(const QString& text) {
 
 constexpr int kAnswerMs = 2000;
 
-// Commands are only decided on, never loaded; a scheme with a handler of its own is one the
-// engine hands to that decision instead of to some outside program.
-class RefuseEveryRequest : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    }
-};
-
 } // namespace
 
 // --------------------------------------------------------------------------- the page
@@ -92,7 +82,8 @@ MovieHost::MovieHost(QWidget* parent) : QWidget(parent) {
     m_profile = new QWebEngineProfile(this);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->installUrlSchemeHandler(WebSchemes::MovieCommand, new RefuseEveryRequest(m_profile));
+    // Commands are only decided on, never loaded.
+    WebSchemes::RefuseLoadsOf(m_profile, WebSchemes::MovieCommand);
     m_view = new QWebEngineView(this);
     m_page = new MovieWebPage(m_profile, m_view);
     m_view->setPage(m_page);

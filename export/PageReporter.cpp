@@ -7,6 +7,7 @@
 #include "shell/A_UtilsMain.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/UC_HelpContextButton.h"
+#include "shell/WebSchemes.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -53,6 +55,9 @@ PageReportWebPage::PageReportWebPage(QObject* parent) : QWebEnginePage(parent) {
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Page and pop-up links are only decided on, never loaded.
+    WebSchemes::RefuseLoadsOf(profile(), WebSchemes::PageLink);
+    WebSchemes::RefuseLoadsOf(profile(), WebSchemes::PopupLink);
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool) { m_expectLoad = false; });
 }
 

@@ -2,7 +2,10 @@
 #include "shell/WebSchemes.h"
 
 #include <QCoreApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 
 namespace WebSchemes {
 namespace {
@@ -22,7 +25,21 @@ const SchemeRow kSchemes[] = {
     {PopupLink, QWebEngineUrlScheme::Syntax::Path, QWebEngineUrlScheme::LocalScheme},
 };
 
+class RefuseEveryRequest : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
 } // namespace
+
+void RefuseLoadsOf(QWebEngineProfile* profile, const char* scheme) {
+    const QByteArray name(scheme);
+    if (!profile->urlSchemeHandler(name))
+        profile->installUrlSchemeHandler(name, new RefuseEveryRequest(profile));
+}
 
 void RegisterWebSchemes() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -4,6 +4,8 @@
 // the table in WebSchemes.cpp.
 #pragma once
 
+class QWebEngineProfile;
+
 namespace WebSchemes {
 
 // The cross-book search's result page, served from the window's own copy of it.
@@ -22,5 +24,10 @@ inline constexpr char PopupLink[] = "popup";
 // Registers every scheme of the table and lets the web views share one graphics context,
 // as the web engine asks. Call once, before the application object is made.
 void RegisterWebSchemes();
+
+// Gives the scheme a handler on the profile that refuses every load. The engine hands a
+// click on a link of a scheme of the program's own to the page's navigation decision only
+// when the scheme has a handler; without one it blocks the click and blanks the view.
+void RefuseLoadsOf(QWebEngineProfile* profile, const char* scheme);
 
 } // namespace WebSchemes

@@ -839,6 +839,53 @@ private slots:
         delete view;
     }
 
+    // A click in the shown report reaches the link follower, and the report stays on
+    // screen: the engine must not block the program's own link kinds as unknown programs.
+    void clickedLinkInTheViewIsFollowed_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("followed");
+        QTest::newRow("page") << "jump:///Page 5" << "jump://Page 5";
+        QTest::newRow("pop-up") << "popup:///Note One" << "popup://Note One";
+        QTest::newRow("mail") << "mailto:ann@example.org" << "mailto:ann@example.org";
+        QTest::newRow("web") << "https://example.org/" << "https://example.org/";
+        QTest::newRow("file of the book") << "sub/notes.txt" << "file://BOOK/sub/notes.txt";
+    }
+
+    void clickedLinkInTheViewIsFollowed() {
+        QFETCH(QString, address);
+        QFETCH(QString, followed);
+        QVERIFY(writeFile(m_bookFolder + QStringLiteral("/sub/notes.txt"), "notes"));
+        gBook.Path = m_bookFolder + QStringLiteral("/book.ovx");
+        followed.replace(QStringLiteral("BOOK"), QFileInfo(m_bookFolder).canonicalFilePath());
+        QWebEngineView view;
+        auto* page = new PageReportWebPage(&view);
+        view.setPage(page);
+        QStringList links;
+        page->Follow = [&links](const QString& link) { links << link; };
+        view.resize(400, 300);
+        view.show();
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        // One link over the whole view, so that a click anywhere lands on it.
+        const QUrl base = QUrl::fromLocalFile(m_bookFolder + QLatin1Char('/'));
+        page->ShowHTML(QStringLiteral("<html><body style=\"margin:0\"><a href=\"") + address +
+                           QStringLiteral("\" style=\"display:block;width:400px;height:300px\">"
+                                          "go</a></body></html>"),
+                       base);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.takeFirst().at(0).toBool());
+        QTRY_VERIFY(view.focusProxy());
+        QTest::qWait(200);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(200, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(links, QStringList{followed}, 10000);
+        QTest::qWait(300);
+        QVERIFY2(!page->url().toString().contains(QStringLiteral("blocked")),
+                 qPrintable(page->url().toString()));
+        QString html;
+        page->toHtml([&html](const QString& result) { html = result; });
+        QTRY_VERIFY_WITH_TIMEOUT(!html.isEmpty(), 10000);
+        QVERIFY2(html.contains(QStringLiteral(">go</a>")), qPrintable(html));
+    }
+
     // ---- the File menu's report commands, in the program as the author starts it
 
 private:
