@@ -424,6 +424,9 @@ private slots:
         QVERIFY2(printed.contains(kTitle), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("- Page 1 -")));
         QVERIFY(printed.contains(QStringLiteral("3/4/2026")));
+        // The boxes' texts keep their size on the printer's page: whole, not cut short.
+        for (const char* name : {"Contents", "Middle", "Later", "Set", "Next"})
+            QVERIFY2(printed.contains(QLatin1String(name)), name);
         ORVAAuthorForm::Loaded()->mnuMapperBWMode->trigger();
         shell.stop();
     }
