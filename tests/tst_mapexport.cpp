@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineSettings>
 
 using TestPages::page;
 using TestPages::row;
@@ -327,6 +328,20 @@ private slots:
         QVERIFY(run(view, QStringLiteral("document.querySelector('.branch').textContent")).toString() ==
                 QStringLiteral("R&D \"best\""));
         QVERIFY2(view.errors.isEmpty(), qPrintable(view.errors.join('\n')));
+
+        // A browser that lets no file page read the files beside it: the page offers to
+        // pick the report and draws nothing by itself, without a script error of its own.
+        WebTestPage strict;
+        strict.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        QVERIFY(load(strict, QUrl::fromLocalFile(folder + QStringLiteral("mapper.html"))));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run(strict, QStringLiteral("getComputedStyle(document.getElementById('chooser')).display"))
+                .toString(),
+            QStringLiteral("block"), 5000);
+        QCOMPARE(run(strict, QStringLiteral("document.querySelectorAll('.page').length")).toInt(), 0);
+        QCOMPARE(run(strict, QStringLiteral("document.title")).toString(), kTitle);
+        for (const QString& error : std::as_const(strict.errors))
+            QVERIFY2(error.contains(QStringLiteral("report-mapper.xml")), qPrintable(error));
     }
 
     // A folder that cannot be written is a failure, with a red line in the log.
