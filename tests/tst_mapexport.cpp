@@ -14,6 +14,7 @@
 #include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/CStatusLog.h"
+#include "foundation/WinAPI.h"
 #include "map/FlowChartPrintForm.h"
 #include "map/FlowDiagram.h"
 #include "map/UC_Mapper.h"
@@ -472,15 +473,28 @@ private slots:
         QVERIFY(!QFile::exists(dialog.file));
         QCOMPARE(fillInPreview, MapperModule::Color(contents->BackgroundColor()));
 
-        bool closed = false;
-        WhenModalShows<FlowChartPrintForm>([&](FlowChartPrintForm* form) {
-            Press(form->cmdPrint);
-            closed = !form->isVisible();
-        });
-        ORVAAuthorForm::Loaded()->mnuMapperPrintPreview->trigger();
-        QVERIFY(closed);
+        QVERIFY(printFromThePreview());
         QCOMPARE(dialog.asked, 1);
         QVERIFY(QString::fromUtf8(pdfText(dialog.file)).contains(QStringLiteral("- Page 1 -")));
+        shell.stop();
+    }
+
+    // A print that fails is told, whether started from the menu or from the preview, and
+    // the map is back in screen colours.
+    void aFailedPrintIsTold() {
+        WinAPI::ScriptedBoxes boxes;
+        EditingShell shell;
+        FlowChartPage* contents = startShell(shell);
+        QVERIFY(contents);
+        QTemporaryDir out;
+        PdfPrinterDialog dialog(out.filePath(QStringLiteral("no such folder/map.pdf")));
+        ORVAAuthorForm::Loaded()->mnuMapperPrint->trigger();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().at(0).text, LanguageOA::Text(TextKey::MapperPrintFailed));
+        QVERIFY(printFromThePreview());
+        QCOMPARE(boxes.shown().size(), 2);
+        QCOMPARE(boxes.shown().at(1).text, LanguageOA::Text(TextKey::MapperPrintFailed));
+        QCOMPARE(contents->ChartNode->FillColor(), MapperModule::Color(contents->BackgroundColor()));
         shell.stop();
     }
 
@@ -544,6 +558,18 @@ private slots:
     }
 
 private:
+    // Opens the preview from the Mapper menu and presses Print; answers whether the
+    // window closed.
+    static bool printFromThePreview() {
+        bool closed = false;
+        WhenModalShows<FlowChartPrintForm>([&](FlowChartPrintForm* form) {
+            Press(form->cmdPrint);
+            closed = !form->isVisible();
+        });
+        ORVAAuthorForm::Loaded()->mnuMapperPrintPreview->trigger();
+        return closed;
+    }
+
     // The main window with the map installed and built for the fixture book; answers the
     // map page of Contents.
     FlowChartPage* startShell(EditingShell& shell) {
