@@ -70,8 +70,9 @@ public:
     ~FlowChartPrintForm() override;
 
     void TranslateSelf() override;
-    // Whether Print printed the map.
+    // Whether Print printed the map, or tried and failed.
     bool Printed() const { return m_printed; }
+    bool PrintFailed() const { return m_failed; }
 
     PrnFlow* PrnFlow1;
     QPrintPreviewWidget* Preview = nullptr;
@@ -85,4 +86,5 @@ private:
     void cmdPrint_Click();
     std::unique_ptr<QPrinter> m_previewPrinter;
     bool m_printed = false;
+    bool m_failed = false;
 };

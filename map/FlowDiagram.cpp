@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScrollBar>
@@ -127,7 +128,13 @@ void DiagramNode::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
             painter->drawRect(r);
     }
     painter->setPen(Qt::black);
-    if (m_diagram) painter->setFont(m_diagram->font());
+    if (m_diagram) {
+        // The text is sized in scene pixels, so that it keeps its size against the boxes
+        // on whatever the scene is drawn on (a printer's page, a picture).
+        QFont font = m_diagram->font();
+        font.setPixelSize(QFontInfo(m_diagram->font()).pixelSize());
+        painter->setFont(font);
+    }
     QString shown = m_text;
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
     const QString elided =

@@ -227,6 +227,7 @@ void FlowChartPrintForm::ShowPages() {
 void FlowChartPrintForm::cmdPrint_Click() {
     m_printed = PrnFlow1->PrintDoc();
     if (!m_printed && PrnFlow1->Cancelled()) return;
+    m_failed = !m_printed;
     QCoreApplication::processEvents();
     if (m_printed)
         accept();
@@ -295,7 +296,7 @@ bool UC_Mapper::PrintFlowChart(bool showPreview) {
         WinAPI::CenterForm(&form, window());
         form.exec();
         printed = form.Printed();
-        cancelled = !printed;
+        cancelled = !printed && !form.PrintFailed();
     } else {
         printed = prn->PrintDoc();
         cancelled = prn->Cancelled();

@@ -14,6 +14,7 @@
 #include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/CStatusLog.h"
+#include "foundation/WinAPI.h"
 #include "map/FlowChartPrintForm.h"
 #include "map/FlowDiagram.h"
 #include "map/UC_Mapper.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineSettings>
 
 using TestPages::page;
 using TestPages::row;
@@ -327,6 +329,20 @@ private slots:
         QVERIFY(run(view, QStringLiteral("document.querySelector('.branch').textContent")).toString() ==
                 QStringLiteral("R&D \"best\""));
         QVERIFY2(view.errors.isEmpty(), qPrintable(view.errors.join('\n')));
+
+        // A browser that lets no file page read the files beside it: the page offers to
+        // pick the report and draws nothing by itself, without a script error of its own.
+        WebTestPage strict;
+        strict.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        QVERIFY(load(strict, QUrl::fromLocalFile(folder + QStringLiteral("mapper.html"))));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run(strict, QStringLiteral("getComputedStyle(document.getElementById('chooser')).display"))
+                .toString(),
+            QStringLiteral("block"), 5000);
+        QCOMPARE(run(strict, QStringLiteral("document.querySelectorAll('.page').length")).toInt(), 0);
+        QCOMPARE(run(strict, QStringLiteral("document.title")).toString(), kTitle);
+        for (const QString& error : std::as_const(strict.errors))
+            QVERIFY2(error.contains(QStringLiteral("report-mapper.xml")), qPrintable(error));
     }
 
     // A folder that cannot be written is a failure, with a red line in the log.
@@ -424,6 +440,9 @@ private slots:
         QVERIFY2(printed.contains(kTitle), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("- Page 1 -")));
         QVERIFY(printed.contains(QStringLiteral("3/4/2026")));
+        // The boxes' texts keep their size on the printer's page: whole, not cut short.
+        for (const char* name : {"Contents", "Middle", "Later", "Set", "Next"})
+            QVERIFY2(printed.contains(QLatin1String(name)), name);
         ORVAAuthorForm::Loaded()->mnuMapperBWMode->trigger();
         shell.stop();
     }
@@ -454,15 +473,28 @@ private slots:
         QVERIFY(!QFile::exists(dialog.file));
         QCOMPARE(fillInPreview, MapperModule::Color(contents->BackgroundColor()));
 
-        bool closed = false;
-        WhenModalShows<FlowChartPrintForm>([&](FlowChartPrintForm* form) {
-            Press(form->cmdPrint);
-            closed = !form->isVisible();
-        });
-        ORVAAuthorForm::Loaded()->mnuMapperPrintPreview->trigger();
-        QVERIFY(closed);
+        QVERIFY(printFromThePreview());
         QCOMPARE(dialog.asked, 1);
         QVERIFY(QString::fromUtf8(pdfText(dialog.file)).contains(QStringLiteral("- Page 1 -")));
+        shell.stop();
+    }
+
+    // A print that fails is told, whether started from the menu or from the preview, and
+    // the map is back in screen colours.
+    void aFailedPrintIsTold() {
+        WinAPI::ScriptedBoxes boxes;
+        EditingShell shell;
+        FlowChartPage* contents = startShell(shell);
+        QVERIFY(contents);
+        QTemporaryDir out;
+        PdfPrinterDialog dialog(out.filePath(QStringLiteral("no such folder/map.pdf")));
+        ORVAAuthorForm::Loaded()->mnuMapperPrint->trigger();
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().at(0).text, LanguageOA::Text(TextKey::MapperPrintFailed));
+        QVERIFY(printFromThePreview());
+        QCOMPARE(boxes.shown().size(), 2);
+        QCOMPARE(boxes.shown().at(1).text, LanguageOA::Text(TextKey::MapperPrintFailed));
+        QCOMPARE(contents->ChartNode->FillColor(), MapperModule::Color(contents->BackgroundColor()));
         shell.stop();
     }
 
@@ -526,6 +558,18 @@ private slots:
     }
 
 private:
+    // Opens the preview from the Mapper menu and presses Print; answers whether the
+    // window closed.
+    static bool printFromThePreview() {
+        bool closed = false;
+        WhenModalShows<FlowChartPrintForm>([&](FlowChartPrintForm* form) {
+            Press(form->cmdPrint);
+            closed = !form->isVisible();
+        });
+        ORVAAuthorForm::Loaded()->mnuMapperPrintPreview->trigger();
+        return closed;
+    }
+
     // The main window with the map installed and built for the fixture book; answers the
     // map page of Contents.
     FlowChartPage* startShell(EditingShell& shell) {
