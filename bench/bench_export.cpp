@@ -20,6 +20,7 @@
 #include "export/BookManagerExportHTMLLesson.h"
 #include "export/BookManagerReport.h"
 #include "export/ExportBatchModuleEPub.h"
+#include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
 #include "foundation/AtomicFile.h"
@@ -461,17 +462,41 @@ bool timeReport(const char* label, const QString& folder, const QString& name, i
     return saved;
 }
 
-// The map report (report-mapper.xml and mapper.html) written from the built map, against
-// plain writes of the same files. Timed here once the map report's writer is part of the
-// program; until then there is nothing to time.
-void timeMapReport(UC_Mapper& map, const QString& folder, int repeat, int pages,
+// The map report (report-mapper.xml and mapper.html) written from the built map into a
+// fresh book folder each time, and again over the unchanged files, against plain writes
+// of the same two files. Answers false when the report could not be written.
+bool timeMapReport(UC_Mapper& map, const QString& folder, int repeat, int pages,
                    double readSeconds) {
-    Q_UNUSED(map)
-    Q_UNUSED(folder)
-    Q_UNUSED(repeat)
-    Q_UNUSED(pages)
-    Q_UNUSED(readSeconds)
-    std::printf("%-22s %10s\n", "map report", "(not built yet)");
+    const QString root = folder + QStringLiteral("/map report/");
+    const QString bookFolder = root + Strings::BaseNameOf(gBook.Path) + QLatin1Char('/');
+    bool written = true;
+    const double fresh = Best(
+        repeat,
+        [&] {
+            CStatusLog log;
+            written = written && ExportBatchModule::WriteMapperReport(
+                                     log, map, root, QStringLiteral("mapper.html"));
+        },
+        [&] { QDir(root).removeRecursively(); });
+    const double again = Best(repeat, [&] {
+        CStatusLog log;
+        written = written &&
+                  ExportBatchModule::WriteMapperReport(log, map, root, QStringLiteral("mapper.html"));
+    });
+    const auto bytesOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray xml = bytesOf(bookFolder + QStringLiteral("report-mapper.xml"));
+    const QByteArray page = bytesOf(bookFolder + QStringLiteral("mapper.html"));
+    const double plain = plainWriteOf(folder + QStringLiteral("/plain-report-mapper.xml"), xml, repeat) +
+                         plainWriteOf(folder + QStringLiteral("/plain-mapper.html"), page, repeat);
+    row("map report", fresh, pages, readSeconds, plain);
+    row("map report again", again, pages, readSeconds, plain);
+    row("plain write of it", plain, pages, readSeconds, plain);
+    std::printf("%-22s %.2f MB\n", "", (xml.size() + page.size()) / 1e6);
+    if (!written || xml.isEmpty()) std::printf("the map report was not written\n");
+    return written && !xml.isEmpty();
 }
 
 // The author reports as the batch export writes them (the lesson report with its map page
@@ -506,7 +531,7 @@ int runReports(const Options& options, int pages, double readSeconds) {
     map.resize(1200, 800);
     const double mapSeconds = Best(options.repeat, [&] { map.BuildChart(); });
     row("map build", mapSeconds, pages, readSeconds, 0);
-    timeMapReport(map, folder, options.repeat, pages, readSeconds);
+    if (!timeMapReport(map, folder, options.repeat, pages, readSeconds)) ++failed;
     std::printf("reports written into %s\n", qPrintable(folder));
     return failed;
 }
