@@ -5,6 +5,7 @@
 #include "book/TypeDefsModule.h"
 #include "export/AutoPublish1Form.h"
 #include "export/AutoPublishForm.h"
+#include "export/ExportBatchForm.h"
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2FlashWizardForm.h"
 #include "export/OVX2HTMLWizardForm.h"
@@ -357,6 +358,7 @@ void InstallMenuHooks() {
     ShellHooks::ShowExportWizard = &ShowWizard;
     ShellHooks::ShowAutoPublish = &ShowAutoPublish;
     ShellHooks::ExportEPub = &ExportBatchModule::ExportEPub;
+    ShellHooks::ShowExportBatch = [] { ExportBatchForm::ShowWindow(); };
 }
 
 } // namespace ExportWindows

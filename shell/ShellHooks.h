@@ -7,8 +7,8 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::SaveHTMLReport, SaveReviewTemplate, ShowExportBatch
-//                                                 the author reports, the batch export
+//   ShellHooks::SaveHTMLReport, SaveReviewTemplate
+//                                                 the author reports
 //   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
