@@ -283,6 +283,17 @@ private slots:
         KeepTestOutput(web(), QStringLiteral("batch"));
     }
 
+    // Without a web directory nothing runs: the books would land in the file system's root.
+    void anEmptyWebDirectoryIsRefused() {
+        ExportBatchForm* form = openBatchWindow();
+        QVERIFY(form);
+        form->txtDEFAULTDESTPATH->setText(QStringLiteral("  "));
+        Press(form->cmdBuild);
+        QCOMPARE(boxTexts(), QStringList{LanguageOA::Text(TextKey::FolderDest)});
+        QVERIFY(!StatusLogForm::Instance());
+        QVERIFY(form->cmdBuild->isEnabled());
+    }
+
     void aFailingWriterIsLoggedAndTheRunGoesOn() {
         const QStringList books{book(QStringLiteral("first.ovx")),
                                 book(QStringLiteral("second.ovx"))};
