@@ -1,12 +1,14 @@
 // Times the exports of a book against the plain read and scan of its book file and
 // against writing the same output bytes with plain file writes or copies.
-//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] [--epub FILE] [--keep]
-//                [--repeat R]
+//   bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] [--epub FILE]
+//                [--reports DIR] [--keep] [--repeat R]
 // --xml: the Flash and jQuery exports into DIR/flash/ and DIR/jquery/ (a temporary folder
 // when no DIR is named). --html: the interactive HTML lesson into DIR (the lesson in
 // DIR/<book>/, its shared files in DIR/share/), against plain copies of the same files.
 // --epub: the e-book export, the e-book copied to FILE, against Info-ZIP's zip over the
 // same work folder (zip -X0 of mimetype, then zip -X -r of META-INF and OEBPS).
+// --reports: the lesson report and the review template written into DIR, and the lesson
+// map built on a hidden map, each beside a plain write of the same bytes into DIR.
 // Without an output option every export but the e-book runs.
 #include "bench/BenchCommon.cpp"
 #include "bench/BookGenerator.cpp"
@@ -16,17 +18,22 @@
 #include "book/MediaPaths.h"
 #include "export/BookManagerExportHTML.h"
 #include "export/BookManagerExportHTMLLesson.h"
+#include "export/BookManagerReport.h"
 #include "export/ExportBatchModuleEPub.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/CSorter.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ProgressModule.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
+#include "map/UC_Mapper.h"
 #include "uitext/LanguageOA.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -50,12 +57,13 @@ struct Options : BenchCommon::BookOptions {
     QString htmlFolder;
     bool keep = false;
     QString epubFile;
+    QString reportsFolder;
 };
 
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "%s\nusage: bench_export [--pages N | --book FILE] [--xml [DIR]] [--html [DIR]] "
-                 "[--epub FILE] [--keep] [--repeat R]\n",
+                 "[--epub FILE] [--reports DIR] [--keep] [--repeat R]\n",
                  why);
     std::exit(2);
 }
@@ -78,13 +86,17 @@ Options parseArguments(const QStringList& args) {
             takeOutput(args, i, o.html, o.htmlFolder);
         } else if (a == QLatin1String("--epub")) {
             o.epubFile = QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
+        } else if (a == QLatin1String("--reports")) {
+            o.reportsFolder =
+                QFileInfo(BenchCommon::OptionValue(args, i, usage)).absoluteFilePath();
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
             usage("unknown argument");
         }
     }
-    if (!o.xml && !o.html && o.epubFile.isEmpty()) o.xml = o.html = true;
+    if (!o.xml && !o.html && o.epubFile.isEmpty() && o.reportsFolder.isEmpty())
+        o.xml = o.html = true;
     return o;
 }
 
@@ -420,10 +432,91 @@ int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bo
     return errors;
 }
 
+// The bytes written plainly into a new file: the floor a report's save is measured against.
+double plainWriteOf(const QString& path, const QByteArray& bytes, int repeat) {
+    return Best(repeat, [&] {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) std::exit(1);
+    });
+}
+
+// A report built and saved as the program saves it, against a plain write of its bytes.
+// Answers false when the save failed.
+bool timeReport(const char* label, const QString& folder, const QString& name, int repeat,
+                int pages, double readSeconds, const std::function<QByteArray()>& build) {
+    QByteArray bytes;
+    const QString path = folder + QLatin1Char('/') + name;
+    bool saved = true;
+    const double buildSeconds = Best(repeat, [&] { bytes = build(); });
+    const double saveSeconds = Best(repeat, [&] {
+        bytes = build();
+        saved = saved && AtomicFile::Write(path, bytes);
+    });
+    const double plainSeconds =
+        plainWriteOf(folder + QStringLiteral("/plain-") + name, bytes, repeat);
+    row(label, buildSeconds, pages, readSeconds, plainSeconds);
+    row((QByteArray(label) + " saved").constData(), saveSeconds, pages, readSeconds, plainSeconds);
+    row("plain write of it", plainSeconds, pages, readSeconds, plainSeconds);
+    std::printf("%-22s %.2f MB\n", "", bytes.size() / 1e6);
+    return saved;
+}
+
+// The map report (report-mapper.xml and mapper.html) written from the built map, against
+// plain writes of the same files. Timed here once the map report's writer is part of the
+// program; until then there is nothing to time.
+void timeMapReport(UC_Mapper& map, const QString& folder, int repeat, int pages,
+                   double readSeconds) {
+    Q_UNUSED(map)
+    Q_UNUSED(folder)
+    Q_UNUSED(repeat)
+    Q_UNUSED(pages)
+    Q_UNUSED(readSeconds)
+    std::printf("%-22s %10s\n", "map report", "(not built yet)");
+}
+
+// The author reports as the batch export writes them (the lesson report with its map page
+// named, the review template) and the lesson map built on a hidden map, into folder.
+// Answers the number of reports that could not be saved.
+int runReports(const Options& options, int pages, double readSeconds) {
+    const QString folder = options.reportsFolder;
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "%s cannot be made\n", qPrintable(folder));
+        return 1;
+    }
+    int failed = 0;
+    const QString lessonName = Strings::BaseNameOf(gBook.Path);
+    {
+        gBatchRunning = true;
+        if (!timeReport("lesson report", folder, lessonName + QStringLiteral(" LessonText.html"),
+                        options.repeat, pages, readSeconds, [] {
+                            CSorter sections;
+                            return Strings::EncodeAnsi(
+                                Strings::AnsiCharRefs(BookManagerReport::LessonTextReport(
+                                    &sections, QStringLiteral("mapper.html"))));
+                        }))
+            ++failed;
+        gBatchRunning = false;
+    }
+    if (!timeReport("review template", folder, lessonName + QStringLiteral(" Review.rtf"),
+                    options.repeat, pages, readSeconds,
+                    [] { return Strings::EncodeAnsi(BookManagerReport::ReviewTemplate()); }))
+        ++failed;
+
+    UC_Mapper map;
+    map.resize(1200, 800);
+    const double mapSeconds = Best(options.repeat, [&] { map.BuildChart(); });
+    row("map build", mapSeconds, pages, readSeconds, 0);
+    timeMapReport(map, folder, options.repeat, pages, readSeconds);
+    std::printf("reports written into %s\n", qPrintable(folder));
+    return failed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The lesson map is a widget, even hidden.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const Options options = parseArguments(app.arguments());
     WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
         std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
@@ -458,7 +551,9 @@ int main(int argc, char** argv) {
     int errors = 0;
     if (options.xml) errors += runPlayerExports(options, work, lessonName, pages, readSeconds);
     if (options.html) errors += runLessonExport(options, work, path, pages, readSeconds);
-    if (!options.epubFile.isEmpty()) errors += runEPubExport(options, work, path, pages, readSeconds);
+    if (!options.epubFile.isEmpty())
+        errors += runEPubExport(options, work, path, pages, readSeconds);
+    if (!options.reportsFolder.isEmpty()) errors += runReports(options, pages, readSeconds);
     if (errors > 0) std::printf("%d error lines were logged by the exports\n", errors);
     if (options.keep && (options.xmlFolder.isEmpty() || options.htmlFolder.isEmpty()))
         work.setAutoRemove(false);

@@ -115,4 +115,12 @@ QString JSListVar(const QString& name, int first, int last, const QStringList& t
 // The data folder's html folder, ending in "/".
 QString TemplateFolder();
 
+// ---- the author reports ----
+
+// File > Save HTML Report...: the lesson report of the open book saved where the author
+// chooses, then opened when the author wants it.
+void SaveHTMLReport();
+// File > Save Review Template...: the review template of the open book saved and opened.
+void SaveReviewTemplate();
+
 } // namespace BookManagerExportHTML

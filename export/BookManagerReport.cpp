@@ -11,6 +11,7 @@
 #include "foundation/Colors.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
+#include "foundation/ProgressModule.h"
 #include "foundation/Strings.h"
 #include "shell/HelpModule.h"
 #include "shell/ShellHooks.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <cmath>
 
 namespace BookManagerReport {
@@ -760,7 +762,9 @@ void OutlineList(const BookRecord& book, const QVector<OutlineEntry>& outline,
 }
 
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader) {
-    BeginReport(true, FileNameModule::DataFolder());
+    // As a file URL, so that any letter of the folder's path stays part of the address.
+    BeginReport(true,
+                QUrl::fromLocalFile(FileNameModule::DataFolder()).toString(QUrl::FullyEncoded));
     if (withTitleTable) {
         emitLine(tableStart());
         emitLine(QStringLiteral("<tr><th>") + esc(text(TextKey::LessonTitle)) +
@@ -907,8 +911,162 @@ QString ReviewTemplateFrom(const QString& templateText) {
 }
 
 QString ReviewTemplate() {
-    return ReviewTemplateFrom(
-        Strings::ReadTextFile(FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"))));
+    const QString path = FileNameModule::DataFile(QStringLiteral("LessonReviewTemplate.rtf"));
+    // Run-time error "File not found".
+    if (!QFileInfo(path).isFile()) throw OrvaError(53, path);
+    try {
+        return ReviewTemplateFrom(Strings::ReadTextFile(path));
+    } catch (const OrvaError& error) {
+        throw OrvaError(error.number(), path + QStringLiteral(": ") + error.description());
+    }
+}
+
+namespace {
+
+// The maker's site, named in the lesson report's title.
+const QLatin1String kMakerSiteName("www.orva-author.example");
+
+// A text inside an HTML comment: "--" would end the comment early.
+QString commentText(QString value) {
+    while (value.contains(QLatin1String("--")))
+        value.replace(QLatin1String("--"), QLatin1String("- -"));
+    return value;
+}
+
+void clearWalkMarks() {
+    for (PageEntry& entry : gBook.Pages)
+        entry.Processed = false;
+}
+
+void externalLinksTable() {
+    CSorter links;
+    for (const PageEntry& entry : std::as_const(gBook.Pages))
+        CollectExternalLinks(links, entry.Text, entry.Name);
+    if (links.Count() == 0) {
+        emitLine(QStringLiteral("None."));
+        return;
+    }
+    links.Sort();
+    emitLine(QStringLiteral("<table class=external_links border=1 width=100% cellspacing=0 "
+                            "cellpadding=2>"));
+    emitLine(QStringLiteral("<tr><th>website</th><th>link</th><th>Used in this page</th></tr>"));
+    for (int i = 1; i <= links.Count(); ++i)
+        emitLine(links.Item(i).toString());
+    emitLine(QStringLiteral("</table>"));
+}
+
+void sectionUnlessWritten(int row, CSorter* sorter) {
+    if (!gBook.HasPage(row) || gBook.Page(row).Processed) return;
+    PageSection(row, isPopup(gBook.Page(row)) ? nullptr : sorter);
+}
+
+} // namespace
+
+QString LessonReportIconFolder() {
+    if (gBatchRunning) return QStringLiteral("../share/");
+    return QUrl::fromLocalFile(FileNameModule::DataFile(QStringLiteral("share")))
+               .toString(QUrl::FullyEncoded) +
+           QLatin1Char('/');
+}
+
+QString LessonTextReport(CSorter* sorter, const QString& mapperFileName) {
+    // Every page is named by its links many times over, and pictures come back on page
+    // after page: each is looked up once.
+    const BookManagerExportHTML::PageIndexScope pageIndex;
+    const BookManagerExportHTML::MediaLookupScope media;
+    BeginReport(false, LessonReportIconFolder());
+    clearWalkMarks();
+    const BookInfoRecord& info = gBook.Info;
+    const QString folder = state().iconFolder;
+
+    emitLine(QStringLiteral(" <!--") + commentText(text(TextKey::ORVAAuthorCopyright)) +
+             QStringLiteral("-->"));
+    emitLine(QStringLiteral("<!--") +
+             commentText(Strings::PrintF(text(TextKey::ReportVersionDate), info.CreateDate,
+                                         info.ModifyDate)) +
+             QStringLiteral("-->"));
+
+    emitLine(QStringLiteral("<html><head><title>LessonText for ") + esc(info.Title) +
+             QStringLiteral(" | ") + kMakerSiteName + QStringLiteral("</title>"));
+    // Saved in Windows-1252, every other character as a numeric reference.
+    emitLine(QStringLiteral(
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"));
+    emitLine(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"") + esc(folder) +
+             QStringLiteral("LessonText.css\">"));
+    emitLine(QStringLiteral("</head>"));
+    emitLine(QStringLiteral("<BODY>"));
+
+    emitLine(QStringLiteral("<table  border=0 width=100% cellspacing=0><TR>"));
+    emitLine(QStringLiteral("<td align=center>") + icon(QStringLiteral("ORVALessonsLogo")) +
+             QStringLiteral("</td>"));
+    emitLine(QStringLiteral("<td align=center><h1>LessonText for <b><i>") + esc(info.Title) +
+             QStringLiteral("</i></b></h1></td>"));
+    emitLine(QStringLiteral("<td align=center>") + esc(text(TextKey::Version)) + QLatin1Char(' ') +
+             esc(info.Version) + QStringLiteral("</td>"));
+    emitLine(QStringLiteral("</tr></table>"));
+
+    emitLine(QStringLiteral("<div class=page>"));
+    emitLine(text(TextKey::ReportIntroduction));
+    emitLine(QStringLiteral("<HR>"));
+    emitLine(QStringLiteral("</div>"));
+
+    const QString blank = QStringLiteral("&nbsp;");
+    headerTable(esc(text(TextKey::TreeAboutBook)), esc(text(TextKey::ReportAboutScreen)), blank,
+                blank);
+    emitLine(QStringLiteral("<div class=page>"));
+    emitLine(QStringLiteral("<a name=BOOKINFO></a>"));
+    emitLine(BookManager::BookAboutHTML(nullptr, info, true));
+    emitLine(QStringLiteral("</div>"));
+
+    QString outlineList, popupList, notInOutlineList;
+    OutlineList(gBook, gBook.Outline, outlineList, popupList, notInOutlineList);
+    headerTable(esc(text(TextKey::Outline)), blank, blank, blank);
+    emitLine(QStringLiteral("<div class=page>"));
+    emitLine(text(TextKey::ReportOutlineStudent));
+    emitLine(QStringLiteral("<a name=TOPOUTLINE></a>"));
+    // The outline list opens and closes its own list levels.
+    state().buffer += outlineList;
+    const QString mapName = esc(text(TextKey::LessonMapper));
+    emitLine(QStringLiteral("<p>") +
+             (mapperFileName.isEmpty()
+                  ? mapName
+                  : QStringLiteral("<a href=\"") + esc(mapperFileName) + QStringLiteral("\">") +
+                        mapName + QStringLiteral("</a>")) +
+             QStringLiteral("</p>"));
+    if (!notInOutlineList.isEmpty()) {
+        emitLine(text(TextKey::ReportPagesNotInOutline));
+        emitLine(QStringLiteral("<UL>"));
+        state().buffer += notInOutlineList;
+        emitLine(QStringLiteral("</UL>"));
+    }
+    if (!popupList.isEmpty()) {
+        emitLine(text(TextKey::Popups));
+        emitLine(QStringLiteral("<UL>"));
+        state().buffer += popupList;
+        emitLine(QStringLiteral("</UL>"));
+    }
+    emitLine(QStringLiteral("</div>"));
+    clearWalkMarks();
+
+    headerTable(QStringLiteral("Links to websites"), blank, blank, blank);
+    emitLine(QStringLiteral("<div class=page>"));
+    externalLinksTable();
+    emitLine(QStringLiteral("</div>"));
+
+    for (const OutlineEntry& row : std::as_const(gBook.Outline))
+        sectionUnlessWritten(row.PageIndex, sorter);
+    const QVector<int> byName = BookManager::PagesSortedByName(gBook);
+    for (const int row : byName)
+        if (!isPopup(gBook.Page(row))) sectionUnlessWritten(row, sorter);
+    for (const int row : byName)
+        sectionUnlessWritten(row, sorter);
+
+    if (info.Distribution.compare(QLatin1String("ORVA"), Qt::CaseInsensitive) == 0) {
+        emitLine(QStringLiteral("<HR>"));
+        emitLine(text(TextKey::ORVACopyright));
+    }
+    emitLine(QStringLiteral("</body></html>"));
+    return TakeReport();
 }
 
 void InstallHooks() {

@@ -14,8 +14,20 @@ namespace BookManagerReport {
 
 // The page's report: with the title table first a table of the book title and the present
 // time, then the page details. Page texts and links stay as stored (the report view follows
-// jump:// and popup:// links itself); icons come from the data folder.
+// jump:// and popup:// links itself); icons come from the data folder (as a file URL).
 QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader);
+
+// The complete lesson report of gBook: the title, the introduction, the about-book page, the
+// outline (with the pages it leaves out and the pop-up pages), the web links of every page,
+// then a section for every page (outline order, then the others and the pop-up pages in
+// natural name order). With a sorter each page's section (pop-up pages aside) is added to it
+// under the page's name. mapperFileName names the lesson map page written beside the report;
+// empty when there is none, and the map's name is then plain text.
+QString LessonTextReport(CSorter* sorter, const QString& mapperFileName);
+
+// Where the lesson report finds its style sheet and pictures: "../share/" beside a batch
+// export's book folders, else the data folder's share folder as a file URL.
+QString LessonReportIconFolder();
 
 // Starts a report: page texts and links as stored (linksRaw) or made into anchors inside
 // the report; icons and the style sheet from iconFolder. TakeReport hands the text over.
@@ -59,7 +71,8 @@ QString RTFText(const QString& text);
 // the template replaced by the book's title and version. A template without "LESSONPAGE"
 // raises OrvaError.
 QString ReviewTemplateFrom(const QString& templateText);
-// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf.
+// ReviewTemplateFrom of the data folder's LessonReviewTemplate.rtf; OrvaError naming the
+// file when it is missing or cannot be filled.
 QString ReviewTemplate();
 
 // Installs ShellHooks::PageReport.

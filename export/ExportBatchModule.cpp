@@ -5,6 +5,8 @@
 #include "book/TypeDefsModule.h"
 #include "export/BookManagerExportHTML.h"
 #include "export/BookManagerExportHTMLLesson.h"
+#include "export/BookManagerReport.h"
+#include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/CSorter.h"
 #include "foundation/CStatusLog.h"
@@ -42,10 +44,6 @@ template <typename Step> void logFailures(CStatusLog& log, Step step) {
     } catch (const std::exception& error) {
         log.LogErr(QString::fromLocal8Bit(error.what()));
     }
-}
-
-QString lessonReportText(CSorter*, const QString&) {
-    return QString();
 }
 
 // The right to edit: no author password, the one remembered in the preferences (letter case
@@ -136,7 +134,7 @@ private:
     }
 
     // The map report of the book just built: report-mapper.xml and the map page.
-    bool writeMapperReport() { return false; }
+    bool writeMapperReport() { return WriteMapperReport(m_log, m_mapper, m_root, m_mapPageName); }
 
     CStatusLog& m_log;
     const QString m_root;
@@ -186,8 +184,8 @@ void WriteLessonReport(CStatusLog& log, const QString& folder, const QString& ba
     const QString path = withSlash(folder) + reportName;
     gExport.ReportFile = reportName;
     CSorter sections;
-    const QString report = TrimmedReport(lessonReportText(&sections, mapPageName));
-    if (report.isEmpty()) return;
+    const QString report =
+        TrimmedReport(BookManagerReport::LessonTextReport(&sections, mapPageName));
     const QString forBook = Strings::PrintF(text(TextKey::REPORTFor), baseName);
     const QString size =
         QStringLiteral("(") + Strings::FormatByteSize(report.size()) + QStringLiteral(")");

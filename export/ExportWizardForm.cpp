@@ -5,6 +5,7 @@
 #include "book/TypeDefsModule.h"
 #include "export/AutoPublish1Form.h"
 #include "export/AutoPublishForm.h"
+#include "export/BookManagerExportHTML.h"
 #include "export/ExportBatchForm.h"
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2FlashWizardForm.h"
@@ -358,6 +359,8 @@ void InstallMenuHooks() {
     ShellHooks::ShowExportWizard = &ShowWizard;
     ShellHooks::ShowAutoPublish = &ShowAutoPublish;
     ShellHooks::ExportEPub = &ExportBatchModule::ExportEPub;
+    ShellHooks::SaveHTMLReport = &BookManagerExportHTML::SaveHTMLReport;
+    ShellHooks::SaveReviewTemplate = &BookManagerExportHTML::SaveReviewTemplate;
     ShellHooks::ShowExportBatch = [] { ExportBatchForm::ShowWindow(); };
 }
 

@@ -266,7 +266,10 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
     xml = XMLModule::HTMLToXHTML(log, page.Name, xml, true, withLocation);
     if (xml.isEmpty() || mapBlock.isEmpty()) return xml;
     const QString map = XMLModule::HTMLToXHTML(log, page.Name, mapBlock, true, withLocation);
-    return xml.replace(QLatin1String("</PAGE>"), map + QStringLiteral("</PAGE>"));
+    // The block goes before the page's own closing tag, the last one in the text.
+    const qsizetype close = xml.lastIndexOf(QLatin1String("</PAGE>"));
+    if (close < 0) return xml;
+    return xml.insert(close, map);
 }
 
 bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,

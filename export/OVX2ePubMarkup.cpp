@@ -197,7 +197,8 @@ QString listStyle(const QString& type) {
 // A safe value for a style property: no characters that end the declaration.
 QString styleValue(const QString& value) {
     QString v = value.trimmed();
-    v.remove(QRegularExpression(QStringLiteral("[;{}\"<>\\\\]")));
+    static const QRegularExpression unsafe(QStringLiteral("[;{}\"<>\\\\]"));
+    v.remove(unsafe);
     return v;
 }
 

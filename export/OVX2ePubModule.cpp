@@ -331,10 +331,11 @@ Built textEntry(const QString& work, int n, const PageRecord& page) {
     } else if (same(page.Style, PageStyles::TextShortAnswer)) {
         QString rows;
         QString next = page.NextPage;
+        static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
         for (int i = 1; i <= upTo(page.AnswerCount, PageRecord::MaxAnswers); ++i) {
             const AnswerRecord& answer = page.Answers[i];
             QString matches = matchStyleText(answer.MatchStyle) + QStringLiteral("<BR />");
-            for (const QString& line : answer.Matches.split(QRegularExpression(QStringLiteral("\r?\n")),
+            for (const QString& line : answer.Matches.split(lineBreak,
                                                             Qt::SkipEmptyParts))
                 matches += QLatin1Char('"') + enc(line) + QLatin1Char('"') + QStringLiteral("<BR />");
             rows += row({matches, gradeMark(answer.Feedback.Grade, answer.Feedback.Text)});
@@ -560,7 +561,8 @@ int contentsRow() {
 void writeAbout(const QString& work) {
     const QString web = QString(kMakerWeb);
     QString shown = web;
-    shown.remove(QRegularExpression(QStringLiteral("^[a-z]+://")));
+    static const QRegularExpression scheme(QStringLiteral("^[a-z]+://"));
+    shown.remove(scheme);
     QString content = QStringLiteral("<div class=aboutlogo></div><div class=\"about\">") +
                       BookManager::BookAboutHTML(state().log, gBook.Info, true) +
                       QStringLiteral("</div><div class=\"warn\"><p>") +

@@ -6,6 +6,7 @@
 #include "export/BookManagerReport.h"
 #include "shell/A_UtilsMain.h"
 #include "shell/ORVAAuthorForm.h"
+#include "shell/UC_HelpContextButton.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -133,6 +134,8 @@ PageReporter::PageReporter(QWidget* parent) : QWidget(parent) {
     cmdPrint = new QPushButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     connect(cmdPrint, &QPushButton::clicked, this, &PageReporter::print);
+    cmdHelp = new UC_HelpContextButton(this, 0, QStringLiteral("the page report"));
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     TranslateSelf();
     m_page->ShowHTML(QStringLiteral("<html><body></body></html>"), QUrl());
 }
@@ -187,8 +190,11 @@ void PageReporter::print() {
 void PageReporter::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int margin = 4;
+    const QSize help = cmdHelp->size(); // a fixed size
+    cmdHelp->move(width() - help.width() - margin, margin);
     const QSize label = lblHeading->sizeHint();
-    lblHeading->setGeometry(margin, margin, width() - 2 * margin, label.height());
+    lblHeading->setGeometry(margin, margin, std::max(0, cmdHelp->x() - 2 * margin),
+                            std::max(label.height(), help.height()));
     const QSize button = cmdPrint->sizeHint();
     cmdPrint->setGeometry((width() - button.width()) / 2, height() - button.height() - margin,
                           button.width(), button.height());

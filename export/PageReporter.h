@@ -16,6 +16,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QWebEngineView;
+class UC_HelpContextButton;
 
 // The report's page: only the report itself loads; clicked links of its main frame go to the
 // follow callback, everything else is refused.
@@ -61,6 +62,7 @@ public:
     QLabel* lblHeading = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;
     QPushButton* cmdPrint = nullptr;
+    UC_HelpContextButton* cmdHelp = nullptr; // at the top right
     PageReportWebPage* Page() const { return m_page; }
 
     // Makes this view the property tabs' report view.

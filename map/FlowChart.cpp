@@ -46,7 +46,19 @@ FlowChartPage::AddBranch(const QString& id, const QString& caption, const QStrin
     return branch;
 }
 
-void FlowChartPageGraph::DirectedGraphBuild() {
+FlowChartPageGraph::~FlowChartPageGraph() {
+    // A long chain of pages is a deep tree: it is taken apart level by level, not by the
+    // children's own destructors in turn.
+    std::vector<std::unique_ptr<FlowChartPageGraph>> pending = std::move(Children);
+    while (!pending.empty()) {
+        std::unique_ptr<FlowChartPageGraph> graph = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : graph->Children) pending.push_back(std::move(child));
+        graph->Children.clear();
+    }
+}
+
+void FlowChartPageGraph::claimDestinations() {
     SrcPage->Marked = true;
     for (const auto& branch : std::as_const(SrcPage->Branches)) {
         FlowChartPage* destination = branch->DstPage;
@@ -55,12 +67,34 @@ void FlowChartPageGraph::DirectedGraphBuild() {
         Children.push_back(std::make_unique<FlowChartPageGraph>(destination));
     }
     SrcPage->WidthInNodes = 0;
-    for (const auto& child : Children) {
-        child->SrcPage->Boss = SrcPage;
-        child->DirectedGraphBuild();
-        SrcPage->WidthInNodes += child->SrcPage->WidthInNodes;
+}
+
+void FlowChartPageGraph::DirectedGraphBuild() {
+    // Depth first with a stack of its own (a book may chain thousands of pages): a page
+    // claims all its destinations before the first of them is explored.
+    struct Step {
+        FlowChartPageGraph* graph;
+        size_t next;
+    };
+    std::vector<Step> stack;
+    claimDestinations();
+    stack.push_back({this, 0});
+    while (!stack.empty()) {
+        FlowChartPageGraph* graph = stack.back().graph;
+        const size_t next = stack.back().next;
+        if (next < graph->Children.size()) {
+            FlowChartPageGraph* child = graph->Children[next].get();
+            child->SrcPage->Boss = graph->SrcPage;
+            child->claimDestinations();
+            stack.push_back({child, 0});
+            continue;
+        }
+        if (graph->Children.empty()) graph->SrcPage->WidthInNodes = 1;
+        stack.pop_back();
+        if (stack.empty()) break;
+        stack.back().graph->SrcPage->WidthInNodes += graph->SrcPage->WidthInNodes;
+        ++stack.back().next;
     }
-    if (Children.empty()) SrcPage->WidthInNodes = 1;
 }
 
 namespace MapperModule {

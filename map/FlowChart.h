@@ -81,12 +81,19 @@ public:
 class FlowChartPageGraph {
 public:
     explicit FlowChartPageGraph(FlowChartPage* page) : SrcPage(page) {}
+    ~FlowChartPageGraph();
+    FlowChartPageGraph(const FlowChartPageGraph&) = delete;
+    FlowChartPageGraph& operator=(const FlowChartPageGraph&) = delete;
     FlowChartPage* SrcPage;
     std::vector<std::unique_ptr<FlowChartPageGraph>> Children;
 
     // Claims every unmarked destination of the page's branches, then explores them depth
     // first; sets Boss and WidthInNodes. The first claim wins.
     void DirectedGraphBuild();
+
+private:
+    // Marks the page and makes a child of each unmarked destination.
+    void claimDestinations();
 };
 
 namespace MapperModule {

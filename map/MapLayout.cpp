@@ -160,14 +160,36 @@ void UC_Mapper::BuildBestGuessFlowChart(FlowChartPage* startPage) {
 }
 
 void UC_Mapper::LayoutTree(int x, int y, FlowChartPageGraph* graph) {
-    FlowChartPage* page = graph->SrcPage;
+    // Each page centred over the columns of its subtree, the subtrees side by side one
+    // row lower; a page's node is added after its subtree's. The walk keeps its own stack,
+    // so a chain of thousands of pages lays out as well as a short one.
     const Metrics& m = m_m;
-    const int left = whole(x + page->WidthInNodes * (m.cellW + m.gapW) / 2.0 - m.cellW / 2.0);
-    for (const auto& child : graph->Children) {
-        LayoutTree(x, y + m.cellH + m.gapH, child.get());
-        x += child->SrcPage->WidthInNodes * (m.cellW + m.gapW);
+    struct Step {
+        FlowChartPageGraph* graph;
+        int x;    // the left of the next child's columns
+        int y;
+        int left; // the page's own node
+        size_t next;
+    };
+    const auto step = [&m](FlowChartPageGraph* g, int gx, int gy) {
+        const int left =
+            whole(gx + g->SrcPage->WidthInNodes * (m.cellW + m.gapW) / 2.0 - m.cellW / 2.0);
+        return Step{g, gx, gy, left, 0};
+    };
+    std::vector<Step> stack{step(graph, x, y)};
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        if (top.next < top.graph->Children.size()) {
+            FlowChartPageGraph* child = top.graph->Children[top.next++].get();
+            const int childX = top.x;
+            const int childY = top.y + m.cellH + m.gapH;
+            top.x += child->SrcPage->WidthInNodes * (m.cellW + m.gapW);
+            stack.push_back(step(child, childX, childY));
+            continue;
+        }
+        SetupPageNode(top.graph->SrcPage, AddNode(top.left, top.y, m.cellW, m.cellH));
+        stack.pop_back();
     }
-    SetupPageNode(page, AddNode(left, y, m.cellW, m.cellH));
 }
 
 void UC_Mapper::LayoutBranchBoxes(FlowChartPage* page) {

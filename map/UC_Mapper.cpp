@@ -688,6 +688,9 @@ void InstallHooks() {
     ShellHooks::GetMapper = []() -> QWidget* { return Instance(); };
     ShellHooks::MapperInitialize = [] { Instance()->Initialize(); };
     ShellHooks::SetMapperBuilt = [](bool built) { Instance()->SetBuilt(built); };
+    PrintMap = [](UC_Mapper* map) { map->PrintFlowChart(false); };
+    PrintPreviewMap = [](UC_Mapper* map) { map->PrintFlowChart(true); };
+    CopyMap = [](UC_Mapper* map) { map->CopyMap(); };
 
     BookManager::NavigatorHooks navigator = BookManager::CurrentNavigatorHooks();
     navigator.ShowMapRebuildFlag = [](bool shown) { Instance()->ShowRebuildFlag(shown); };

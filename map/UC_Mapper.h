@@ -17,6 +17,7 @@
 class DiagramLink;
 class DiagramNode;
 class FlowDiagram;
+class CStatusLog;
 class QComboBox;
 class QMenu;
 class QToolBar;
@@ -146,6 +147,25 @@ public:
     void mnuMapperPrintPreview_Click();
     void mnuMapperCopy_Click();
 
+    // ---- printing, the clipboard and the map XML ----
+    // Screen colours (printing false), print colours, or black and white with BWMode.
+    void SetPrintColors(bool printing);
+    // Prints the whole map, with the preview window first when showPreview. Answers true
+    // when it was printed.
+    bool PrintFlowChart(bool showPreview);
+    // Puts the whole drawing on the clipboard in print colours (PNG and SVG).
+    void CopyMap();
+    // Stores each map page's block in the page table row of its page.
+    void AttachMapperXMLToPages(CStatusLog* logger);
+    // The whole map as XML; the map pages' Tag becomes their running number.
+    QString ExportTopicsXML(CStatusLog* logger);
+    // The block of one map page, with destinations numbered by their Tag; "" for a page
+    // that has no node on the map.
+    QString MapperBlock(const FlowChartPage* page) const;
+    // A node's left, top and width as map XML bounds ("100,50,79").
+    static QString Bounds(const DiagramNode* node);
+    static QString BoundsText(int leftTwips, int topTwips, int widthTwips);
+
     FlowDiagram* FC;
     QToolBar* MapperToolBar;
     QComboBox* tbZoom;
@@ -180,6 +200,9 @@ private:
     void addPageBranch(FlowChartPage* page, std::optional<QStringList>& pageLinks,
                        const QString& id, const QString& caption, const QString& toolTip,
                        const QString& destination, int kind, const QString& textToScan);
+    // The branch lines of a page's block (destinations numbered by their Tag), each
+    // followed by lineEnd.
+    QString branchLines(const FlowChartPage* page, const QString& lineEnd) const;
     int textHeightPx();
     int textWidthPx(const QString& text);
     void layoutChildren();
@@ -230,7 +253,7 @@ void mnuMapperCopy_Click();
 // The "Black and White mode" entry.
 void SetBWMode(bool on);
 
-// Printing, print preview and copying the map. Stand-ins: nothing.
+// Printing, print preview and copying the map (PrintFlowChart and CopyMap of the map).
 extern std::function<void(UC_Mapper* map)> PrintMap;
 extern std::function<void(UC_Mapper* map)> PrintPreviewMap;
 extern std::function<void(UC_Mapper* map)> CopyMap;

@@ -7,9 +7,7 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::SaveHTMLReport, SaveReviewTemplate
-//                                                 the author reports
-//   Mapper::PrintMap, PrintPreviewMap, CopyMap    map printing and the map as a picture
+//   (none)
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).

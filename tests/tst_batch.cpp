@@ -269,6 +269,14 @@ private slots:
                          qPrintable(folder + QLatin1String(file)));
             QVERIFY(wellFormed(folder + QStringLiteral("bookdata.xml")));
             QVERIFY(wellFormed(folder + QStringLiteral("bookinfo.xml")));
+            QVERIFY(wellFormed(folder + QStringLiteral("report-mapper.xml")));
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("mapper.html")));
+            // The report names its map page, written in the same run, and its style sheet
+            // and icons in the web directory's share folder.
+            const QString report =
+                Strings::ReadTextFile(folder + QStringLiteral("LessonText.html"));
+            QVERIFY(report.contains(QLatin1String("href=\"mapper.html\"")));
+            QVERIFY(report.contains(QLatin1String("../share/")));
         }
         // Shared files come once, into the web directory, since it had none.
         QVERIFY(QFileInfo::exists(web() + QStringLiteral("/share/version.htm")));
@@ -338,6 +346,34 @@ private slots:
             QVERIFY2(modified(folder + file) == times.value(file), qPrintable(file));
         QVERIFY(linesIn(*log, CStatusLog::ColorPurple).isEmpty());
         QVERIFY(linesIn(*log, CStatusLog::ColorRed).isEmpty());
+        const QString unchanged = QStringLiteral("Unchanged: the report for openLessonText.html (");
+        bool logged = false;
+        for (const QString& line : linesIn(*log, CStatusLog::ColorBlack))
+            logged = logged || line.trimmed().startsWith(unchanged);
+        QVERIFY(logged);
+    }
+
+    // The report links the map page only when this run wrote it.
+    void theReportLinksTheMapOnlyWhenThisRunWroteIt() {
+        const QStringList books{book(QStringLiteral("open.ovx"))};
+        const QString report = web() + QStringLiteral("/open/LessonText.html");
+        ExportBatchModule::BatchOutputs reportOnly;
+        reportOnly.HTMLVersion = reportOnly.FlashVersion = reportOnly.LessonMapper = false;
+        auto log = run(books, reportOnly);
+        QVERIFY(!Strings::ReadTextFile(report).contains(QLatin1String("mapper.html")));
+        QVERIFY(!QFileInfo::exists(web() + QStringLiteral("/open/mapper.html")));
+        const QStringList saved = linesIn(*log, CStatusLog::ColorPurple);
+        QVERIFY(std::any_of(saved.begin(), saved.end(), [&](const QString& line) {
+            return line.trimmed().startsWith(QStringLiteral("Saved: the report for open") + report +
+                                             QStringLiteral("  ("));
+        }));
+        // The report's style sheet comes along although no lesson was asked for.
+        QVERIFY(QFileInfo::exists(web() + QStringLiteral("/share/LessonText.css")));
+
+        ExportBatchModule::BatchOutputs withMap = reportOnly;
+        withMap.LessonMapper = true;
+        run(books, withMap);
+        QVERIFY(Strings::ReadTextFile(report).contains(QLatin1String("href=\"mapper.html\"")));
     }
 
     void withEveryOutputOffEachBookIsStillLoadedTestedAndCleared() {

@@ -107,6 +107,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::FolderNotFound, "1", "1"},
     {TextKey::OVX2FlashExportNote, "", "n"},
     {TextKey::Saving, "1", "1"},
+    {TextKey::MapperTemplateMissing, "1", "1"},
     {TextKey::REPORTFor, "1", "1"},
     {TextKey::HotlinkInfo, "1", "1"},
     {TextKey::RangeFromTo, "12", "12"},

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 using TestPages::page;
@@ -592,6 +593,60 @@ private slots:
             previous = r;
         }
         QVERIFY(rows > 2);
+    }
+
+    // The spanning tree of a long chain is built and taken apart without a stack frame
+    // per page: here on a thread with a small stack.
+    void spanningTreeOfALongChainNeedsLittleStack() {
+        constexpr int kPages = 20000;
+        std::vector<std::shared_ptr<FlowChartPage>> pages;
+        for (int i = 0; i < kPages; ++i)
+            pages.push_back(std::make_shared<FlowChartPage>(QString::number(i)));
+        for (int i = 0; i + 1 < kPages; ++i)
+            pages[i]->AddBranch(QStringLiteral("id"), QStringLiteral("Next"), QString(),
+                                pages[i + 1].get(), MapKind::NextPage, std::nullopt);
+        bool built = false;
+        QThread* worker = QThread::create([&] {
+            FlowChartPageGraph root(pages.front().get());
+            root.DirectedGraphBuild();
+            built = pages.back()->Boss == pages[kPages - 2].get() &&
+                    pages.front()->WidthInNodes == 1 && pages.back()->WidthInNodes == 1;
+        });
+        worker->setStackSize(256 * 1024);
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QVERIFY(built);
+    }
+
+    // A book that chains thousands of pages, each leading to the next, is one deep tree:
+    // it builds, lays out (each page a row below the one before) and goes away again
+    // without running out of stack.
+    void aLongChainLaysOut() {
+        constexpr int kPages = 20000;
+        const auto name = [](int i) {
+            return i == 1 ? QStringLiteral("Contents") : QStringLiteral("P%1").arg(i);
+        };
+        QVector<PageRecord> pages;
+        pages.reserve(kPages);
+        for (int i = 1; i <= kPages; ++i)
+            pages << bookPage(name(i), i < kPages ? name(i + 1) : QString());
+        openRows(pages);
+        {
+            UC_Mapper map;
+            map.resize(500, 700);
+            map.SetMetricsSource([] { return 13; }, [](const QString& s) { return 6 * int(s.size()); });
+            map.BuildMap(QStringLiteral("Contents"), QString());
+            FlowChartPage* last = map.FindNewPage(name(kPages), false);
+            FlowChartPage* before = map.FindNewPage(name(kPages - 1), false);
+            QCOMPARE(last->Boss, before);
+            QCOMPARE(map.FindNewPage(name(2), false)->Boss, map.FindNewPage(name(1), false));
+            QCOMPARE(before->WidthInNodes, 1);
+            const UC_Mapper::Metrics m = map.CurrentMetrics();
+            QCOMPARE(pixels(last->ChartNode).top() - pixels(before->ChartNode).top(), m.cellH + m.gapH);
+            QCOMPARE(pixels(last->ChartNode).left(), pixels(before->ChartNode).left());
+        }
+        TypeDefsModule::ClearBookRecord(gBook);
     }
 
     // ---- in the main window ----

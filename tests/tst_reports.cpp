@@ -2,19 +2,27 @@
 // it, the blocks of every page type, the outline and web-link lists of the lesson report,
 // and the old link pages' file, which is read only from the book's folder.
 #include "ExportProgram.h"
+#include "FileSizeLimit.h"
+#include "InstalledProgram.h"
+#include "WebTestPage.h"
 
 #include "book/BookManager.h"
 #include "book/BookManagerPage.h"
+#include "editors/PropertyManager.h"
 #include "export/BookManagerReport.h"
 #include "export/PageReporter.h"
-#include "editors/PropertyManager.h"
-#include "shell/WebSchemes.h"
 #include "foundation/CSorter.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
+#include "foundation/ProgressModule.h"
 #include "foundation/Strings.h"
+#include "foundation/WinAPI.h"
+#include "shell/A_UtilsDialogs.h"
 #include "shell/A_UtilsFields.h"
+#include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "shell/UC_HelpContextButton.h"
+#include "shell/WebSchemes.h"
 #include "uitext/LanguageOA.h"
 
 #include <QDir>
@@ -40,6 +48,37 @@ PageRecord makePage(const QString& name, const QString& type, const QString& sty
     return page;
 }
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The plain text unrtf reads from an RTF file (the code page's letters as Latin-1).
+QString rtfAsText(const QString& path) {
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), path});
+    if (!unrtf.waitForFinished(20000)) return QString();
+    return QString::fromLatin1(unrtf.readAllStandardOutput());
+}
+
+// Keeps a saved report for the validators run outside the tests.
+void keepOutput(const QString& file) {
+    const QString keep = qEnvironmentVariable("ORVA_TEST_OUTPUT");
+    if (keep.isEmpty()) return;
+    QDir().mkpath(keep + QStringLiteral("/reports"));
+    const QString target = keep + QStringLiteral("/reports/") + QFileInfo(file).fileName();
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
+// Opens the menu as the author does (which sets what its items allow) and chooses the item.
+void choose(QMenu* menu, QAction* item) {
+    emit menu->aboutToShow();
+    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+    item->trigger();
+    emit menu->aboutToHide();
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -56,6 +95,7 @@ class TestReports : public QObject {
 
     QTemporaryDir m_root;
     QString m_bookFolder;
+    QList<QUrl> m_opened; // what the desktop was asked to open
 
     // A book in its own folder; pages are added by the tests.
     void newBook() {
@@ -73,6 +113,10 @@ private slots:
     void initTestCase() {
         SetUpExportProgram();
         BookManagerReport::InstallHooks();
+        WinAPI::SetUrlOpener([this](const QUrl& url) {
+            m_opened << url;
+            return true;
+        });
         QVERIFY(m_root.isValid());
         m_bookFolder = m_root.filePath(QStringLiteral("book"));
         QVERIFY(QDir().mkpath(m_bookFolder + QStringLiteral("/sub")));
@@ -437,6 +481,286 @@ private slots:
                                  BookManagerReport::ReviewTemplateFrom(QStringLiteral("{\\rtf1 x}")));
     }
 
+private:
+    // A small book for the lesson report: three pages on one outline level, two pages
+    // left out of it (named so that natural order differs from character order), two
+    // pop-up pages, web links to a .com and a .edu site, a page that links to itself and
+    // to a pop-up, a picture larger than the report shows, and a page of check boxes.
+    void lessonBook() {
+        gBook.Info.Version = QStringLiteral("3.2");
+        gBook.Info.Distribution = QStringLiteral("ORVA");
+        gBook.Info.CreateDate = QStringLiteral("2024-01-02");
+        gBook.Info.ModifyDate = QStringLiteral("2024-03-04");
+        QImage wide(2000, 1000, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        QVERIFY(wide.save(m_bookFolder + QStringLiteral("/wide.png")));
+        addPage(makePage(QStringLiteral("Contents"), QString(PageTypes::Topics)));
+        PageRecord one = makePage(QStringLiteral("One"), QString(PageTypes::BookPage));
+        one.Text = QStringLiteral(
+            "<P>See <A HREF=\"jump://One\">this page</A> and <A HREF=\"popup://Note\">the "
+            "note</A>. Shop at <A HREF=\"http://www.shop.com/a\">the shop</A> or read at "
+            "<A HREF=\"https://www.mit.edu/b\">MIT</A>.</P>");
+        one.PictureFile = QStringLiteral("wide.png");
+        addPage(one);
+        PageRecord two = makePage(QStringLiteral("Two"), QString(PageTypes::MultipleChoice),
+                                  QString(PageStyles::ChooseButtons));
+        two.Text = QStringLiteral("<P>Again?</P>");
+        two.ButtonCount = 2;
+        two.Buttons[1] = QStringLiteral("Yes");
+        two.Buttons[2] = QStringLiteral("No");
+        two.Cell(1, 1) = {QStringLiteral("Once more."), QStringLiteral("RIGHT"),
+                          QStringLiteral("Two"), QString()};
+        two.Cell(2, 1) = {QString(), QStringLiteral("WRONG"), QStringLiteral("popup://Note"),
+                          QString()};
+        addPage(two);
+        PageRecord three = makePage(QStringLiteral("Three"), QString(PageTypes::MultipleChoice),
+                                    QString(PageStyles::CheckBoxes));
+        three.ButtonCount = 2;
+        three.Buttons[1] = QStringLiteral("True");
+        three.Buttons[2] = QStringLiteral("False");
+        three.DetailCount = 1;
+        three.Details[1] = QStringLiteral("Rivers flow");
+        three.SetCheck(1, 1, true);
+        addPage(three);
+        addPage(makePage(QStringLiteral("Page 10"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Page 9"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Note"), QString(PageTypes::PopupPage),
+                         QStringLiteral("INFO")));
+        addPage(makePage(QStringLiteral("Aside"), QString(PageTypes::PopupPage),
+                         QStringLiteral("MAYBE")));
+        gBook.Outline = {{1, QStringLiteral("Contents"), 1},
+                         {2, QStringLiteral("One"), 2},
+                         {2, QStringLiteral("Two"), 3},
+                         {2, QStringLiteral("Three"), 4}};
+    }
+
+    // Where each page's section starts in the lesson report.
+    static qsizetype sectionAt(const QString& report, const QString& id) {
+        return report.indexOf(QStringLiteral("<a name=\"") + id + QStringLiteral("\"></a>"));
+    }
+
+private slots:
+    // The lesson report of a small book, checked line by line where it matters.
+    void lessonReportOfASmallBook() {
+        lessonBook();
+        // Marks left from an earlier walk do not keep pages out of the report.
+        for (PageEntry& entry : gBook.Pages)
+            entry.Processed = true;
+        CSorter sections;
+        const QString report = BookManagerReport::LessonTextReport(&sections, QString());
+
+        QVERIFY(report.startsWith(QStringLiteral(" <!--") + t(TextKey::ORVAAuthorCopyright) +
+                                  QStringLiteral("-->\r\n<!--")));
+        QVERIFY(report.contains(QStringLiteral(
+            "<html><head><title>LessonText for R&amp;D &lt;Lab&gt; | www.orva-author.example"
+            "</title>\r\n")));
+        QVERIFY(report.contains(
+            QStringLiteral("<h1>LessonText for <b><i>R&amp;D &lt;Lab&gt;</i></b></h1>")));
+        QVERIFY(report.contains(t(TextKey::Version) + QStringLiteral(" 3.2</td>")));
+        QVERIFY(report.contains(t(TextKey::ReportIntroduction)));
+        QVERIFY(report.contains(QStringLiteral("<a name=BOOKINFO></a>")));
+
+        // The outline: one list item for the three pages of one level.
+        QVERIFY2(report.contains(QStringLiteral("<LI><A  HREF=\"#p_002\">One</a> | \r\n"
+                                                "<A  HREF=\"#p_003\">Two</a> | \r\n"
+                                                "<A  HREF=\"#p_004\">Three</a>\r\n")),
+                 qPrintable(report));
+        const qsizetype notIn = report.indexOf(t(TextKey::ReportPagesNotInOutline));
+        const qsizetype popups = report.indexOf(t(TextKey::Popups) + QStringLiteral("\r\n<UL>"));
+        QVERIFY(notIn > 0 && popups > notIn);
+        QVERIFY(report.indexOf(QStringLiteral(">Page 9</a>"), notIn) <
+                report.indexOf(QStringLiteral(">Page 10</a>"), notIn));
+        QVERIFY(report.indexOf(QStringLiteral(">Page 10</a>"), notIn) < popups);
+        QVERIFY(report.indexOf(QStringLiteral(">Aside</a>"), popups) <
+                report.indexOf(QStringLiteral(">Note</a>"), popups));
+
+        // Web links by site: the .edu site before the .com site.
+        const qsizetype edu = report.indexOf(QStringLiteral("<tr><td>www.mit.edu</td>"));
+        const qsizetype com = report.indexOf(QStringLiteral("<tr><td>www.shop.com</td>"));
+        QVERIFY2(edu > 0 && com > edu, qPrintable(report));
+        QVERIFY(report.indexOf(QStringLiteral("<table class=external_links")) < edu);
+
+        // Sections: the outline's pages in its order, then the others in natural order, then
+        // the pop-up pages; each page once.
+        const QStringList order = {QStringLiteral("contents"), QStringLiteral("p_002"),
+                                   QStringLiteral("p_003"),    QStringLiteral("p_004"),
+                                   QStringLiteral("p_006"),    QStringLiteral("p_005"),
+                                   QStringLiteral("p_008"),    QStringLiteral("p_007")};
+        for (int i = 0; i < order.size(); ++i) {
+            QVERIFY2(sectionAt(report, order.at(i)) > com, qPrintable(order.at(i)));
+            QCOMPARE(report.count(QStringLiteral("<a name=\"") + order.at(i) +
+                                  QStringLiteral("\"></a>")),
+                     1);
+            if (i > 0) QVERIFY(sectionAt(report, order.at(i - 1)) < sectionAt(report, order.at(i)));
+        }
+        QVERIFY(report.contains(QStringLiteral("<a name=\"Page+9\"></a>")) ||
+                report.contains(QStringLiteral("<a name=\"Page%209\"></a>")));
+
+        // Links to the page itself and to a pop-up are anchors inside the report with the
+        // target named beside them in maroon, in the page text and in the response rows.
+        const QString onePart = report.mid(sectionAt(report, QStringLiteral("p_002")),
+                                           sectionAt(report, QStringLiteral("p_003")) -
+                                               sectionAt(report, QStringLiteral("p_002")));
+        QVERIFY2(onePart.contains(QStringLiteral("HREF=\"#p_002\"")), qPrintable(onePart));
+        QVERIFY(onePart.contains(QStringLiteral("HREF=\"#p_007\"")));
+        QVERIFY(onePart.contains(QStringLiteral("<font color=maroon>")));
+        QVERIFY(!report.contains(QStringLiteral("jump://")));
+        QVERIFY(!report.contains(QStringLiteral("popup://")));
+        const auto jumpNote = [&](TextKey key, const QString& link) {
+            return QStringLiteral("<font color=#800000>") +
+                   Strings::PrintF(t(key),
+                                   QStringLiteral("<small>") + link + QStringLiteral("</small>")) +
+                   QStringLiteral("</font>");
+        };
+        QVERIFY2(
+            report.contains(jumpNote(TextKey::ReportJumpFeedback,
+                                     QStringLiteral("<A HREF=\"#p_003\">&quot;Two&quot;</A>"))),
+            qPrintable(report));
+        QVERIFY(report.contains(jumpNote(
+            TextKey::ReportJumpDirect, QStringLiteral("<A HREF=\"#p_007\">&quot;Note&quot;</A>"))));
+
+        // The picture shown at 800 x 400 and linked to the whole picture.
+        QVERIFY(onePart.contains(QStringLiteral(
+            "<a href=\"wide.png\" target=_blank><img border=3 src=\"wide.png\" width=800 "
+            "height=400></a>")));
+        QVERIFY(report.contains(QStringLiteral("<a href=#TOPOUTLINE>") +
+                                t(TextKey::LinkToTopOfPage) + QStringLiteral("</a>")));
+
+        // The book's licence last.
+        QVERIFY(report.endsWith(QStringLiteral("<HR>\r\n") + t(TextKey::ORVACopyright) +
+                                QStringLiteral("\r\n</body></html>\r\n")));
+
+        // Every page's section but the pop-up pages' went to the sorter under its name.
+        QStringList names;
+        for (int i = 1; i <= sections.Count(); ++i) {
+            names << sections.key(i).toString();
+            QVERIFY(sections.Item(i).toString().contains(QStringLiteral("<div class=page>")));
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Contents"), QStringLiteral("One"),
+                                     QStringLiteral("Page 10"), QStringLiteral("Page 9"),
+                                     QStringLiteral("Three"), QStringLiteral("Two")}));
+    }
+
+    // The map page's name is a link only when a map page was written beside the report; the
+    // style sheet and pictures come from the data folder (as a file URL) for a report saved
+    // from the File menu, and from the share folder beside the book folders in a batch.
+    void lessonReportMapLinkAndIconFolder_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("mapper");
+        QTest::addColumn<QString>("mapLine");
+        QTest::addColumn<QString>("folder");
+        const QString map = t(TextKey::LessonMapper);
+        const QString data = QUrl::fromLocalFile(FileNameModule::DataFile(QStringLiteral("share")))
+                                 .toString(QUrl::FullyEncoded) +
+                             QLatin1Char('/');
+        QTest::newRow("File menu")
+            << false << QString() << QStringLiteral("<p>") + map + QStringLiteral("</p>") << data;
+        QTest::newRow("batch with a map")
+            << true << QStringLiteral("mapper.html")
+            << QStringLiteral("<p><a href=\"mapper.html\">") + map + QStringLiteral("</a></p>")
+            << QStringLiteral("../share/");
+        QTest::newRow("batch without a map")
+            << true << QString() << QStringLiteral("<p>") + map + QStringLiteral("</p>")
+            << QStringLiteral("../share/");
+    }
+
+    void lessonReportMapLinkAndIconFolder() {
+        QFETCH(bool, batch);
+        QFETCH(QString, mapper);
+        QFETCH(QString, mapLine);
+        QFETCH(QString, folder);
+        lessonBook();
+        gBatchRunning = batch;
+        const QString report = BookManagerReport::LessonTextReport(nullptr, mapper);
+        gBatchRunning = false;
+        QVERIFY2(report.contains(mapLine + QStringLiteral("\r\n")), qPrintable(report));
+        QVERIFY(!report.contains(QStringLiteral("mapper.html")) || !mapper.isEmpty());
+        QVERIFY(folder.startsWith(QStringLiteral("file:///")) || batch);
+        QVERIFY(
+            report.contains(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"") +
+                            folder + QStringLiteral("LessonText.css\">")));
+        for (const char* picture : {"ORVALessonsLogo", "right", "wrong", "info", "bc0", "bc1"})
+            QVERIFY2(report.contains(QStringLiteral("src=\"") + folder + QLatin1String(picture) +
+                                     QStringLiteral(".gif\"")),
+                     picture);
+    }
+
+    // Saved beside the book, the report finds its style sheet, the logo, every icon and the
+    // book's picture in a browser.
+    void savedLessonReportFindsItsStyleAndPictures() {
+        lessonBook();
+        gBook.Info.Title = QStringLiteral("R&D \u2013 \u00c9t\u00e9 \u03a9");
+        const QString file = m_bookFolder + QStringLiteral("/LessonText.html");
+        QVERIFY(writeFile(file, Strings::EncodeAnsi(Strings::AnsiCharRefs(
+                                    BookManagerReport::LessonTextReport(nullptr, QString())))));
+        keepOutput(file);
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"),
+                   {QStringLiteral("--html"), QStringLiteral("--noout"), file});
+        QVERIFY(lint.waitForFinished(20000));
+        QCOMPARE(lint.exitCode(), 0);
+
+        WebTestPage page;
+        QVERIFY(load(page, QUrl::fromLocalFile(file)));
+        const QString missing =
+            run(page, QStringLiteral("Array.from(document.images).filter(i => !i.complete || "
+                                     "i.naturalWidth == 0).map(i => i.src).join(' ')"))
+                .toString();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+        const QStringList sources =
+            run(page, QStringLiteral("Array.from(document.images).map(i => i.src).join(' ')"))
+                .toString()
+                .split(QLatin1Char(' '));
+        for (const char* picture : {"ORVALessonsLogo.gif", "info.gif", "maybe.gif", "right.gif",
+                                    "wrong.gif", "bc0.gif", "bc1.gif", "wide.png"}) {
+            bool found = false;
+            for (const QString& source : sources)
+                found = found || source.endsWith(QLatin1String(picture));
+            QVERIFY2(found, picture);
+        }
+        // Letters of the code page and beyond it read as written.
+        QCOMPARE(run(page, QStringLiteral("document.title")).toString(),
+                 QStringLiteral(
+                     "LessonText for R&D \u2013 \u00c9t\u00e9 \u03a9 | www.orva-author.example"));
+        // The style sheet is in force.
+        QCOMPARE(run(page, QStringLiteral("getComputedStyle(document.querySelector('h1')).color"))
+                     .toString(),
+                 QStringLiteral("rgb(20, 70, 140)"));
+        QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join(QLatin1Char('\n'))));
+    }
+
+    // The page report's icons come from the data folder and load in a browser, whatever the
+    // folder's path holds.
+    void pageReportIconsLoad() {
+        PageRecord popup =
+            makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("RIGHT"));
+        popup.Text = QStringLiteral("<P>Well done.</P>");
+        PageRecord boxes = makePage(QStringLiteral("CB"), QString(PageTypes::MultipleChoice),
+                                    QString(PageStyles::RadioButtons));
+        boxes.ButtonCount = 2;
+        boxes.DetailCount = 1;
+        boxes.Details[1] = QStringLiteral("Rivers flow");
+        boxes.SetCheck(1, 1, true);
+        const QString html = BookManagerReport::PageReport(popup, true, true) +
+                             BookManagerReport::PageReport(boxes, false, true);
+        const QString icons =
+            QUrl::fromLocalFile(FileNameModule::DataFolder()).toString(QUrl::FullyEncoded);
+        QVERIFY2(html.contains(QStringLiteral("src=\"") + icons + QStringLiteral("right.gif\"")),
+                 qPrintable(html));
+        WebTestPage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.setHtml(QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>"),
+                     QUrl::fromLocalFile(m_bookFolder + QLatin1Char('/')));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(run(page, QStringLiteral("document.images.length")).toInt(), 5);
+        const QString missing =
+            run(page, QStringLiteral("Array.from(document.images).filter(i => !i.complete || "
+                                     "i.naturalWidth == 0).map(i => i.src).join(' ')"))
+                .toString();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
     // Clicked links leave the report only for the link follower, and only when they are
     // page, pop-up, web or mail links or files of the book.
     void reportViewFollowsOnlyItsOwnKindsOfLinks_data() {
@@ -474,6 +798,17 @@ private slots:
         PageReporter* view = PageReporter::Instance();
         QVERIFY(view);
         QCOMPARE(view->cmdPrint->text(), t(TextKey::ButtonPrint));
+        // The help button at the top right; the browser above the Print button, which is
+        // centred at the bottom.
+        view->resize(640, 480);
+        view->show();
+        QTRY_COMPARE(view->cmdHelp->geometry().right(), 640 - 1 - 4);
+        QVERIFY(view->cmdHelp->y() < 10);
+        QVERIFY(view->lblHeading->geometry().right() < view->cmdHelp->x());
+        QVERIFY(qAbs(view->cmdPrint->geometry().center().x() - 320) <= 1);
+        QVERIFY(view->cmdPrint->geometry().bottom() > 480 - 10);
+        QVERIFY(view->WebBrowser1->geometry().bottom() < view->cmdPrint->y());
+        view->hide();
         QSignalSpy loaded(view->Page(), &QWebEnginePage::loadFinished);
         view->Stuff();
         QVERIFY(loaded.wait(20000));
@@ -502,6 +837,163 @@ private slots:
                                                QWebEnginePage::NavigationTypeOther, true));
         QCOMPARE(links, QStringList{QStringLiteral("jump://Target")});
         delete view;
+    }
+
+    // ---- the File menu's report commands, in the program as the author starts it
+
+private:
+    // The program started with the sample book open for authoring.
+    std::unique_ptr<TestSupport::InstalledProgram> startProgram() {
+        TestSupport::InstalledProgram::ResetState();
+        auto installed = std::make_unique<TestSupport::InstalledProgram>();
+        const QString book = installed->CopySampleBook(QStringLiteral("sample.ovx"));
+        if (!installed->WritePrefs(book, book)) return nullptr;
+        WinAPI::WriteIni(installed->Ini(), QStringLiteral("Prefs"), QStringLiteral("BookToOpen"),
+                         QStringLiteral("False"));
+        if (!installed->Start({book}) || !ORVAAuthorForm::Loaded()) return nullptr;
+        choose(ORVAAuthorForm::Loaded()->mnuView, ORVAAuthorForm::Loaded()->mnuViewMode);
+        return installed;
+    }
+
+    // Chooses File > item with the Save As dialog answering file; the dialogs shown.
+    QList<A_Utils::FileDialogRequest> saveThroughMenu(QAction* item, const QString& file) {
+        A_Utils::ScriptedFileDialogs dialogs;
+        dialogs.queue(file);
+        choose(ORVAAuthorForm::Loaded()->mnuFile, item);
+        return dialogs.shown();
+    }
+
+    void endProgram() {
+        TestSupport::InstalledProgram::End();
+        SetUpExportProgram();
+        newBook();
+    }
+
+    static QStringList boxTexts(const WinAPI::ScriptedBoxes& boxes, WinAPI::BoxKind kind) {
+        QStringList texts;
+        for (const WinAPI::BoxRequest& box : boxes.shown())
+            if (box.kind == kind) texts << box.text;
+        return texts;
+    }
+
+private slots:
+    // File > Save HTML Report...: the dialog proposes the report beside the book; the report
+    // is saved and, when the author wants, opened by the desktop. An existing file is
+    // replaced only when the author agrees; a write that fails says so and leaves the old
+    // file whole.
+    void fileMenuSavesTheLessonReport() {
+        using WinAPI::BoxAnswer;
+        using WinAPI::BoxKind;
+        WinAPI::ScriptedBoxes boxes;
+        const auto installed = startProgram();
+        QVERIFY(installed && gBook.Loaded && gBook.EditAllowed);
+        ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+        QList<QUrl>& opened = m_opened;
+        opened.clear();
+        const QString file = installed->Book(QStringLiteral("sample report.html"));
+        boxes.queue(BoxAnswer::Yes); // open it now
+        const QList<A_Utils::FileDialogRequest> shown =
+            saveThroughMenu(main->mnuFileHTMLReport, file);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, t(TextKey::ReportSaveAs));
+        QCOMPARE(shown.first().fileName, t(TextKey::REPORTFile));
+        QCOMPARE(QFileInfo(shown.first().folder).canonicalFilePath(),
+                 QFileInfo(installed->Books()).canonicalFilePath());
+        const QString html = Strings::DecodeAnsi(readFile(file));
+        QVERIFY2(html.contains(
+                     QStringLiteral("<h1>LessonText for <b><i>Sample &amp; Test</i></b></h1>")),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<a name=\"p_002\"></a>")));
+        QVERIFY(html.contains(QStringLiteral("<p>") + t(TextKey::LessonMapper) +
+                              QStringLiteral("</p>")));
+        const QString share =
+            QUrl::fromLocalFile(installed->Program() + QStringLiteral("/OADATA/share"))
+                .toString(QUrl::FullyEncoded);
+        QVERIFY(
+            html.contains(QStringLiteral("href=\"") + share + QStringLiteral("/LessonText.css\"")));
+        QCOMPARE(boxTexts(boxes, BoxKind::YesNo), QStringList{t(TextKey::ReportSaved)});
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        keepOutput(file);
+
+        // An existing file: No shows the dialog again, and Cancel there keeps the file.
+        QVERIFY(writeFile(file, "old report"));
+        opened.clear();
+        WinAPI::ClearShownBoxes();
+        boxes.queue(BoxAnswer::No);
+        const QList<A_Utils::FileDialogRequest> again =
+            saveThroughMenu(main->mnuFileHTMLReport, file);
+        QCOMPARE(again.size(), 2);
+        QCOMPARE(again.at(1).fileName, QFileInfo(file).fileName());
+        QCOMPARE(boxTexts(boxes, BoxKind::YesNo), QStringList{t(TextKey::FileAskOverwrite)});
+        QCOMPARE(readFile(file), QByteArray("old report"));
+
+        // A write that fails: the error box, and the old file as it was.
+        WinAPI::ClearShownBoxes();
+        boxes.queue(BoxAnswer::Yes); // replace it
+        {
+            FileSizeLimit limit(256);
+            saveThroughMenu(main->mnuFileHTMLReport, file);
+        }
+        const QStringList errors = boxTexts(boxes, BoxKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(t(TextKey::ReportFail) + QStringLiteral("\n") + file),
+                 qPrintable(errors.first()));
+        QCOMPARE(readFile(file), QByteArray("old report"));
+        QVERIFY(opened.isEmpty());
+
+        // Agreeing to replace it writes the report; No to opening it leaves it closed.
+        WinAPI::ClearShownBoxes();
+        boxes.queue(BoxAnswer::Yes);
+        boxes.queue(BoxAnswer::No);
+        saveThroughMenu(main->mnuFileHTMLReport, file);
+        QVERIFY(readFile(file).contains("LessonText for"));
+        QVERIFY(opened.isEmpty());
+        endProgram();
+    }
+
+    // File > Save Review Template...: the template is filled for the book, saved under the
+    // book's name and opened without a question; a template without its page marker cannot
+    // be filled, which the author is told.
+    void fileMenuSavesTheReviewTemplate() {
+        using WinAPI::BoxKind;
+        WinAPI::ScriptedBoxes boxes;
+        const auto installed = startProgram();
+        QVERIFY(installed && gBook.Loaded && gBook.EditAllowed);
+        ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+        QList<QUrl>& opened = m_opened;
+        opened.clear();
+        const QString file = installed->Book(QStringLiteral("sample Review.rtf"));
+        const QList<A_Utils::FileDialogRequest> shown =
+            saveThroughMenu(main->mnuFileReviewTemplate, file);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().fileName, QStringLiteral("sample Review.rtf"));
+        QVERIFY(shown.first().nameFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.rtf")));
+        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        keepOutput(file);
+        const QString plain = rtfAsText(file);
+        QVERIFY2(plain.contains(QStringLiteral("Review of Sample & Test")), qPrintable(plain));
+        const qsizetype contents = plain.indexOf(QStringLiteral("Contents\n"));
+        const qsizetype intro = plain.indexOf(QStringLiteral("Intro\n"));
+        const qsizetype quiz = plain.indexOf(QStringLiteral("Quiz\n"));
+        QVERIFY2(contents > 0 && intro > contents && quiz > intro, qPrintable(plain));
+        QVERIFY(plain.indexOf(QStringLiteral("Comments:"), quiz) > quiz);
+        QVERIFY(!plain.contains(QStringLiteral("LESSON")));
+
+        // The data folder's template without its page marker.
+        QVERIFY(writeFile(installed->Program() + QStringLiteral("/OADATA/LessonReviewTemplate.rtf"),
+                          "{\\rtf1\\ansi Review of LESSONTITLE\\par}"));
+        const QString second = installed->Book(QStringLiteral("second Review.rtf"));
+        opened.clear();
+        saveThroughMenu(main->mnuFileReviewTemplate, second);
+        const QStringList errors = boxTexts(boxes, BoxKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().startsWith(t(TextKey::ReportFail)));
+        QVERIFY2(errors.first().contains(QStringLiteral("/OADATA/LessonReviewTemplate.rtf: ")),
+                 qPrintable(errors.first()));
+        QVERIFY(!QFileInfo::exists(second));
+        QVERIFY(opened.isEmpty());
+        endProgram();
     }
 };
 

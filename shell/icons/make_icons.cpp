@@ -352,6 +352,29 @@ QImage missingPicture() {
     return image;
 }
 
+// The report's check box (bc0 empty, bc1 set) and radio button (br0, br1), 13 pixels.
+QImage reportBox(bool radio, bool set) {
+    QImage image(13, 13, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, radio);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    if (radio)
+        p.drawEllipse(QRectF(0.5, 0.5, 12, 12));
+    else
+        p.drawRect(0, 0, 12, 12);
+    if (!set) return image;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (radio) {
+        p.drawEllipse(QRectF(3.5, 3.5, 6, 6));
+    } else {
+        p.setPen(QPen(Qt::black, 2));
+        p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(5.5, 9), QPointF(10, 3)}));
+    }
+    return image;
+}
+
 QImage logo(int w, int h) {
     QImage image = canvas(w, h);
     QPainter p(&image);
@@ -533,6 +556,23 @@ int main(int argc, char* argv[]) {
     if (argc > 2) {
         const QString data = QString::fromLocal8Bit(argv[2]);
         if (!saveGif(missingPicture(), data + QStringLiteral("/missing.gif"))) return 1;
+        // The author reports' pictures: the boxes beside the page report's grade icons in
+        // the data folder, and all of them with the logo in its share folder.
+        for (const QString& folder : {data, data + QStringLiteral("/share")}) {
+            for (const bool radio : {false, true})
+                for (const bool set : {false, true})
+                    if (!saveGif(reportBox(radio, set),
+                                 folder + QLatin1String(radio ? "/br" : "/bc") +
+                                     QString::number(set ? 1 : 0) + QStringLiteral(".gif")))
+                        return 1;
+        }
+        QImage banner(300, 70, QImage::Format_RGB32);
+        banner.fill(Qt::white);
+        {
+            QPainter p(&banner);
+            p.drawImage(0, 0, logo(300, 70));
+        }
+        if (!saveGif(banner, data + QStringLiteral("/share/ORVALessonsLogo.gif"))) return 1;
     }
     return 0;
 }
