@@ -6,6 +6,7 @@
 #include "export/AutoPublish1Form.h"
 #include "export/AutoPublishForm.h"
 #include "export/BookManagerExportHTML.h"
+#include "export/ExportBatchForm.h"
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2FlashWizardForm.h"
 #include "export/OVX2HTMLWizardForm.h"
@@ -360,6 +361,7 @@ void InstallMenuHooks() {
     ShellHooks::ExportEPub = &ExportBatchModule::ExportEPub;
     ShellHooks::SaveHTMLReport = &BookManagerExportHTML::SaveHTMLReport;
     ShellHooks::SaveReviewTemplate = &BookManagerExportHTML::SaveReviewTemplate;
+    ShellHooks::ShowExportBatch = [] { ExportBatchForm::ShowWindow(); };
 }
 
 } // namespace ExportWindows

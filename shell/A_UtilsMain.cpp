@@ -5,10 +5,13 @@
 #include "book/BookManagerLinks.h"
 #include "book/BookManagerOutline.h"
 #include "book/ScoringModule.h"
+#include "foundation/CStatusLog.h"
+#include "foundation/StatusLogForm.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "uitext/LanguageOA.h"
 #include "uitext/TranslateSelf.h"
 
 #include <QApplication>
@@ -93,6 +96,12 @@ void EndBusy(const QString& text) {
 
 bool IsBusy() {
     return busyDepth() > 0;
+}
+
+bool RefuseWhileTaskRuns() {
+    if (!CStatusLog::TaskRunning()) return false;
+    WinAPI::InfoBox(LanguageOA::Text(TextKey::TaskRunningRefused));
+    return true;
 }
 
 ChildFormKind ChildFormKindOf(const QWidget* window) {

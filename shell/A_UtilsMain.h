@@ -38,6 +38,9 @@ void BeginBusy(const QString& text);
 void EndBusy(const QString& text);
 // True while a BeginBusy section is open: a long task that lets events run is under way.
 bool IsBusy();
+// While a task reports into a status log, the book must stay open and the program running:
+// then the author is told so and the answer is true.
+bool RefuseWhileTaskRuns();
 
 // How a window is placed in the editing area: the property-tab strip at the top, a
 // page editor (a window named "w_...", or the page report) with a margin, any other

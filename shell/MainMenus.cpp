@@ -201,8 +201,12 @@ void ORVAAuthorForm::buildMenus() {
 
     connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
     connect(mnuFileWhatToDo, &QAction::triggered, this, &ORVAAuthorForm::mnuFileWhatToDo_Click);
-    connect(mnuFileNew, &QAction::triggered, this, [] { BookManager::NewBook(); });
-    connect(mnuFileOpen, &QAction::triggered, this, [] { BookManager::ShowOpenDialog(); });
+    connect(mnuFileNew, &QAction::triggered, this, [] {
+        if (!A_Utils::RefuseWhileTaskRuns()) BookManager::NewBook();
+    });
+    connect(mnuFileOpen, &QAction::triggered, this, [] {
+        if (!A_Utils::RefuseWhileTaskRuns()) BookManager::ShowOpenDialog();
+    });
     connect(mnuFileORVABook, &QAction::triggered, this, [] { LessonPickerForm::StartLesson(); });
     connect(mnuFileClose, &QAction::triggered, this, &ORVAAuthorForm::mnuFileClose_Click);
     connect(mnuFileSave, &QAction::triggered, this, &ORVAAuthorForm::mnuFileSave_Click);
@@ -748,6 +752,7 @@ void ORVAAuthorForm::dropEvent(QDropEvent* event) {
     const QUrl first = data->urls().first();
     if (!first.isLocalFile()) return;
     event->acceptProposedAction();
+    if (A_Utils::RefuseWhileTaskRuns()) return;
     const QString path = first.toLocalFile();
     // Only what the program opens reaches the open: any other file leaves the book open.
     const QString extension = QFileInfo(path).suffix().toUpper();

@@ -188,7 +188,7 @@ void ORVAAuthorForm::mnuFileWhatToDo_Click() {
 }
 
 void ORVAAuthorForm::mnuFileClose_Click() {
-    if (!gBook.Loaded) return;
+    if (!gBook.Loaded || A_Utils::RefuseWhileTaskRuns()) return;
     // Without a book the author is offered the ways on at once.
     if (BookManager::CloseBook() && !gBook.Loaded) WhatToDoForm::ShowDialog(this);
 }
@@ -243,7 +243,7 @@ void ORVAAuthorForm::mnuFileMRU_Click(int index) {
     if (index < 1 || index > PrefsModule::kRecentFileSlots) return;
     // Read before the close, which puts the closed book at the top of the list.
     const RecentFileRecord recent = gPrefs.RecentFiles[index - 1];
-    if (recent.Path.isEmpty()) return;
+    if (recent.Path.isEmpty() || A_Utils::RefuseWhileTaskRuns()) return;
     if (!BookManager::CloseBook()) return;
     const bool resume = gPrefs.ResumePage && !recent.PageName.isEmpty();
     A_Utils::OpenBook(recent.Path, resume ? recent.PageName : QStringLiteral("Contents"));
@@ -583,7 +583,7 @@ void ORVAAuthorForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!Form_QueryUnload()) {
+    if (A_Utils::RefuseWhileTaskRuns() || !Form_QueryUnload()) {
         event->ignore();
         return;
     }

@@ -7,7 +7,7 @@
 // line when its provider installs it):
 //
 //   hook                                          provider still to come
-//   ShellHooks::ShowExportBatch                   the batch export
+//   (none)
 //
 // PageCommandHooks::ClearReviewTree and ClearLinkPickerCache are installed and pass on to
 // ShellHooks::ClearReviewTree and ShellHooks::ClearLinkCache (the link picker's).

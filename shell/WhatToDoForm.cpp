@@ -6,6 +6,7 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
+#include "shell/A_UtilsMain.h"
 #include "shell/HelpModule.h"
 #include "shell/HiddenHelperImageBank.h"
 #include "shell/ShellHooks.h"
@@ -187,6 +188,7 @@ void WhatToDoForm::comboRecentBooks_Click() {
 }
 
 void WhatToDoForm::cmdOpenRecent_Click() {
+    if (A_Utils::RefuseWhileTaskRuns()) return;
     if (comboRecentBooks->currentIndex() < 0) return;
     const int slot = comboRecentBooks->currentData().toInt();
     const QString path = gPrefs.RecentFiles[slot - 1].Path;
@@ -195,11 +197,13 @@ void WhatToDoForm::cmdOpenRecent_Click() {
 }
 
 void WhatToDoForm::cmdCreate_Click() {
+    if (A_Utils::RefuseWhileTaskRuns()) return;
     close();
     guarded([] { BookManager::NewBook(); });
 }
 
 void WhatToDoForm::cmdOpen_Click() {
+    if (A_Utils::RefuseWhileTaskRuns()) return;
     close();
     guarded([] { BookManager::ShowOpenDialog(); });
 }

@@ -134,6 +134,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::ExportPageFailed, "12", "12"},
     {TextKey::DropNotABook, "1", "1"},
     {TextKey::EPubNotWritten, "1", "1"},
+    {TextKey::BatchBookSkipped, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

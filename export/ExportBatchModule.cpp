@@ -1,0 +1,204 @@
+// The batch export of several books for the web, and the lesson report of each.
+#include "export/ExportBatchModule.h"
+
+#include "book/BookManager.h"
+#include "book/TypeDefsModule.h"
+#include "export/BookManagerExportHTML.h"
+#include "export/BookManagerExportHTMLLesson.h"
+#include "export/BookManagerReport.h"
+#include "export/ExportBatchModuleMapper.h"
+#include "export/FlashMX_Export.h"
+#include "foundation/CSorter.h"
+#include "foundation/CStatusLog.h"
+#include "foundation/FileNameModule.h"
+#include "foundation/OrvaError.h"
+#include "foundation/PrefsModule.h"
+#include "foundation/ProgressModule.h"
+#include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
+#include "map/UC_Mapper.h"
+#include "shell/A_UtilsNav.h"
+#include "uitext/LanguageOA.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ExportBatchModule {
+
+namespace {
+
+QString text(TextKey key) {
+    return LanguageOA::Text(key);
+}
+
+QString withSlash(const QString& folder) {
+    return Strings::AddTrailingSeparator(FileNameModule::ToSlashes(folder), QStringLiteral("/"));
+}
+
+// Runs the step; a failure in it becomes a red line of the log, and the run goes on.
+template <typename Step> void logFailures(CStatusLog& log, Step step) {
+    try {
+        step();
+    } catch (const OrvaError& error) {
+        log.LogErr(error.description());
+    } catch (const std::exception& error) {
+        log.LogErr(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// The right to edit: no author password, the one remembered in the preferences (letter case
+// aside), or the one the author types when asked.
+bool granted(BookRecord& book) {
+    const QString& password = book.Info.Password;
+    if (password.isEmpty() ||
+        (!gPrefs.Password.isEmpty() && A_Utils::SamePassword(password, gPrefs.Password))) {
+        book.EditAllowed = true;
+        return true;
+    }
+    return A_Utils::AuthenticateBook(book);
+}
+
+// The shared lesson files the lessons of the web directory use; the batch leaves an existing
+// share folder alone (an earlier export keeps it up to date) and fills a missing one.
+void copyMissingSharedFiles(CStatusLog& log, const QString& root, const BatchOutputs& outputs) {
+    log.Message(QStringLiteral("Skipping Shared Files for ") + root, true);
+    // The lesson reports take their style sheet and icons from the same folder.
+    const bool lessonFiles = outputs.HTMLVersion || outputs.LessonReport;
+    if (lessonFiles && !QFileInfo(root + QStringLiteral("share")).isDir())
+        BookManagerExportHTML::CopySharedFiles(&log, root);
+    if (outputs.FlashVersion && !QFileInfo(FlashMX_Export::FlashShareFolder(root)).isDir())
+        FlashMX_Export::CopyFlashShared(&log, root, 1);
+}
+
+class BookRun {
+public:
+    BookRun(CStatusLog& log, const QString& root, const BatchOutputs& outputs, UC_Mapper& mapper,
+            const QString& reportName, const QString& mapPageName)
+        : m_log(log), m_root(root), m_outputs(outputs), m_mapper(mapper), m_reportName(reportName),
+          m_mapPageName(mapPageName) {}
+
+    void run(const QString& path) {
+        const QString base = QFileInfo(path).completeBaseName();
+        gExport.BookPath = path;
+        m_log.PushTopic(Strings::FileNameOf(path), true);
+        m_log.WindowCaption(base.toUpper());
+        logFailures(m_log, [&] {
+            if (load(path)) write(base);
+        });
+        // Whatever happened, the next book starts from an empty record and map.
+        BookManager::ClearBook(gBook);
+        m_mapper.ClearMap();
+        m_log.PopTopic();
+    }
+
+private:
+    bool load(const QString& path) {
+        QString error;
+        if (!BookManager::OpenBook(path, gBook, true, BookManager::OpenMode::Quiet, &error)) {
+            // The reader's reason need not name the file; the line does.
+            const QString failed = Strings::PrintF(text(TextKey::BookLoadFail), path);
+            m_log.LogErr(error.contains(path) ? error : failed + QLatin1Char(' ') + error);
+            return false;
+        }
+        if (!granted(gBook)) {
+            m_log.LogErr(Strings::PrintF(text(TextKey::BatchBookSkipped), path));
+            return false;
+        }
+        return true;
+    }
+
+    void write(const QString& base) {
+        const QString folder = m_root + base + QLatin1Char('/');
+        Strings::MakeFolderPath(folder);
+        gExport.DestinationFolder = folder;
+        gExport.ContactEmail = text(TextKey::HalvikORVAEmail);
+        gExport.SupportEmail = text(TextKey::TechSupportORVAEmail);
+        if (m_outputs.LessonMapper) {
+            m_log.Message(text(TextKey::WaitMapper));
+            m_mapper.BuildChart();
+        }
+        if (m_outputs.HTMLVersion)
+            BookManagerExportHTML::ExportInteractiveLesson(&m_log, true, false);
+        bool mapWritten = false;
+        if (m_outputs.LessonMapper) mapWritten = writeMapperReport();
+        if (m_outputs.FlashVersion)
+            FlashMX_Export::ExportFlash(&m_log, false, folder, gFlashPageName, 1,
+                                        gExport.ContactEmail, false);
+        if (m_outputs.LessonReport) {
+            const QString forBook = Strings::PrintF(text(TextKey::REPORTFor), base);
+            m_log.Message(Strings::PrintF(text(TextKey::WaitGenerating), forBook), true,
+                          CStatusLog::ColorBlue);
+            WriteLessonReport(m_log, folder, base, m_reportName,
+                              mapWritten ? m_mapPageName : QString());
+        }
+    }
+
+    // The map report of the book just built: report-mapper.xml and the map page.
+    bool writeMapperReport() { return WriteMapperReport(m_log, m_mapper, m_root, m_mapPageName); }
+
+    CStatusLog& m_log;
+    const QString m_root;
+    const BatchOutputs m_outputs;
+    UC_Mapper& m_mapper;
+    const QString m_reportName;
+    const QString m_mapPageName;
+};
+
+} // namespace
+
+QString TrimmedReport(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+void BatchExport(CStatusLog& log, const QString& bookFiles, const QString& pageTypePattern,
+                 int kind, const QString& webDirectory, const QString& homePage,
+                 const BatchOutputs& outputs, UC_Mapper& mapper, const QString& reportName,
+                 const QString& mapPageName) {
+    {
+        const BatchRunningScope batchRunning;
+        gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
+        gExport.PageNamePattern = QStringLiteral("*");
+        gExport.PageTypePattern = pageTypePattern;
+        gExport.HomePage = homePage;
+        gExport.Kind = kind;
+        const QString root = withSlash(webDirectory);
+        const QStringList files = bookFiles.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        logFailures(log, [&] {
+            copyMissingSharedFiles(log, root, outputs);
+            BookRun book(log, root, outputs, mapper, reportName, mapPageName);
+            for (int n = 0; n < files.size() && !log.Abort; ++n) {
+                log.TopicProgress(files.at(n), n + 1, files.size());
+                book.run(files.at(n));
+            }
+        });
+        BookManager::ClearBook(gBook);
+    }
+    log.Finished(true);
+}
+
+void WriteLessonReport(CStatusLog& log, const QString& folder, const QString& baseName,
+                       const QString& reportName, const QString& mapPageName) {
+    const QString path = withSlash(folder) + reportName;
+    gExport.ReportFile = reportName;
+    CSorter sections;
+    const QString report =
+        TrimmedReport(BookManagerReport::LessonTextReport(&sections, mapPageName));
+    const QString forBook = Strings::PrintF(text(TextKey::REPORTFor), baseName);
+    const QString size =
+        QStringLiteral("(") + Strings::FormatByteSize(report.size()) + QStringLiteral(")");
+    if (report == TrimmedReport(Strings::ReadTextFile(path))) {
+        log.Message(Strings::PrintF(text(TextKey::Unchanged), forBook) + reportName +
+                        QLatin1Char(' ') + size,
+                    false, CStatusLog::ColorBlack, true);
+        return;
+    }
+    if (log.LogFileSaved(path, report))
+        log.Message(Strings::PrintF(text(TextKey::Saved), forBook) + path + QStringLiteral("  ") +
+                        size,
+                    false, CStatusLog::ColorPurple, true);
+}
+
+} // namespace ExportBatchModule
