@@ -146,13 +146,6 @@ private:
 
 } // namespace
 
-QString TrimmedReport(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
 void BatchExport(CStatusLog& log, const QString& bookFiles, const QString& pageTypePattern,
                  int kind, const QString& webDirectory, const QString& homePage,
                  const BatchOutputs& outputs, UC_Mapper& mapper, const QString& reportName,
@@ -184,12 +177,14 @@ void WriteLessonReport(CStatusLog& log, const QString& folder, const QString& ba
     const QString path = withSlash(folder) + reportName;
     gExport.ReportFile = reportName;
     CSorter sections;
-    const QString report =
-        TrimmedReport(BookManagerReport::LessonTextReport(&sections, mapPageName));
+    // Saved in Windows-1252: every other character goes in as a numeric reference.
+    const QString report = Strings::TrimWhite(
+        Strings::AnsiCharRefs(BookManagerReport::LessonTextReport(&sections, mapPageName)), false,
+        true);
     const QString forBook = Strings::PrintF(text(TextKey::REPORTFor), baseName);
     const QString size =
         QStringLiteral("(") + Strings::FormatByteSize(report.size()) + QStringLiteral(")");
-    if (report == TrimmedReport(Strings::ReadTextFile(path))) {
+    if (report == Strings::TrimWhite(Strings::ReadTextFile(path), false, true)) {
         log.Message(Strings::PrintF(text(TextKey::Unchanged), forBook) + reportName +
                         QLatin1Char(' ') + size,
                     false, CStatusLog::ColorBlack, true);

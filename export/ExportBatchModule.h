@@ -34,7 +34,4 @@ void BatchExport(CStatusLog& log, const QString& bookFiles, const QString& pageT
 void WriteLessonReport(CStatusLog& log, const QString& folder, const QString& baseName,
                        const QString& reportName, const QString& mapPageName);
 
-// The text of a report as it is compared with the file: trailing white space removed.
-QString TrimmedReport(const QString& text);
-
 } // namespace ExportBatchModule

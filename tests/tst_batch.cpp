@@ -376,6 +376,27 @@ private slots:
         QVERIFY(Strings::ReadTextFile(report).contains(QLatin1String("href=\"mapper.html\"")));
     }
 
+    // A title beyond the report's code page is kept as references, and the report is then
+    // seen as unchanged on the next run.
+    void theReportKeepsCharactersBeyondItsCodePage() {
+        const QString path = book(QStringLiteral("greek.ovx"));
+        BookRecord record;
+        record.Path = path;
+        BookManagerFormat2::LoadBook(record, true);
+        QVERIFY(record.Loaded);
+        record.Info.Title = QStringLiteral("Ω 漢 😀 Été");
+        QVERIFY(BookManagerFormat2::WriteBook(record));
+        ExportBatchModule::BatchOutputs reportOnly;
+        reportOnly.HTMLVersion = reportOnly.FlashVersion = reportOnly.LessonMapper = false;
+        run({path}, reportOnly);
+        const QString report = web() + QStringLiteral("/greek/LessonText.html");
+        const QString text = Strings::ReadTextFile(report);
+        QVERIFY2(text.contains(QStringLiteral("&#937; &#28450; &#128512; Été")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("<i>?")));
+        const auto again = run({path}, reportOnly);
+        QVERIFY(linesIn(*again, CStatusLog::ColorPurple).isEmpty());
+    }
+
     void withEveryOutputOffEachBookIsStillLoadedTestedAndCleared() {
         const QStringList books = fourBooks();
         ExportBatchModule::BatchOutputs none;
