@@ -26,15 +26,8 @@ QString text(TextKey key) {
     return LanguageOA::Text(key);
 }
 
-// Line breaks written as "<BR>" or "<BR />" stay breaks; everything else is encoded.
 QString converted(const QString& value) {
-    static const QRegularExpression breaks(QStringLiteral("<BR\\s*/?>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString plain = value;
-    plain.replace(breaks, kCrLf);
-    QString html = Strings::HTMLEncode(plain);
-    html.replace(kCrLf, QLatin1String("<BR />"));
-    return html;
+    return Strings::HTMLTextWithBreaks(value);
 }
 
 // Only addresses that open a web page or a mail program become links: a "javascript:" or

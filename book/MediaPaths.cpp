@@ -9,9 +9,12 @@
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -33,6 +36,60 @@ QString nameInFolder(const QString& folder, const QString& name) {
     return QFileInfo(found).isFile() ? Strings::FileNameOf(found) : QString();
 }
 
+// "http:", "data:", "mailto:" and the like, and "//host/...": addresses, not files. A drive
+// letter ("C:") is not a scheme.
+bool isAddress(const QString& value) {
+    if (value.startsWith(QLatin1String("//"))) return true;
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    if (colon < 2) return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const char16_t c = value[i].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (!letter && (i == 0 || !other)) return false;
+    }
+    return true;
+}
+
+// The local path a "file:" address names.
+QString pathOfFileAddress(const QString& address) {
+    const QUrl url(address);
+    if (url.isValid() && url.isLocalFile()) return url.toLocalFile();
+    QString path = address.mid(5);
+    while (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
+        path.remove(0, 1);
+    return QLatin1Char('/') + QUrl::fromPercentEncoding(path.toUtf8());
+}
+
+// The folder as the disk names it after every link is followed, without a trailing "/";
+// "" when it does not exist.
+QString realFolder(const QString& folder) {
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+bool lies(const QString& path, const QString& folder) {
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+// A medium's place written for an address in a page: characters that would end an
+// attribute or change what the address means escaped (a web address keeps its "%", "#" and
+// "?").
+QString encodedPath(const QString& path, bool address) {
+    static const QString escaped = QStringLiteral("\"'<>`\\");
+    static const QString escapedInFiles = QStringLiteral("%#?");
+    QString out;
+    out.reserve(path.size() + 8);
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == 0x7F || escaped.contains(c) ||
+            (!address && escapedInFiles.contains(c)))
+            out += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace BookManager {
@@ -48,6 +105,72 @@ QString ResolveMediaPath(const BookRecord& book, const QString& reference) {
     if (reference.startsWith(QLatin1String("OADATA"), Qt::CaseInsensitive))
         return onDisk(FileNameModule::AppPath() + QLatin1Char('/') + reference);
     return onDisk(bookFolder(book) + reference);
+}
+
+MediaPlace LocateMedia(const BookRecord& book, const QString& reference) {
+    MediaPlace place;
+    QString written = reference.trimmed();
+    if (written.isEmpty()) return place;
+    if (written.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        written = pathOfFileAddress(written);
+    } else if (isAddress(written)) {
+        place.kind = MediaPlace::Address;
+        return place;
+    }
+    QString path = ResolveMediaPath(book, written);
+    if (!QFileInfo::exists(path) && written.contains(QLatin1Char('%'))) {
+        const QString decoded = QUrl::fromPercentEncoding(written.toUtf8());
+        if (const QString other = ResolveMediaPath(book, decoded); QFileInfo::exists(other))
+            path = other;
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        place.kind = MediaPlace::Missing;
+        return place;
+    }
+    const QString real = info.canonicalFilePath();
+    const bool file = QFileInfo(real).isFile();
+    const QString folder = book.Path.isEmpty() ? QString() : bookFolder(book);
+    const QString root = realFolder(folder);
+    if (lies(real, root)) {
+        if (!file) {
+            place.kind = MediaPlace::Missing;
+            return place;
+        }
+        place.kind = MediaPlace::Inside;
+        place.source = real;
+        // The path as the reference spells it (a folder reached through a link inside the
+        // book keeps its name); the real one when that would lead elsewhere.
+        const QString cleaned = QDir::cleanPath(path);
+        const QString cleanFolder = QDir::cleanPath(folder);
+        place.relative = lies(cleaned, cleanFolder) ? cleaned.mid(cleanFolder.size() + 1)
+                                                    : real.mid(root.size() + 1);
+        return place;
+    }
+    if (!file) {
+        place.kind = MediaPlace::Missing;
+        return place;
+    }
+    place.kind = lies(real, realFolder(FileNameModule::DataFolder())) ? MediaPlace::DataFolder
+                                                                      : MediaPlace::Outside;
+    return place;
+}
+
+MediaKind MediaKindOf(const QString& fileName) {
+    static const QHash<QString, MediaKind> kinds = [] {
+        QHash<QString, MediaKind> table;
+        const std::pair<MediaKind, const char*> rows[] = {
+            {MediaKind::Picture, "gif jpg jpeg jpe png bmp svg webp ico tif tiff"},
+            {MediaKind::Sound, "wav mp3 ogg oga opus m4a aac wma mid midi au aif aiff flac"},
+            {MediaKind::Video, "mp4 m4v webm ogv avi mov wmv mpg mpeg flv 3gp mkv asf rm ram"},
+            {MediaKind::Flash, "swf"},
+        };
+        for (const auto& [kind, extensions] : rows)
+            for (const QString& extension : QString::fromLatin1(extensions).split(QLatin1Char(' ')))
+                table.insert(extension, kind);
+        return table;
+    }();
+    return kinds.value(Strings::ExtensionOf(fileName).mid(1).toLower(), MediaKind::Other);
 }
 
 QString RelativeToBookFolder(const BookRecord& book, const QString& path) {
@@ -83,23 +206,66 @@ struct PictureSize {
     QString substitute;
 };
 
-// The open export's lookups, by reference.
+// The open export's lookups, by reference, and what its references named.
 struct MediaLookups {
     QHash<QString, QString> names;
     QHash<QString, PictureSize> sizes;
+    QVector<UsedMedium> used;
+    QSet<QString> usedPlaces;
+    QStringList outside;
+    QSet<QString> outsideSet;
 };
 MediaLookups* s_lookups = nullptr;
 
+void noteUsed(const QString& reference, const BookManager::MediaPlace& place) {
+    if (!s_lookups || place.kind != BookManager::MediaPlace::Inside) return;
+    const QString key = place.relative.toCaseFolded();
+    if (s_lookups->usedPlaces.contains(key)) return;
+    s_lookups->usedPlaces.insert(key);
+    s_lookups->used.append({reference, place.source, place.relative});
+}
+
+void noteOutside(const QString& reference) {
+    if (!s_lookups || s_lookups->outsideSet.contains(reference)) return;
+    s_lookups->outsideSet.insert(reference);
+    s_lookups->outside.append(reference);
+}
+
+// Where the export puts the medium (unescaped): see MediaFileName.
 QString lookUpFileName(const QString& reference) {
-    QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference));
-    // The reference itself first (it may lie in a sub-folder), then the book's folder.
-    const QString resolved = BookManager::ResolveMediaPath(gBook, reference);
-    if (QFileInfo(resolved).isFile() &&
-        Strings::FileNameOf(resolved).compare(name, Qt::CaseInsensitive) == 0)
-        name = Strings::FileNameOf(resolved);
-    else if (const QString found = nameInFolder(bookFolder(gBook), name); !found.isEmpty())
-        name = found;
-    return name;
+    using BookManager::MediaPlace;
+    const MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    switch (place.kind) {
+    case MediaPlace::Address:
+        return reference.trimmed();
+    case MediaPlace::Inside:
+        noteUsed(reference, place);
+        return place.relative;
+    case MediaPlace::Outside:
+        noteOutside(reference);
+        break;
+    default:
+        break;
+    }
+    // A file of that name in the book's own folder stands in, as a book moved from another
+    // machine finds its pictures beside it.
+    const QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
+    const QString found = nameInFolder(bookFolder(gBook), name);
+    if (found.isEmpty()) return name;
+    const MediaPlace beside = BookManager::LocateMedia(gBook, found);
+    if (beside.kind == MediaPlace::Inside) noteUsed(reference, beside);
+    return found;
+}
+
+// The file a picture reference of gBook may be measured from: one of the book's folder or of
+// the program's data folder, never a file elsewhere; "" for none.
+QString readableMedium(const QString& reference) {
+    using BookManager::MediaPlace;
+    const MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    if (place.kind == MediaPlace::Inside) return place.source;
+    if (place.kind == MediaPlace::DataFolder)
+        return QFileInfo(BookManager::ResolveMediaPath(gBook, reference)).canonicalFilePath();
+    return QString();
 }
 
 PictureSize measure(const QString& reference) {
@@ -117,7 +283,8 @@ PictureSize measure(const QString& reference) {
             measured = still;
         }
     }
-    const QSize read = QImageReader(BookManager::ResolveMediaPath(gBook, measured)).size();
+    const QString file = readableMedium(measured);
+    const QSize read = file.isEmpty() ? QSize() : QImageReader(file).size();
     if (read.isValid()) {
         size.width = read.width();
         size.height = read.height();
@@ -148,8 +315,16 @@ QString MediaFileName(const QString& reference, bool encodeSpaces) {
             found = s_lookups->names.insert(reference, lookUpFileName(reference));
         name = *found;
     }
-    if (encodeSpaces) name.replace(QLatin1Char(' '), QLatin1String("%20"));
-    return name;
+    if (!encodeSpaces) return name;
+    return encodedPath(name, isAddress(name));
+}
+
+QVector<UsedMedium> UsedMedia() {
+    return s_lookups ? s_lookups->used : QVector<UsedMedium>();
+}
+
+QStringList OutsideReferences() {
+    return s_lookups ? s_lookups->outside : QStringList();
 }
 
 void GetImageSize(const QString& reference, int& width, int& height, QString& substitute) {

@@ -19,6 +19,32 @@ QString ResolveMediaPath(const BookRecord& book, const QString& reference);
 // kind of separator); else the path unchanged.
 QString RelativeToBookFolder(const BookRecord& book, const QString& path);
 
+// Where a media reference of a book leads, as the exports judge it: a file may leave the
+// program with the book only when it lies inside the book's folder or a folder below it,
+// after "." and ".." are taken out and symbolic links followed.
+struct MediaPlace {
+    enum Kind {
+        None,       // an empty reference
+        Address,    // a web or other address with a scheme ("http:", "data:"): not a file
+        Inside,     // a file inside the book's folder
+        Outside,    // a file elsewhere on the disk, or a link that leads out of the folder
+        DataFolder, // a file of the program's own data folder ("OADATA\hang\hang0.gif")
+        Missing,    // no such file
+    };
+    Kind kind = None;
+    QString source;   // Inside: the file to read, links resolved
+    QString relative; // Inside: its path from the book's folder, "/" between folders, each
+                      // name spelt as on disk
+};
+// A reference is read as every stored reference is (either separator, letter case as on
+// disk, "file:" addresses as paths); a name that is not there as written is also tried
+// with its "%xx" escapes decoded.
+MediaPlace LocateMedia(const BookRecord& book, const QString& reference);
+
+// The kind of medium a file name's extension names, for grouping and copying media.
+enum class MediaKind { Other, Picture, Sound, Video, Flash };
+MediaKind MediaKindOf(const QString& fileName);
+
 } // namespace BookManager
 
 namespace PictureCache {
@@ -31,8 +57,13 @@ QImage LoadBookPicture(const QString& reference);
 
 namespace BookManagerExportHTML {
 
-// The file-name part of a reference as the file is named in gBook's folder; blanks become
-// "%20" with encodeSpaces.
+// Where an export puts the medium a reference of gBook names, relative to the exported
+// page: a file inside the book's folder keeps its path from that folder (a file of the
+// folder itself is its name, one in a folder below "media/photo.jpg"); any other
+// reference is its file-name part, spelt as a file of that name in the book's folder when
+// there is one. A web address is kept as written. With encodeSpaces the result is written
+// for an address in a page: blanks as "%20", and "%", quotes, "<", ">", "#", "?" and
+// control characters escaped likewise.
 QString MediaFileName(const QString& reference, bool encodeSpaces);
 
 // The size in pixels of a picture of gBook (0, 0 when it cannot be read). A ".swf" movie
@@ -42,7 +73,8 @@ QString MediaFileName(const QString& reference, bool encodeSpaces);
 void GetImageSize(const QString& reference, int& width, int& height, QString& substitute);
 
 // While an export runs, each media reference is looked up once: its file name and its
-// picture's size are kept for the run. The book's folder must not change meanwhile.
+// picture's size are kept for the run. The book's folder must not change meanwhile. The
+// scope also keeps what the run's references named, for the export to copy.
 class MediaLookupScope {
 public:
     MediaLookupScope();
@@ -53,6 +85,19 @@ public:
 private:
     bool m_owner;
 };
+
+// A file of the book's folder that a reference named during the open export.
+struct UsedMedium {
+    QString reference; // the first reference that named it, as written
+    QString source;    // the file to copy
+    QString relative;  // where it goes in the export (MediaFileName without escapes)
+};
+// The files the open MediaLookupScope's references named so far, in the order first named,
+// one per place; empty without a scope.
+QVector<UsedMedium> UsedMedia();
+// The references of the open scope that name a file outside the book's folder, each once,
+// in the order met: the export leaves them out and says so.
+QStringList OutsideReferences();
 
 // Lets the page writers measure pictures for the player XML through GetImageSize.
 void InstallImageSizeHook();

@@ -11,6 +11,7 @@
 #include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -67,33 +68,9 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The text as a quoted script string, in one pass: each backslash doubled, each double quote
-// after a backslash, and "</script" written "<\/script" so that the string cannot end its
-// script element (it reads as the same text).
+// The text as a quoted script string that reads back as the same text.
 QString scriptString(QStringView text) {
-    QString out;
-    out.reserve(text.size() + 16);
-    out += QLatin1Char('"');
-    const QChar* chars = text.data();
-    const qsizetype size = text.size();
-    qsizetype run = 0; // the start of the characters not yet copied
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = chars[i].unicode();
-        if (c == u'\\' || c == u'"') {
-            out.append(chars + run, i - run);
-            out += QLatin1Char('\\');
-            run = i;
-        } else if (c == u'<' && i + 1 < size && chars[i + 1] == u'/' &&
-                   Strings::IndexOfAscii(text.mid(i + 2, std::min<qsizetype>(6, size - i - 2)),
-                                         u"script") == 0) {
-            out.append(chars + run, i + 1 - run);
-            out += QLatin1Char('\\');
-            run = i + 1;
-        }
-    }
-    out.append(chars + run, size - run);
-    out += QLatin1Char('"');
-    return out;
+    return Strings::JSStringLiteral(text);
 }
 
 // The picture's size scaled to fit the report's square, never enlarged; halves round to
@@ -357,6 +334,65 @@ QString ImageAttributes(const QString& pictureFile) {
     return attributes;
 }
 
+// ---- media ----
+
+MediaCopier::MediaCopier(CStatusLog* log, const QString& folder)
+    : m_log(log), m_folder(folderPath(folder)) {}
+
+void MediaCopier::copy(const QString& source, const QString& relative) {
+    const QString key = relative.toCaseFolded();
+    if (m_copied.contains(key)) return;
+    m_copied.insert(key);
+    const QString target = m_folder + relative;
+    if (relative.contains(QLatin1Char('/'))) Strings::MakeFolderPath(Strings::FolderOf(target));
+    m_log->FileCopy(source, target, true, true);
+}
+
+void MediaCopier::outside(const QString& reference) {
+    if (!m_outside.contains(reference)) m_outside << reference;
+}
+
+void MediaCopier::CopyFolderFiles(const std::function<bool(const QString&)>& admit) {
+    const QString book = FileNameModule::ToSlashes(Strings::FolderOf(gBook.Path));
+    if (book.isEmpty()) return;
+    const QStringList names =
+        QDir(FileNameModule::ResolvePath(book))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (m_log->Abort) return;
+        if (!admit(name)) continue;
+        const BookManager::MediaPlace place = BookManager::LocateMedia(gBook, name);
+        if (place.kind == BookManager::MediaPlace::Inside)
+            copy(place.source, name);
+        else if (place.kind == BookManager::MediaPlace::Outside)
+            outside(name);
+    }
+}
+
+void MediaCopier::CopyUsedMedia(const std::function<bool(const QString&)>& admit) {
+    for (const UsedMedium& medium : UsedMedia()) {
+        if (m_log->Abort) return;
+        if (admit(medium.relative)) copy(medium.source, medium.relative);
+    }
+}
+
+void MediaCopier::CopyReference(const QString& reference,
+                                const std::function<bool(const QString&)>& admit) {
+    const BookManager::MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    if (place.kind == BookManager::MediaPlace::Outside)
+        outside(reference);
+    else if (place.kind == BookManager::MediaPlace::Inside && admit(place.relative))
+        copy(place.source, place.relative);
+}
+
+void MediaCopier::ReportOutside() {
+    for (const QString& reference : OutsideReferences() + m_outside) {
+        if (m_reported.contains(reference)) continue;
+        m_reported.insert(reference);
+        m_log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::ExportMediaOutside), reference));
+    }
+}
+
 // ---- script literals ----
 
 // A script string must not end the page's script element early: "</script" is written
@@ -381,8 +417,8 @@ QString JSTextString(const QString& html) {
     QString text = html;
     Strings::ReplaceAll(text, QStringLiteral("<P>"), kCrLf + kCrLf, Strings::CompareText);
     text = Strings::TrimWhite(text, true, false);
-    QString literal = scriptString(Strings::HTMLToText(text, false));
-    return literal.replace(kCrLf, QLatin1String("\\n\\r"));
+    // A line end is written as the two escapes "\n\r".
+    return scriptString(Strings::HTMLToText(text, false).replace(kCrLf, QStringLiteral("\n\r")));
 }
 
 QString JSEscape(const QString& text) {

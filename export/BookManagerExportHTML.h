@@ -5,8 +5,11 @@
 
 #include "book/MediaPaths.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class CStatusLog;
 
@@ -96,6 +99,39 @@ QString ReportHTML(const QString& html);
 
 // The picture's file name (blanks as "%20") and, when known, " width=W height=H".
 QString ImageAttributes(const QString& pictureFile);
+
+// ---- media ----
+
+// The files of the book's folder an export copies beside its pages, each to the same place
+// below the export's folder. Only a file that lies inside the book's folder (after links
+// are followed) is copied; any reference that leads elsewhere is left out, and said so once
+// in the log. Copies are made only when the file differs.
+class MediaCopier {
+public:
+    MediaCopier(CStatusLog* log, const QString& folder);
+    // The files of the book's folder itself (not of folders below it) whose names admit
+    // accepts.
+    void CopyFolderFiles(const std::function<bool(const QString& name)>& admit);
+    // The files the open MediaLookupScope's references have named so far whose paths from
+    // the book's folder admit accepts.
+    void CopyUsedMedia(const std::function<bool(const QString& relative)>& admit);
+    // The file one reference names, when admit accepts its path from the book's folder.
+    void CopyReference(const QString& reference,
+                       const std::function<bool(const QString& relative)>& admit);
+    // Logs each reference of the open scope, and each met here, that leads outside the book's
+    // folder.
+    void ReportOutside();
+
+private:
+    void copy(const QString& source, const QString& relative);
+    void outside(const QString& reference);
+
+    CStatusLog* m_log;
+    QString m_folder;
+    QSet<QString> m_copied;   // case-folded places below the folder
+    QStringList m_outside;    // references met here that lead outside
+    QSet<QString> m_reported; // references already logged
+};
 
 // ---- script literals ----
 

@@ -133,7 +133,8 @@ public:
                                                             : folderPath(gExport.TemplateFolder)),
           m_templates(m_templateFolder),
           m_homePage(gExport.HomePage.isEmpty() ? QStringLiteral("index.html") : gExport.HomePage),
-          m_generated(m_homePage), m_bookFolder(folderPath(Strings::FolderOf(gBook.Path))) {}
+          m_generated(m_homePage), m_bookFolder(folderPath(Strings::FolderOf(gBook.Path))),
+          m_media(log, folder) {}
 
     void run(bool exportPages);
 
@@ -146,7 +147,7 @@ private:
     void copyBookMedia();
     void writePages();
     void writePage(const QString& name, const QString& pageText);
-    void copyReferencedMedia(const PageRecord& page, const QString& pageText);
+    void copyUsedMedia();
     void write(const QString& fileName, const QString& html) {
         WriteFileIfChanged(m_log, m_folder, fileName, html, false, true);
     }
@@ -160,7 +161,7 @@ private:
     QString m_homePage;
     GeneratedNames m_generated;
     QString m_bookFolder;
-    QSet<QString> m_copied; // case-folded names of the media copied so far
+    MediaCopier m_media;
 };
 
 void LessonWriter::run(bool exportPages) {
@@ -173,6 +174,7 @@ void LessonWriter::run(bool exportPages) {
     copyFrameFiles();
     copyBookMedia();
     if (exportPages) writePages();
+    copyUsedMedia();
 }
 
 QString LessonWriter::readTemplate(const QString& fileName) {
@@ -288,48 +290,18 @@ void LessonWriter::copyFrameFiles() {
 
 void LessonWriter::copyBookMedia() {
     m_log->Message(text(TextKey::CopyMediaFiles));
-    const QStringList names =
-        QDir(m_bookFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : names) {
-        if (m_log->Abort) return;
-        if (!isLessonMediaType(name) || m_generated.contains(name)) continue;
-        m_copied.insert(name.toCaseFolded());
-        m_log->FileCopy(BookManager::ResolveMediaPath(gBook, name), m_folder + name, true, true);
-    }
+    m_media.CopyFolderFiles([&](const QString& name) {
+        return isLessonMediaType(name) && !m_generated.contains(name);
+    });
 }
 
-// A picture or medium a page names in a folder below the book's goes into the lesson under
-// its own name, where the page's references point.
-void LessonWriter::copyReferencedMedia(const PageRecord& page, const QString& pageText) {
-    QStringList references{page.PictureFile, page.SoundFile, page.VideoFile};
-    for (int i = 1; i <= std::clamp(page.SlideCount, 0, PageRecord::MaxSlides); ++i)
-        references << page.Slides[i];
-    for (qsizetype at = Strings::IndexOfAscii(pageText, u"<img"); at >= 0;
-         at = Strings::IndexOfAscii(pageText, u"<img", at + 4)) {
-        const qsizetype end = pageText.indexOf(QLatin1Char('>'), at);
-        if (end < 0) break;
-        QString tag = pageText.mid(at + 4, end - at - 4);
-        while (!tag.isEmpty()) {
-            QString name;
-            QString value;
-            XMLModule::NextTagAttribute(tag, name, value);
-            if (name.compare(QLatin1String("SRC"), Qt::CaseInsensitive) == 0) references << value;
-        }
-    }
-    for (const QString& reference : std::as_const(references)) {
-        // A file of the book's own folder came with the folder's media.
-        if (!reference.contains(QLatin1Char('/')) && !reference.contains(QLatin1Char('\\')))
-            continue;
-        const QString name = MediaFileName(reference, false);
-        const QString key = name.toCaseFolded();
-        if (m_copied.contains(key) || !isLessonMediaType(name) || m_generated.contains(name))
-            continue;
-        // Only the book's own folders: a reference elsewhere on the disk is not the lesson's.
-        const QString source = BookManager::ResolveMediaPath(gBook, reference);
-        if (!source.startsWith(m_bookFolder) || !QFileInfo(source).isFile()) continue;
-        m_copied.insert(key);
-        m_log->FileCopy(source, m_folder + name, true, true);
-    }
+// The media the pages name in folders below the book's go to the same places in the lesson;
+// a reference that leads outside the book's folder is left out and said so.
+void LessonWriter::copyUsedMedia() {
+    m_media.CopyUsedMedia([&](const QString& relative) {
+        return isLessonMediaType(relative) && !m_generated.contains(relative);
+    });
+    m_media.ReportOutside();
 }
 
 void LessonWriter::writePage(const QString& name, const QString& pageText) {
@@ -348,7 +320,6 @@ void LessonWriter::writePage(const QString& name, const QString& pageText) {
     } catch (const OrvaError& error) {
         m_log->LogErr(Strings::PrintF(text(TextKey::ExportPageFailed), name, error.description()));
     }
-    copyReferencedMedia(page, pageText);
 }
 
 void LessonWriter::writePages() {

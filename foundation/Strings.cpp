@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <algorithm>
@@ -786,6 +787,86 @@ QString HexToChar(const QString& hex) {
         throw typeMismatch();
     if (code > 255) throw invalidCall();
     return DecodeAnsi(QByteArray(1, char(code)));
+}
+
+QString HTMLTextWithBreaks(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("<BR\\s*/?>|\r\n|\r|\n"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char('\n')))
+        return HTMLEncode(text);
+    QStringList lines;
+    qsizetype from = 0;
+    for (auto it = breaks.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lines << HTMLEncode(text.mid(from, m.capturedStart() - from));
+        from = m.capturedEnd();
+    }
+    lines << HTMLEncode(text.mid(from));
+    return lines.join(QLatin1String("<BR />"));
+}
+
+QString HTMLAttributeValue(const QString& text) {
+    return replacedPlain(HTMLEncode(text), "'", "&#39;");
+}
+
+// ---- script string literals ----
+
+QString JSStringBody(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 16);
+    const qsizetype size = text.size();
+    qsizetype run = 0; // the start of the characters not yet copied
+    const auto flush = [&](qsizetype to) {
+        out.append(text.sliced(run, to - run));
+        run = to;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        const char* escape = nullptr;
+        switch (c) {
+        case u'\\':
+            escape = "\\\\";
+            break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\'':
+            escape = "\\'";
+            break;
+        case u'\n':
+            escape = "\\n";
+            break;
+        case u'\r':
+            escape = "\\r";
+            break;
+        case 0x2028:
+            escape = "\\u2028";
+            break;
+        case 0x2029:
+            escape = "\\u2029";
+            break;
+        case u'<':
+            // "</" could close the script element, "<!--" open a comment that hides its end;
+            // a backslash before the second character keeps the text as it is.
+            if (i + 1 < size && (text[i + 1] == u'/' || text[i + 1] == u'!')) {
+                flush(i + 1);
+                out += QLatin1Char('\\');
+            }
+            continue;
+        default:
+            continue;
+        }
+        flush(i);
+        out += QLatin1String(escape);
+        run = i + 1;
+    }
+    flush(size);
+    return out;
+}
+
+QString JSStringLiteral(QStringView text) {
+    return QLatin1Char('"') + JSStringBody(text) + QLatin1Char('"');
 }
 
 // ---- Windows-1252 ----

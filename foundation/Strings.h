@@ -132,6 +132,22 @@ QString URLEncode(const QString& text);
 QString URLDecode(const QString& text);
 // Raises OrvaError 13 for a text that is not hexadecimal, 5 for a code above 255.
 QString HexToChar(const QString& hex);
+// Plain text (a title, a name, a field the author typed) as HTML text, or as the value of
+// an attribute in double or single quotes: "&", "<", ">" and both quotes as entities, every
+// character from code 128 as a numeric reference. Line breaks written "<BR>" or "<BR />"
+// and CR LF stay line breaks ("<BR />").
+QString HTMLTextWithBreaks(const QString& text);
+QString HTMLAttributeValue(const QString& text);
+
+// ---- Script string literals ----
+
+// The text inside a script string literal, reading back as the same text in single or
+// double quotes: backslashes, quotes, line breaks and the two line separators escaped, and
+// "</" and "<!--" broken up so that the string can neither end nor hide the script element
+// that holds it.
+QString JSStringBody(QStringView text);
+// JSStringBody in double quotes.
+QString JSStringLiteral(QStringView text);
 
 // ---- Windows-1252 (the "ANSI" of the file formats) ----
 

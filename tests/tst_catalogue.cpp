@@ -135,6 +135,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::DropNotABook, "1", "1"},
     {TextKey::EPubNotWritten, "1", "1"},
     {TextKey::BatchBookSkipped, "1", "1"},
+    {TextKey::ExportMediaOutside, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -231,7 +231,7 @@ void TestLessonBrowser::mediaLoadWhenPlayed() {
     QTRY_VERIFY(run(*m_page, "Array.prototype.every.call(document.querySelectorAll('img[src]'),"
                              " function (i) { return i.complete && i.naturalWidth > 0; })")
                     .toBool());
-    QVERIFY(m_checker.asked().contains(lesson + QStringLiteral("a.png")));
+    QVERIFY(m_checker.asked().contains(lesson + QStringLiteral("media/a.png")));
     QCOMPARE(run(*m_page, "document.querySelectorAll('.orva-hotspot').length").toInt(), 1);
 }
 

@@ -289,51 +289,51 @@ void TestLessonExport::writerBlocks_data() {
         << block({"var toolbar=new Array(\"CLEAR\",\"Go\",'javascript:jumphtml("
                   "\"p_006.htm\")',\"Tip\",'javascript:pophtml(\"p_004.htm\")',"
                   "\"Web\",\"p_000.htm\")",
-                  "var next=\"p_003.htm\"", "var text=\"<p>Hi</P>\"",
+                  "var next=\"p_003.htm\"", "var text=\"<p>Hi<\\/P>\"",
                   "var picture=\"pic.png width=20 height=10\"", "var adadescription=\"Blue\"",
                   "var video=\"my%20clip.mp4\"", "var sound=\"\"", "var transcript=\"\"",
                   "var hotspots=new Array(new hotspot(1,2,3,4,\"p_004.htm\",true,"
                   "\"RIGHT\"))",
                   "var slides=\"\"", "var orientation=\"LEFT\""});
     QTest::newRow("popup, empty grade")
-        << "popup" << block({"var text=\"<p>A tip.</P>\"", "var style=INFO"});
+        << "popup" << block({"var text=\"<p>A tip.<\\/P>\"", "var style=INFO"});
     QTest::newRow("topics") << "topics"
                             << block({"var toolbar=new Array(\"\")", "var caption=\"\"",
                                       "var topics=new Array()"});
     QTest::newRow("mc, Choose List with three details")
         << "mc"
         << block({"var toolbar=new Array(\"\")", "var justbuttons=false",
-                  "var multiplebuttons=false", "var next=\"\"", "var ques=\"<p>Q</P>\"",
+                  "var multiplebuttons=false", "var next=\"\"", "var ques=\"<p>Q<\\/P>\"",
                   "var buttons=new Array(\"Answer\")", "var details=new Array(\"A\",\"B\",\"C\")",
-                  "var feedback=new Array(new FEEDBACK(\"<p>no</P><p>G</P>\",WRONG,\"\"),"
-                  "new FEEDBACK(\"<p>yes</P><p>G</P>\",RIGHT,\"p_003.htm\"),"
-                  "new FEEDBACK(\"<p>hmm</P><p>G</P>\",INFO,\"\"))"});
+                  "var feedback=new Array(new FEEDBACK(\"<p>no<\\/P><p>G<\\/P>\",WRONG,\"\"),"
+                  "new FEEDBACK(\"<p>yes<\\/P><p>G<\\/P>\",RIGHT,\"p_003.htm\"),"
+                  "new FEEDBACK(\"<p>hmm<\\/P><p>G<\\/P>\",INFO,\"\"))"});
     QTest::newRow("cb") << "cb"
                         << block({"var toolbar=new Array(\"\")", "var next=\"\"",
-                                  "var text=\"<p>T</P>\"", "var radiostyle=false",
+                                  "var text=\"<p>T<\\/P>\"", "var radiostyle=false",
                                   "var caption=new Array(\"Wet\",\"Cold\")",
                                   "var question=new Array(\"Rain\",\"Snow\")",
-                                  "var right=new FEEDBACK(\"<p>R</P>\",RIGHT,\"p_003.htm\")",
-                                  "var wrong=new FEEDBACK(\"<p>W</P>\",WRONG,\"\")",
-                                  "var hints=new Array(\"<p>H</P>\")",
+                                  "var right=new FEEDBACK(\"<p>R<\\/P>\",RIGHT,\"p_003.htm\")",
+                                  "var wrong=new FEEDBACK(\"<p>W<\\/P>\",WRONG,\"\")",
+                                  "var hints=new Array(\"<p>H<\\/P>\")",
                                   "var grade=new Array(1,0,1,1)"});
     QTest::newRow("cbset") << "cbset"
                            << block({"var toolbar=new Array(\"\")", "var next=\"\"",
-                                     "var text=\"<p>T</P>\"", "var question=new Array(\"Fish\")",
-                                     "var right=\"<p>R</P>\"",
-                                     "var feedbackIfChecked=new Array(\"<p>c</P>\")",
-                                     "var feedbackIfUnchecked=new Array(\"<p>u</P>\")",
+                                     "var text=\"<p>T<\\/P>\"", "var question=new Array(\"Fish\")",
+                                     "var right=\"<p>R<\\/P>\"",
+                                     "var feedbackIfChecked=new Array(\"<p>c<\\/P>\")",
+                                     "var feedbackIfUnchecked=new Array(\"<p>u<\\/P>\")",
                                      "var mustcheck=new Array(1)"});
     QTest::newRow("mp")
         << "mp"
-        << block({"var toolbar=new Array(\"\")", "var next=\"\"", "var ques=\"<p>M</P>\"",
-                  "var right=new FEEDBACK(\"<p>R</P>\",RIGHT,\"\")",
-                  "var wrong=new FEEDBACK(\"<p>W</P>\",WRONG,\"\")", "var hints=new Array()",
+        << block({"var toolbar=new Array(\"\")", "var next=\"\"", "var ques=\"<p>M<\\/P>\"",
+                  "var right=new FEEDBACK(\"<p>R<\\/P>\",RIGHT,\"\")",
+                  "var wrong=new FEEDBACK(\"<p>W<\\/P>\",WRONG,\"\")", "var hints=new Array()",
                   "var lefts=new Array(new Item(\"Nile\",0),new Item(\"Amazon\",-1))",
                   "var rights=new Array(\"Africa\",\"Europe\")", "var shuffleleft=true"});
     const QStringList dragHead = {"var toolbar=new Array(\"\")",
                                   "var next=\"\"",
-                                  "var ques=\"<p>D</P>\"",
+                                  "var ques=\"<p>D<\\/P>\"",
                                   "var right=new FEEDBACK(\"\",RIGHT,\"\")",
                                   "var wrong=new FEEDBACK(\"\",WRONG,\"\")",
                                   "var hints=new Array()"};
@@ -358,49 +358,50 @@ void TestLessonExport::writerBlocks_data() {
                                         "new Box(\"Items in order\"))"});
     QTest::newRow("sa")
         << "sa"
-        << block(
-               {"var toolbar=new Array(\"\")", "var next=\"\"", "var ques=\"<p>S</P>\"",
-                "var response=new Array(new MATCH(\"MatchContainsAny\",\"delta\\tsea\","
-                "\"<p>F</P>\",RIGHT,\"p_003.htm\"),new MATCH(\"MatchExact\",\"x\",\"\",INFO,\"\"))",
-                "var wrong=new FEEDBACK(\"<p>W</P>\",WRONG,\"\")", "var hints=new Array()"});
+        << block({"var toolbar=new Array(\"\")", "var next=\"\"", "var ques=\"<p>S<\\/P>\"",
+                  "var response=new Array(new MATCH(\"MatchContainsAny\",\"delta\\tsea\","
+                  "\"<p>F<\\/P>\",RIGHT,\"p_003.htm\"),new "
+                  "MATCH(\"MatchExact\",\"x\",\"\",INFO,\"\"))",
+                  "var wrong=new FEEDBACK(\"<p>W<\\/P>\",WRONG,\"\")", "var hints=new Array()"});
     QTest::newRow("essay") << "essay"
                            << block({"var toolbar=new Array(\"\")", "var next=\"\"",
                                      "var initialtext=\"Rivers \\\"flow\\\"\"",
-                                     "var correcttext=\"Down\\\\Up\"", "var feedback=\"<p>C</P>\"",
-                                     "var ques=\"<p>E</P>\""});
+                                     "var correcttext=\"Down\\\\Up\"",
+                                     "var feedback=\"<p>C<\\/P>\"", "var ques=\"<p>E<\\/P>\""});
     QTest::newRow("teselect") << "teselect"
                               << block({"var toolbar=new Array(\"\")", "var next=\"\"",
                                         "var initialtext=\"The sea\"", "var correcttext=\"sea\"",
-                                        "var right=new FEEDBACK(\"<p>R</P>\",RIGHT,\"\")",
-                                        "var wrong=new FEEDBACK(\"<p>W</P>\",WRONG,\"\")",
-                                        "var hints=new Array()", "var ques=\"<p>F</P>\"",
+                                        "var right=new FEEDBACK(\"<p>R<\\/P>\",RIGHT,\"\")",
+                                        "var wrong=new FEEDBACK(\"<p>W<\\/P>\",WRONG,\"\")",
+                                        "var hints=new Array()", "var ques=\"<p>F<\\/P>\"",
                                         "var slackafter=2", "var slackbefore=1"});
     QTest::newRow("sliders")
         << "sliders"
         << block({"var toolbar=new Array(\"\")", "var captions=new Array(\"Depth\")",
-                  "var feedback=new Array(new FEEDBACK(\"<p>a</P>\",WRONG,\"\"),"
-                  "new FEEDBACK(\"<p>b</P>\",RIGHT,\"p_003.htm\"))",
-                  "var next=\"\"", "var ques=\"<p>S</P>\"", "var style=STYLE_PERCENT",
-                  "var defaultfeedback=new FEEDBACK(\"<p>G</P>\",INFO,\"\")",
+                  "var feedback=new Array(new FEEDBACK(\"<p>a<\\/P>\",WRONG,\"\"),"
+                  "new FEEDBACK(\"<p>b<\\/P>\",RIGHT,\"p_003.htm\"))",
+                  "var next=\"\"", "var ques=\"<p>S<\\/P>\"", "var style=STYLE_PERCENT",
+                  "var defaultfeedback=new FEEDBACK(\"<p>G<\\/P>\",INFO,\"\")",
                   "var hints=new Array()", "var phrases=new Array()", "var MIN=0", "var MAX=50"});
     QTest::newRow("rp") << "rp"
                         << block({"var toolbar=new Array(\"\")", "var next=\"\"",
-                                  "var text=\"<p>R</P>\"", "var video=\"my%20clip.mp4\"",
+                                  "var text=\"<p>R<\\/P>\"", "var video=\"my%20clip.mp4\"",
                                   "var orientation=\"TOP\""});
     QTest::newRow("flashcrd") << "flashcrd"
                               << block({"var toolbar=new Array(\"\")", "var next=\"\"",
-                                        "var text=\"<p>C</P>\"",
+                                        "var text=\"<p>C<\\/P>\"",
                                         "var questions=new Array(\"Q1\",\"Q2\")",
                                         "var answers=new Array(\"A1\",\"A2\")"});
     QTest::newRow("hangman")
         << "hangman"
         << block({"var toolbar=new Array(\"\")", "var next=\"\"",
-                  "var text=\"<table border=1><tr><td colspan=2>Rivers</td></tr><tr><td>In "
-                  "Africa</td>"
-                  "<td>NILE</td></tr><tr><td>a &amp; b</td><td>x &lt; y</td></tr></table>\""});
-    QTest::newRow("unsup, text with </script>")
+                  "var text=\"<table border=1><tr><td colspan=2>Rivers<\\/td><\\/tr><tr><td>In "
+                  "Africa<\\/td>"
+                  "<td>NILE<\\/td><\\/tr><tr><td>a &amp; b<\\/td><td>x &lt; "
+                  "y<\\/td><\\/tr><\\/table>\""});
+    QTest::newRow("unsup, text with <\\/script>")
         << "unsup"
-        << block({"var toolbar=new Array(\"\")", "var ques=\"<p>x<\\/script></P>\"",
+        << block({"var toolbar=new Array(\"\")", "var ques=\"<p>x<\\/script><\\/P>\"",
                   "var next=\"\"", "var pagetype=\"GAME/Puzzle\""});
 }
 
@@ -545,8 +546,8 @@ void TestLessonExport::lessonFolderAndSharedFiles() {
 void TestLessonExport::mediaByAllowList_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("copied");
-    for (const char* file :
-         {"pic.png", "pic.GIF", "sound.wav", "clip.webm", "slide1.png", "extra.html", "a.png"})
+    for (const char* file : {"pic.png", "pic.GIF", "sound.wav", "clip.webm", "slide1.png",
+                             "extra.html", "media/a.png"})
         QTest::newRow(file) << QString::fromLatin1(file) << true;
     for (const char* file : {"x.BAK", "notes.wbk", "Backup of lesson.ovx", "lesson.ovx",
                              "report.html", "Thumbs.db", "private.txt", "bookdata.xml"})
@@ -562,9 +563,9 @@ void TestLessonExport::mediaByAllowList() {
         exportLesson(log);
     }
     QCOMPARE(QFileInfo::exists(m_fixture.lessonFolder() + file), copied);
-    if (copied && file == QLatin1String("a.png"))
+    if (copied)
         QCOMPARE(TestFiles::readBytes(m_fixture.lessonFolder() + file),
-                 TestFiles::readBytes(m_fixture.bookFolder + QStringLiteral("/media/a.png")));
+                 TestFiles::readBytes(m_fixture.bookFolder + QLatin1Char('/') + file));
 }
 
 void TestLessonExport::reExportWritesNothing() {

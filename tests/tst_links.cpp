@@ -58,6 +58,9 @@ private slots:
     void mediaReferencesResolve();
     void relativeToBookFolderIgnoresCaseAndSeparator();
     void mediaFileNameIsSpelledAsOnDisk();
+    void mediaLeavesOnlyFromInsideTheBook_data();
+    void mediaLeavesOnlyFromInsideTheBook();
+    void exportRecordsWhatItsReferencesNamed();
     void imageSizeMeasuresTheStillOfAMovie();
 
     void aboutBookEncodesAndGuardsAddresses();
@@ -220,12 +223,115 @@ void TestLinks::mediaFileNameIsSpelledAsOnDisk() {
     makeFile(root + "/Media/My Pic.GIF");
     makeFile(root + "/Top.PNG");
     gBook.Path = root + "/lesson.ovx";
+    // A file in a folder below the book's keeps its place there.
     QCOMPARE(BookManagerExportHTML::MediaFileName("media\\my pic.gif", true),
-             QStringLiteral("My%20Pic.GIF"));
+             QStringLiteral("Media/My%20Pic.GIF"));
+    QCOMPARE(BookManagerExportHTML::MediaFileName("media\\my pic.gif", false),
+             QStringLiteral("Media/My Pic.GIF"));
     QCOMPARE(BookManagerExportHTML::MediaFileName("elsewhere\\top.png", false),
              QStringLiteral("Top.PNG"));
     QCOMPARE(BookManagerExportHTML::MediaFileName("gone.png", false), QStringLiteral("gone.png"));
     QCOMPARE(BookManagerExportHTML::MediaFileName("", true), QString());
+}
+
+// A book folder with a folder of media, a sibling folder holding a secret, links inside
+// the book that lead in and out, and the program's data folder beside them all.
+void TestLinks::mediaLeavesOnlyFromInsideTheBook_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("relative");
+    using P = BookManager::MediaPlace;
+    QTest::newRow("book folder") << "pic.png" << int(P::Inside) << "pic.png";
+    QTest::newRow("folder below, Windows spelling")
+        << "MEDIA\\photo one.JPG" << int(P::Inside) << "media/Photo One.jpg";
+    QTest::newRow("dots that stay inside")
+        << "media/../media/./photo one.jpg" << int(P::Inside) << "media/Photo One.jpg";
+    QTest::newRow("percent escapes")
+        << "media/photo%20one.jpg" << int(P::Inside) << "media/Photo One.jpg";
+    QTest::newRow("full path inside") << "@/Book/pic.png" << int(P::Inside) << "pic.png";
+    QTest::newRow("file address inside")
+        << "file://@/Book/media/photo%20one.jpg" << int(P::Inside) << "media/Photo One.jpg";
+    QTest::newRow("link inside to inside") << "alias.png" << int(P::Inside) << "alias.png";
+    QTest::newRow("parent folder") << "../Secret/secret.jpg" << int(P::Outside) << "";
+    QTest::newRow("parent, Windows spelling") << "..\\secret\\SECRET.jpg" << int(P::Outside) << "";
+    QTest::newRow("out and back in") << "../Book/pic.png" << int(P::Inside) << "pic.png";
+    QTest::newRow("full path outside") << "@/Secret/secret.jpg" << int(P::Outside) << "";
+    QTest::newRow("file address outside") << "file://@/Secret/secret.jpg" << int(P::Outside) << "";
+    QTest::newRow("link leading out") << "leak.jpg" << int(P::Outside) << "";
+    QTest::newRow("folder link leading out") << "out/secret.jpg" << int(P::Outside) << "";
+    QTest::newRow("a folder is no medium") << "media" << int(P::Missing) << "";
+    QTest::newRow("missing") << "media/gone.png" << int(P::Missing) << "";
+    QTest::newRow("drive letter") << "C:\\Pictures\\pic.png" << int(P::Missing) << "";
+    QTest::newRow("web address") << "https://example.org/a.png" << int(P::Address) << "";
+    QTest::newRow("data address") << "data:image/png;base64,AAAA" << int(P::Address) << "";
+    QTest::newRow("program's data") << "OADATA\\hang\\hang0.gif" << int(P::DataFolder) << "";
+    QTest::newRow("program's data and up")
+        << "OADATA/../../Secret/secret.jpg" << int(P::Outside) << "";
+    QTest::newRow("empty") << "" << int(P::None) << "";
+}
+
+void TestLinks::mediaLeavesOnlyFromInsideTheBook() {
+    QFETCH(QString, reference);
+    QFETCH(int, kind);
+    QFETCH(QString, relative);
+    const QString root = m_temp->path();
+    makeFile(root + "/Book/pic.png");
+    makeFile(root + "/Book/media/Photo One.jpg");
+    makeFile(root + "/Secret/secret.jpg");
+    makeFile(root + "/App/OADATA/hang/hang0.gif");
+    QFile::link(root + "/Book/pic.png", root + "/Book/alias.png");
+    QFile::link(root + "/Secret/secret.jpg", root + "/Book/leak.jpg");
+    QFile::link(root + "/Secret", root + "/Book/out");
+    FileNameModule::SetAppPath(root + "/App");
+    gBook.Path = root + "/Book/lesson.ovx";
+    reference.replace("@", root);
+
+    const BookManager::MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    QCOMPARE(int(place.kind), kind);
+    QCOMPARE(place.relative, relative);
+    if (kind == int(BookManager::MediaPlace::Inside)) {
+        QVERIFY(place.source.startsWith(QFileInfo(root + "/Book").canonicalFilePath() + "/"));
+        QVERIFY(QFileInfo(place.source).isFile());
+    } else {
+        QVERIFY(place.source.isEmpty());
+    }
+}
+
+// What an export's references named is kept for the export to copy; a reference that leads
+// outside the book's folder never names its file, only its name.
+void TestLinks::exportRecordsWhatItsReferencesNamed() {
+    const QString root = m_temp->path();
+    makeFile(root + "/Book/media/a.png");
+    makeFile(root + "/Book/other/a.png");
+    makeFile(root + "/Book/top.png");
+    makeFile(root + "/Secret/top.png");
+    makeFile(root + "/Secret/only.png");
+    gBook.Path = root + "/Book/lesson.ovx";
+    QVERIFY(BookManagerExportHTML::UsedMedia().isEmpty());
+    {
+        const BookManagerExportHTML::MediaLookupScope scope;
+        QCOMPARE(BookManagerExportHTML::MediaFileName("media/a.png", false), "media/a.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("other\\A.PNG", false), "other/a.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("media/a.png", true), "media/a.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("../Secret/only.png", false), "only.png");
+        // The book's own file of that name stands in; the outside one is never named.
+        QCOMPARE(BookManagerExportHTML::MediaFileName(root + "/Secret/top.png", false), "top.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("https://example.org/x y.png", true),
+                 "https://example.org/x%20y.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("media/a.png#\"'<>?%.png", true),
+                 "a.png%23%22%27%3C%3E%3F%25.png");
+
+        QStringList places;
+        for (const BookManagerExportHTML::UsedMedium& medium : BookManagerExportHTML::UsedMedia()) {
+            places << medium.relative;
+            QVERIFY(medium.source.startsWith(QFileInfo(root + "/Book").canonicalFilePath()));
+        }
+        QCOMPARE(places, QStringList({"media/a.png", "other/a.png", "top.png"}));
+        QCOMPARE(BookManagerExportHTML::OutsideReferences(),
+                 QStringList({"../Secret/only.png", root + "/Secret/top.png"}));
+    }
+    QVERIFY(BookManagerExportHTML::UsedMedia().isEmpty());
+    QVERIFY(BookManagerExportHTML::OutsideReferences().isEmpty());
 }
 
 void TestLinks::imageSizeMeasuresTheStillOfAMovie() {
