@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <cmath>
 
@@ -31,11 +32,23 @@ QString converted(const QString& value) {
 }
 
 // Only addresses that open a web page or a mail program become links: a "javascript:" or
-// "file:" address from a shared book must not run in a reader's browser.
-bool isSafeWebAddress(const QString& address) {
-    static const QRegularExpression allowed(QStringLiteral("^\\s*(https?:|mailto:)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return allowed.match(address).hasMatch();
+// "file:" address from a shared book must not run in a reader's browser. A web address is
+// linked as a valid address (blanks and quotes escaped); a mail address only when it is
+// one, so that no reader rejects the page for it. "" when the address is not linked.
+QString webLink(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString mailLink(const QString& address) {
+    static const QRegularExpression mail(
+        QStringLiteral("^[A-Za-z0-9!#$*+\\-./=?^_{|}~]+@[A-Za-z0-9.\\-]+$"));
+    const QString trimmed = address.trimmed();
+    return mail.match(trimmed).hasMatch() ? QStringLiteral("mailto:") + trimmed : QString();
 }
 
 QString anchor(const QString& href, const QString& shown) {
@@ -51,15 +64,11 @@ QString authorParagraph(const AuthorRecord& author, int number, bool linkMode) {
         if (!field->isEmpty()) html += QStringLiteral("<BR />") + converted(*field);
     if (linkMode && (!author.Email.isEmpty() || !author.WebAddress.isEmpty())) {
         html += QStringLiteral("<BR />");
-        if (!author.Email.isEmpty())
-            html += anchor(QStringLiteral("mailto:") + author.Email,
-                           Strings::HTMLEncode(author.Email)) +
-                    QLatin1Char(' ');
-        if (!author.WebAddress.isEmpty()) {
-            const QString shown = Strings::HTMLEncode(author.WebAddress);
-            html +=
-                (isSafeWebAddress(author.WebAddress) ? anchor(author.WebAddress, shown) : shown) +
-                QLatin1Char(' ');
+        for (const auto& [address, link] : {std::pair{&author.Email, mailLink(author.Email)},
+                                            {&author.WebAddress, webLink(author.WebAddress)}}) {
+            if (address->isEmpty()) continue;
+            const QString shown = Strings::HTMLEncode(*address);
+            html += (link.isEmpty() ? shown : anchor(link, shown)) + QLatin1Char(' ');
         }
     }
     return html + QStringLiteral("</P>");

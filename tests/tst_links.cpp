@@ -362,14 +362,21 @@ void TestLinks::aboutBookEncodesAndGuardsAddresses() {
     AuthorRecord safe{"Ann <A>", "Teacher<BR>Head",           "", "ann@x.org",
                       "",        "https://x.org/?a=1&b=\"2\""};
     AuthorRecord unsafe{"Bob", "", "", "", "", "javascript:alert(1)"};
-    info.Authors = {safe, unsafe};
+    // Addresses that are none: shown as text, never a link a reader refuses.
+    AuthorRecord odd{"Cy", "", "", "\"><img src=x onerror=alert(1)>", "", "https://"};
+    info.Authors = {safe, unsafe, odd};
     const QString linked = BookManager::BookAboutHTML(nullptr, info, true);
     QVERIFY(linked.contains("<B>Fish &amp; Chips</B><BR />by\r\n"));
+    // A web address is linked as a valid address: its quotes escaped in it.
     QVERIFY(linked.contains("<P>Ann &lt;A&gt;<BR />Teacher<BR />Head<BR />"
                             "<A HREF=\"mailto:ann@x.org\">ann@x.org</A> "
-                            "<A HREF=\"https://x.org/?a=1&amp;b=&quot;2&quot;\">"));
+                            "<A HREF=\"https://x.org/?a=1&amp;b=%222%22\">"
+                            "https://x.org/?a=1&amp;b=&quot;2&quot;</A> </P>"));
     QVERIFY(!linked.contains("HREF=\"javascript", Qt::CaseInsensitive));
     QVERIFY(linked.contains("<BR />javascript:alert(1) </P>"));
+    QVERIFY(
+        linked.contains("<P>Cy<BR />&quot;&gt;&lt;img src=x onerror=alert(1)&gt; https:// </P>"));
+    QVERIFY(!linked.contains("<img", Qt::CaseInsensitive));
     const QString student = BookManager::BookAboutHTML(nullptr, info, false);
     QVERIFY(student.contains("<P><A HREF=\"about://author/2\">Bob</A></P>"));
     QVERIFY(!student.contains("mailto:"));
