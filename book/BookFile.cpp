@@ -609,15 +609,22 @@ public:
         const qsizetype start = m_out.size();
         m_out.resize(start + field.size());
         char* to = m_out.data() + start;
-        for (const QChar c : field) {
-            const char16_t code = c.unicode();
-            if (code == u'\t' || code == u'\r' || code == u'\n')
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            const char16_t code = field[i].unicode();
+            if (code == u'\t' || code == u'\r' || code == u'\n') {
                 *to++ = ' ';
-            else if (code < 0x80)
+            } else if (code < 0x80) {
                 *to++ = char(code);
-            else
+            } else {
+                // A character beyond 16 bits is one "?", as every other writer of the code
+                // page makes it, so that the reader knows the name it stands for.
+                if (QChar::isHighSurrogate(code) && i + 1 < field.size() &&
+                    field[i + 1].isLowSurrogate())
+                    ++i;
                 *to++ = Strings::AnsiByte(code).value_or('?');
+            }
         }
+        m_out.truncate(to - m_out.data());
         return *this;
     }
 

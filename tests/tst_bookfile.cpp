@@ -102,6 +102,7 @@ private slots:
     void outsideCodePageSurvivesEveryKindOfField_data();
     void outsideCodePageSurvivesEveryKindOfField();
     void storedNameOutsideCodePageWorksThroughPageId();
+    void pageNameBeyondSixteenBitsSurvives();
     void markupCharacterAtEveryPlaceIsWritten_data();
     void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
@@ -635,6 +636,28 @@ void TestBookFile::storedNameOutsideCodePageWorksThroughPageId() {
                                            QStringLiteral("Quiz \u03a9")}));
     QCOMPARE(book.Page(2).NextPage, QStringLiteral("Quiz \u03a9"));
     QCOMPARE(BookManager::FindPage(book, book.Page(2).NextPage), 3);
+}
+
+// The page list stands a "?" for each character the code page lacks, a character beyond
+// 16 bits too, so that the reader finds the whole name in the page's start tag.
+void TestBookFile::pageNameBeyondSixteenBitsSurvives() {
+    const QString name = QStringLiteral("Page \u0394\u4e2d") + QString::fromUcs4(U"\U0001F600");
+    BookRecord book = loaded(kSample);
+    PageRecord page = BookManager::ParsePage(QString(), book.Page(2).Text);
+    page.Name = name;
+    page.NextPage = name;
+    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
+                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    book.Path = tempPath(QStringLiteral("wide names.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(readBytes(book.Path).contains("\r\nPage ???\t"));
+
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    const int row = BookManager::FindPage(reread, name);
+    QVERIFY(row > 0);
+    QCOMPARE(reread.Page(row).Name, name);
+    QCOMPARE(reread.Page(row).NextPage, name);
 }
 
 // The writer takes plain ASCII in blocks: a character that needs care is written right
