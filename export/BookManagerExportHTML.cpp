@@ -68,11 +68,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The text as a quoted script string that reads back as the same text.
-QString scriptString(QStringView text) {
-    return Strings::JSStringLiteral(text);
-}
-
 // The picture's size scaled to fit the report's square, never enlarged; halves round to
 // the even number.
 void fitIntoReport(int& width, int& height) {
@@ -395,17 +390,12 @@ void MediaCopier::ReportOutside() {
 
 // ---- script literals ----
 
-// A script string must not end the page's script element early: "</script" is written
-// "<\/script", which reads as the same text.
-QString ScriptEndSafe(QString text) {
-    for (qsizetype at = Strings::IndexOfAscii(text, u"</script"); at >= 0;
-         at = Strings::IndexOfAscii(text, u"</script", at + 2))
-        text.insert(at + 1, QLatin1Char('\\'));
-    return text;
+QString JSPlainString(const QString& text) {
+    return Strings::JSStringLiteral(text);
 }
 
 QString JSHTMLString(const QString& html) {
-    return scriptString(LessonHTMLForPlayer(html));
+    return JSPlainString(LessonHTMLForPlayer(html));
 }
 
 QString JSHTMLStringTabs(const QString& html) {
@@ -418,7 +408,7 @@ QString JSTextString(const QString& html) {
     Strings::ReplaceAll(text, QStringLiteral("<P>"), kCrLf + kCrLf, Strings::CompareText);
     text = Strings::TrimWhite(text, true, false);
     // A line end is written as the two escapes "\n\r".
-    return scriptString(Strings::HTMLToText(text, false).replace(kCrLf, QStringLiteral("\n\r")));
+    return JSPlainString(Strings::HTMLToText(text, false).replace(kCrLf, QStringLiteral("\n\r")));
 }
 
 QString JSEscape(const QString& text) {

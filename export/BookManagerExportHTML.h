@@ -135,8 +135,9 @@ private:
 
 // ---- script literals ----
 
-// "</script" written "<\/script", so that a script string cannot end its script element.
-QString ScriptEndSafe(QString text);
+// A plain field of the book (a caption, a name, an item's text) as a script string that
+// reads back as exactly that text.
+QString JSPlainString(const QString& text);
 QString JSHTMLString(const QString& html);
 QString JSHTMLStringTabs(const QString& html);
 QString JSTextString(const QString& html);

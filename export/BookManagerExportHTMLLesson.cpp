@@ -14,7 +14,6 @@
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
-#include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QCoreApplication>
@@ -48,14 +47,12 @@ void fillTag(QString& html, const QString& tag, const QString& content) {
 
 // A value for a string literal of the lesson page's script.
 QString scriptValue(const QString& value) {
-    QString escaped = ScriptEndSafe(JSEscape(value));
-    escaped.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return ScriptCharRefs(escaped);
+    return ScriptCharRefs(Strings::JSStringBody(value));
 }
 
-QString ampersands(const QString& value) {
-    return QString(value).replace(QLatin1Char('&'), QLatin1String("&amp;"));
+// A text the book gives, as HTML text of the title page: the author's "<BR>" stay breaks.
+QString bookText(const QString& value) {
+    return Strings::HTMLTextWithBreaks(value);
 }
 
 // ---- what the lesson folder receives from the book's folder ----
@@ -225,11 +222,12 @@ void LessonWriter::writeExitPage() {
     QString html = readTemplate(QStringLiteral("exit.htm"));
     if (html.isEmpty()) return;
     const Qt::CaseSensitivity any = Qt::CaseInsensitive;
-    html.replace(QLatin1String("%LESSONID%"), Strings::AnsiCharRefs(gExport.LessonId), any);
-    html.replace(QLatin1String("%EMAILCONTACT%"),
-                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.ContactEmail)), any);
+    // Each marker stands in an attribute, a mailto: address and text alike.
+    html.replace(QLatin1String("%LESSONID%"), Strings::HTMLAttributeValue(gExport.LessonId), any);
+    html.replace(QLatin1String("%EMAILCONTACT%"), Strings::HTMLAttributeValue(gExport.ContactEmail),
+                 any);
     html.replace(QLatin1String("%EMAILTECHSUPPORT%"),
-                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.SupportEmail)), any);
+                 Strings::HTMLAttributeValue(gExport.SupportEmail), any);
     write(QStringLiteral("exit.htm"), html);
 }
 
@@ -241,10 +239,8 @@ QString LessonWriter::authorLines() {
     }
     QString lines;
     for (const AuthorRecord& author : gBook.Info.Authors) {
-        QString line = ampersands(author.Name) + QStringLiteral(", ") + ampersands(author.Title) +
-                       QStringLiteral(", ") + ampersands(author.School);
-        line.replace(QLatin1String("<BR>"), QLatin1String("<BR />"), Qt::CaseInsensitive);
-        lines += line + QStringLiteral("<BR />");
+        lines += bookText(author.Name) + QStringLiteral(", ") + bookText(author.Title) +
+                 QStringLiteral(", ") + bookText(author.School) + QStringLiteral("<BR />");
     }
     return lines;
 }
@@ -255,21 +251,19 @@ void LessonWriter::writeTitleAndNavigation() {
     const BookInfoRecord& info = gBook.Info;
     if (!body.isEmpty()) {
         fillTag(body, QStringLiteral("LESSONTITLE"), Strings::HTMLEncode(info.Title));
-        fillTag(body, QStringLiteral("LessonAuthor"), Strings::AnsiCharRefs(authorLines()));
-        fillTag(body, QStringLiteral("Copyright"),
-                Strings::AnsiCharRefs(ampersands(info.Copyrights)));
+        fillTag(body, QStringLiteral("LessonAuthor"), authorLines());
+        fillTag(body, QStringLiteral("Copyright"), bookText(info.Copyrights));
         fillTag(body, QStringLiteral("LICENSE"),
                 info.Distribution.compare(QLatin1String("ORVA"), Qt::CaseInsensitive) == 0
                     ? QStringLiteral("<i>") + Strings::AnsiCharRefs(text(TextKey::ORVALicense)) +
                           QStringLiteral("</i>")
                     : QString());
         fillTag(body, QStringLiteral("Completion"),
-                info.CompletionTime.isEmpty()
-                    ? QString()
-                    : Strings::AnsiCharRefs(text(TextKey::ApproximateCompletionTime) +
-                                            QLatin1Char(' ') + info.CompletionTime));
-        fillTag(body, QStringLiteral("CREDITS"), Strings::AnsiCharRefs(info.Credits));
-        fillTag(body, QStringLiteral("Version"), Strings::AnsiCharRefs(info.Version));
+                info.CompletionTime.isEmpty() ? QString()
+                                              : bookText(text(TextKey::ApproximateCompletionTime) +
+                                                         QLatin1Char(' ') + info.CompletionTime));
+        fillTag(body, QStringLiteral("CREDITS"), bookText(info.Credits));
+        fillTag(body, QStringLiteral("Version"), bookText(info.Version));
         body.replace(QLatin1String("topics.htm"), QLatin1String("contents.htm"));
         write(QStringLiteral("f-body.htm"), body);
     }
@@ -391,7 +385,7 @@ QString OutlineTreeScript() {
                                                       QString::number(i + 1) + QLatin1Char('"')
                                                 : QuotedPageURL(page);
         nodes << QStringLiteral("\tnew Node(") + QString::number(row.Level) + QLatin1Char(',') +
-                     JSHTMLString(row.Caption) + QLatin1Char(',') + target + QLatin1Char(')');
+                     JSPlainString(row.Caption) + QLatin1Char(',') + target + QLatin1Char(')');
     }
     return QStringLiteral("tree=new Array(") + nodes.join(QLatin1Char(',') + kCrLf) +
            QLatin1Char(')');

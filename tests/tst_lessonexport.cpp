@@ -233,6 +233,7 @@ private slots:
     void templateWithoutBlockLogsRedLineAndGoesOn();
     void missingOutlineTemplateStopsTheExport();
     void failedWritesKeepTheOldFilesAndAreLogged();
+    void plainFieldsAreWrittenAsTheirExactText();
 
 private:
     // The sample book the writers' links point into, with its folder.
@@ -709,6 +710,34 @@ void TestLessonExport::failedWritesKeepTheOldFilesAndAreLogged() {
     const QStringList leftovers =
         QDir(root + QStringLiteral("/lesson")).entryList({"*.tmp"}, QDir::Hidden | QDir::Files);
     QCOMPARE(leftovers, QStringList());
+}
+
+// Plain fields are text: none of the page HTML's rewriting touches them, and a line feed
+// read from the book stays inside its script string.
+void TestLessonExport::plainFieldsAreWrittenAsTheirExactText() {
+    useSampleBook();
+    const QString field =
+        QStringLiteral("<BLOCKQUOTE><IMG SRC=\"my pic.png\"> <A HREF=\"jump://Intro\">x</A>\nend");
+    const QString written =
+        QStringLiteral("\"<BLOCKQUOTE><IMG SRC=\\\"my pic.png\\\"> <A HREF=\\\"jump://Intro\\\">"
+                       "x<\\/A>\\nend\"");
+    PageRecord page = record("Intro", "Book Page", "", "<P>Hi</P>");
+    page.PictureDescription = field;
+    page.SoundTranscript = field;
+    page.Toolbar.Buttons.append({field, "jump://Intro", QString()});
+    bool hasFile = false;
+    const QString book = PageScriptOf(page, hasFile).Text;
+    QVERIFY2(book.contains("var adadescription=" + written + "\r\n"), qPrintable(book));
+    QVERIFY(book.contains("var transcript=" + written + "\r\n"));
+    QVERIFY(book.contains("new Array(\"\"," + written + ","));
+    PageRecord drag = samplePage("drag");
+    drag.Items[1].Text = field;
+    drag.Categories[1] = field;
+    const QString board = PageScriptOf(drag, hasFile).Text;
+    QVERIFY2(board.contains("new Item(" + written + ",-1,1)"), qPrintable(board));
+    QVERIFY(board.contains("new Box(" + written + ")"));
+    gBook.Outline = {{1, field, 2}};
+    QCOMPARE(OutlineTreeScript(), "tree=new Array(\tnew Node(1," + written + ",\"p_002.htm\"))");
 }
 
 QTEST_MAIN(TestLessonExport)
