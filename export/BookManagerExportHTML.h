@@ -133,6 +133,27 @@ private:
     QSet<QString> m_reported; // references already logged
 };
 
+// ---- files the lesson's links name ----
+
+// While one is open, the export keeps every reference a link of the lesson names (the
+// HREFs of the page texts made ready for the lesson, and the links of toolbar buttons and
+// hot spots that name no page), so that it can copy the files they name beside the pages.
+class LinkedFilesScope {
+public:
+    LinkedFilesScope();
+    ~LinkedFilesScope();
+    LinkedFilesScope(const LinkedFilesScope&) = delete;
+    LinkedFilesScope& operator=(const LinkedFilesScope&) = delete;
+
+private:
+    bool m_owner;
+};
+// Keeps a link's reference in the open scope, without its "#..." or "?..." part; nothing
+// without a scope.
+void NoteLinkedFile(const QString& reference);
+// The references the open scope has kept, each once, in the order met.
+QStringList LinkedFiles();
+
 // ---- script literals ----
 
 // A plain field of the book (a caption, a name, an item's text) as a script string that

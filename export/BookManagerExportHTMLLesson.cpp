@@ -57,6 +57,18 @@ QString bookText(const QString& value) {
 
 // ---- what the lesson folder receives from the book's folder ----
 
+// The outputs of the other exports and reports, and a picture browser's index.
+bool isOtherOutput(const QString& relative) {
+    static const QSet<QString> outputs = {
+        QStringLiteral("FLASH.HTML"),      QStringLiteral("BOOKDATA.XML"),
+        QStringLiteral("BOOKINFO.XML"),    QStringLiteral("REPORT.HTML"),
+        QStringLiteral("LESSONTEXT.HTML"), QStringLiteral("MEDIA.HTML"),
+        QStringLiteral("MAPPER.HTML"),     QStringLiteral("REPORT-MAPPER.XML"),
+        QStringLiteral("JQBOOKDATA.XML"),  QStringLiteral("JQ.HTML"),
+        QStringLiteral("JQ.PHP"),          QStringLiteral("THUMBS.DB")};
+    return outputs.contains(relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1).toUpper());
+}
+
 // The files a lesson shows: pictures, sound, video, PDF and the author's own web pages. The
 // book, its backups, workbooks and every other file of the folder stay behind.
 bool isLessonMediaType(const QString& name) {
@@ -77,22 +89,26 @@ bool isLessonMediaType(const QString& name) {
         QStringLiteral("ASF"), QStringLiteral("RM"), QStringLiteral("RAM"),
         // documents
         QStringLiteral("PDF"), QStringLiteral("HTM"), QStringLiteral("HTML")};
-    // The outputs of the other exports and reports, and a picture browser's index.
-    static const QSet<QString> leftOut = {
-        QStringLiteral("FLASH.HTML"),      QStringLiteral("BOOKDATA.XML"),
-        QStringLiteral("BOOKINFO.XML"),    QStringLiteral("REPORT.HTML"),
-        QStringLiteral("LESSONTEXT.HTML"), QStringLiteral("MEDIA.HTML"),
-        QStringLiteral("MAPPER.HTML"),     QStringLiteral("REPORT-MAPPER.XML"),
-        QStringLiteral("JQBOOKDATA.XML"),  QStringLiteral("JQ.HTML"),
-        QStringLiteral("JQ.PHP"),          QStringLiteral("THUMBS.DB")};
+    if (isOtherOutput(name)) return false;
     const QString upper = name.toUpper();
-    if (leftOut.contains(upper)) return false;
     const qsizetype dot = upper.lastIndexOf(QLatin1Char('.'));
     return dot > 0 && extensions.contains(upper.mid(dot + 1));
 }
 
 const char* const kFrameFiles[] = {"f-boss.htm", "f-tree.htm",  "f-title.htm",
                                    "f-info.htm", "f-links.htm", "f-orva.htm"};
+
+// What a link of a page may not take along: book files, their backups and workbooks, and
+// the outputs of the other exports and reports.
+bool isKeptBack(const QString& relative) {
+    static const QSet<QString> extensions = {
+        QStringLiteral("OVX"), QStringLiteral("CLZ"), QStringLiteral("JBF"), QStringLiteral("BAK"),
+        QStringLiteral("FLA"), QStringLiteral("SWF"), QStringLiteral("WBK")};
+    const QString name = relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return isOtherOutput(name) || name.startsWith(QLatin1String("BACKUP OF")) ||
+           (dot >= 0 && extensions.contains(name.mid(dot + 1)));
+}
 
 // The lesson's own files: a file of the book's folder by such a name would replace them.
 class GeneratedNames {
@@ -289,12 +305,19 @@ void LessonWriter::copyBookMedia() {
     });
 }
 
-// The media the pages name in folders below the book's go to the same places in the lesson;
-// a reference that leads outside the book's folder is left out and said so.
+// The media the pages name in folders below the book's, and the files their links name, go
+// to the same places in the lesson; a reference that leads outside the book's folder is left
+// out and said so.
 void LessonWriter::copyUsedMedia() {
     m_media.CopyUsedMedia([&](const QString& relative) {
         return isLessonMediaType(relative) && !m_generated.contains(relative);
     });
+    for (const QString& reference : LinkedFiles()) {
+        if (m_log->Abort) break;
+        m_media.CopyReference(reference, [&](const QString& relative) {
+            return !isKeptBack(relative) && !m_generated.contains(relative);
+        });
+    }
     m_media.ReportOutside();
 }
 
@@ -426,6 +449,7 @@ void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedF
         AtomicFile::Batch batch;
         const PageIndexScope pageIndex;
         const MediaLookupScope media;
+        const LinkedFilesScope links;
         const FileNameModule::PinnedFolder pinned(folder);
         if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
         LessonWriter(log, folder).run(exportPages);

@@ -84,10 +84,20 @@ QString nextVar(const PageRecord& page) {
                  page.NextPageDisabled ? QStringLiteral("\"\"") : QuotedPageURL(page.NextPage));
 }
 
+// A link that names no page may name a file of the book, which then goes with the lesson.
+TypeDefsModule::LinkTarget parsedLink(const QString& link) {
+    const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(link);
+    const bool pageLink =
+        link.contains(QLatin1String("://")) &&
+        (same(target.Kind, QLatin1String("jump")) || same(target.Kind, QLatin1String("popup")));
+    if (!pageLink) NoteLinkedFile(link);
+    return target;
+}
+
 // A link's call in the lesson: jumphtml or pophtml of the quoted page URL; any other link
 // is only the quoted page URL of its whole text.
 QString linkAction(const QString& link) {
-    const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(link);
+    const TypeDefsModule::LinkTarget target = parsedLink(link);
     if (same(target.Kind, QLatin1String("jump")))
         return QStringLiteral("'javascript:jumphtml(") + QuotedPageURL(target.Target) +
                QStringLiteral(")'");
@@ -129,7 +139,7 @@ QString hotspotsVar(const PageRecord& page) {
     QStringList spots;
     for (int i = 1; i <= upTo(page.ImageMap.AreaCount, ImageMapRecord::MaxAreas); ++i) {
         const HotSpotRecord& spot = page.ImageMap.Areas[i];
-        const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(spot.Link);
+        const TypeDefsModule::LinkTarget target = parsedLink(spot.Link);
         if (target.Target.isEmpty()) continue;
         spots << QStringLiteral("new hotspot(") + number(spot.Left) + QLatin1Char(',') +
                      number(spot.Top) + QLatin1Char(',') + number(spot.Right) + QLatin1Char(',') +
