@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -68,9 +69,19 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The text as a quoted script string that reads back as the same text.
-QString scriptString(QStringView text) {
-    return Strings::JSStringLiteral(text);
+// The open export's linked references, each once.
+QStringList* s_linkedFiles = nullptr;
+
+// Every HREF value of a text, entities decoded.
+void noteLinksOf(const QString& html) {
+    static const QRegularExpression href(
+        QStringLiteral("\\bHREF\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = href.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int group = m.hasCaptured(1) ? 1 : m.hasCaptured(2) ? 2 : 3;
+        NoteLinkedFile(XMLModule::XMLDecode(m.captured(group)));
+    }
 }
 
 // The picture's size scaled to fit the report's square, never enlarged; halves round to
@@ -287,6 +298,7 @@ QString LessonHTMLForPlayer(const QString& html) {
     // An export makes thousands of these: each step runs only when its mark is there.
     const auto holds = [&](QStringView mark) { return Strings::IndexOfAscii(html, mark) >= 0; };
     const bool links = holds(u"href=\"");
+    if (s_linkedFiles && holds(u"href")) noteLinksOf(html);
     if (links) {
         RewriteLinks(text, QStringLiteral("HREF=\"jump://"), QStringLiteral("\""),
                      QStringLiteral("HREF=\"javascript:jumphtml('"), QStringLiteral("')\""), false,
@@ -393,19 +405,38 @@ void MediaCopier::ReportOutside() {
     }
 }
 
+// ---- files the lesson's links name ----
+
+LinkedFilesScope::LinkedFilesScope() : m_owner(s_linkedFiles == nullptr) {
+    if (m_owner) s_linkedFiles = new QStringList;
+}
+
+LinkedFilesScope::~LinkedFilesScope() {
+    if (!m_owner) return;
+    delete s_linkedFiles;
+    s_linkedFiles = nullptr;
+}
+
+void NoteLinkedFile(const QString& reference) {
+    if (!s_linkedFiles) return;
+    QString file = reference.trimmed();
+    for (const QChar mark : {QLatin1Char('#'), QLatin1Char('?')})
+        if (const qsizetype at = file.indexOf(mark); at >= 0) file.truncate(at);
+    if (!file.isEmpty() && !s_linkedFiles->contains(file)) s_linkedFiles->append(file);
+}
+
+QStringList LinkedFiles() {
+    return s_linkedFiles ? *s_linkedFiles : QStringList();
+}
+
 // ---- script literals ----
 
-// A script string must not end the page's script element early: "</script" is written
-// "<\/script", which reads as the same text.
-QString ScriptEndSafe(QString text) {
-    for (qsizetype at = Strings::IndexOfAscii(text, u"</script"); at >= 0;
-         at = Strings::IndexOfAscii(text, u"</script", at + 2))
-        text.insert(at + 1, QLatin1Char('\\'));
-    return text;
+QString JSPlainString(const QString& text) {
+    return Strings::JSStringLiteral(text);
 }
 
 QString JSHTMLString(const QString& html) {
-    return scriptString(LessonHTMLForPlayer(html));
+    return JSPlainString(LessonHTMLForPlayer(html));
 }
 
 QString JSHTMLStringTabs(const QString& html) {
@@ -418,7 +449,7 @@ QString JSTextString(const QString& html) {
     Strings::ReplaceAll(text, QStringLiteral("<P>"), kCrLf + kCrLf, Strings::CompareText);
     text = Strings::TrimWhite(text, true, false);
     // A line end is written as the two escapes "\n\r".
-    return scriptString(Strings::HTMLToText(text, false).replace(kCrLf, QStringLiteral("\n\r")));
+    return JSPlainString(Strings::HTMLToText(text, false).replace(kCrLf, QStringLiteral("\n\r")));
 }
 
 QString JSEscape(const QString& text) {

@@ -133,10 +133,32 @@ private:
     QSet<QString> m_reported; // references already logged
 };
 
+// ---- files the lesson's links name ----
+
+// While one is open, the export keeps every reference a link of the lesson names (the
+// HREFs of the page texts made ready for the lesson, and the links of toolbar buttons and
+// hot spots that name no page), so that it can copy the files they name beside the pages.
+class LinkedFilesScope {
+public:
+    LinkedFilesScope();
+    ~LinkedFilesScope();
+    LinkedFilesScope(const LinkedFilesScope&) = delete;
+    LinkedFilesScope& operator=(const LinkedFilesScope&) = delete;
+
+private:
+    bool m_owner;
+};
+// Keeps a link's reference in the open scope, without its "#..." or "?..." part; nothing
+// without a scope.
+void NoteLinkedFile(const QString& reference);
+// The references the open scope has kept, each once, in the order met.
+QStringList LinkedFiles();
+
 // ---- script literals ----
 
-// "</script" written "<\/script", so that a script string cannot end its script element.
-QString ScriptEndSafe(QString text);
+// A plain field of the book (a caption, a name, an item's text) as a script string that
+// reads back as exactly that text.
+QString JSPlainString(const QString& text);
 QString JSHTMLString(const QString& html);
 QString JSHTMLStringTabs(const QString& html);
 QString JSTextString(const QString& html);

@@ -14,7 +14,6 @@
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
-#include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
 #include <QCoreApplication>
@@ -48,17 +47,27 @@ void fillTag(QString& html, const QString& tag, const QString& content) {
 
 // A value for a string literal of the lesson page's script.
 QString scriptValue(const QString& value) {
-    QString escaped = ScriptEndSafe(JSEscape(value));
-    escaped.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return ScriptCharRefs(escaped);
+    return ScriptCharRefs(Strings::JSStringBody(value));
 }
 
-QString ampersands(const QString& value) {
-    return QString(value).replace(QLatin1Char('&'), QLatin1String("&amp;"));
+// A text the book gives, as HTML text of the title page: the author's "<BR>" stay breaks.
+QString bookText(const QString& value) {
+    return Strings::HTMLTextWithBreaks(value);
 }
 
 // ---- what the lesson folder receives from the book's folder ----
+
+// The outputs of the other exports and reports, and a picture browser's index.
+bool isOtherOutput(const QString& relative) {
+    static const QSet<QString> outputs = {
+        QStringLiteral("FLASH.HTML"),      QStringLiteral("BOOKDATA.XML"),
+        QStringLiteral("BOOKINFO.XML"),    QStringLiteral("REPORT.HTML"),
+        QStringLiteral("LESSONTEXT.HTML"), QStringLiteral("MEDIA.HTML"),
+        QStringLiteral("MAPPER.HTML"),     QStringLiteral("REPORT-MAPPER.XML"),
+        QStringLiteral("JQBOOKDATA.XML"),  QStringLiteral("JQ.HTML"),
+        QStringLiteral("JQ.PHP"),          QStringLiteral("THUMBS.DB")};
+    return outputs.contains(relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1).toUpper());
+}
 
 // The files a lesson shows: pictures, sound, video, PDF and the author's own web pages. The
 // book, its backups, workbooks and every other file of the folder stay behind.
@@ -80,22 +89,26 @@ bool isLessonMediaType(const QString& name) {
         QStringLiteral("ASF"), QStringLiteral("RM"), QStringLiteral("RAM"),
         // documents
         QStringLiteral("PDF"), QStringLiteral("HTM"), QStringLiteral("HTML")};
-    // The outputs of the other exports and reports, and a picture browser's index.
-    static const QSet<QString> leftOut = {
-        QStringLiteral("FLASH.HTML"),      QStringLiteral("BOOKDATA.XML"),
-        QStringLiteral("BOOKINFO.XML"),    QStringLiteral("REPORT.HTML"),
-        QStringLiteral("LESSONTEXT.HTML"), QStringLiteral("MEDIA.HTML"),
-        QStringLiteral("MAPPER.HTML"),     QStringLiteral("REPORT-MAPPER.XML"),
-        QStringLiteral("JQBOOKDATA.XML"),  QStringLiteral("JQ.HTML"),
-        QStringLiteral("JQ.PHP"),          QStringLiteral("THUMBS.DB")};
+    if (isOtherOutput(name)) return false;
     const QString upper = name.toUpper();
-    if (leftOut.contains(upper)) return false;
     const qsizetype dot = upper.lastIndexOf(QLatin1Char('.'));
     return dot > 0 && extensions.contains(upper.mid(dot + 1));
 }
 
 const char* const kFrameFiles[] = {"f-boss.htm", "f-tree.htm",  "f-title.htm",
                                    "f-info.htm", "f-links.htm", "f-orva.htm"};
+
+// What a link of a page may not take along: book files, their backups and workbooks, and
+// the outputs of the other exports and reports.
+bool isKeptBack(const QString& relative) {
+    static const QSet<QString> extensions = {
+        QStringLiteral("OVX"), QStringLiteral("CLZ"), QStringLiteral("JBF"), QStringLiteral("BAK"),
+        QStringLiteral("FLA"), QStringLiteral("SWF"), QStringLiteral("WBK")};
+    const QString name = relative.mid(relative.lastIndexOf(QLatin1Char('/')) + 1).toUpper();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return isOtherOutput(name) || name.startsWith(QLatin1String("BACKUP OF")) ||
+           (dot >= 0 && extensions.contains(name.mid(dot + 1)));
+}
 
 // The lesson's own files: a file of the book's folder by such a name would replace them.
 class GeneratedNames {
@@ -225,11 +238,12 @@ void LessonWriter::writeExitPage() {
     QString html = readTemplate(QStringLiteral("exit.htm"));
     if (html.isEmpty()) return;
     const Qt::CaseSensitivity any = Qt::CaseInsensitive;
-    html.replace(QLatin1String("%LESSONID%"), Strings::AnsiCharRefs(gExport.LessonId), any);
-    html.replace(QLatin1String("%EMAILCONTACT%"),
-                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.ContactEmail)), any);
+    // Each marker stands in an attribute, a mailto: address and text alike.
+    html.replace(QLatin1String("%LESSONID%"), Strings::HTMLAttributeValue(gExport.LessonId), any);
+    html.replace(QLatin1String("%EMAILCONTACT%"), Strings::HTMLAttributeValue(gExport.ContactEmail),
+                 any);
     html.replace(QLatin1String("%EMAILTECHSUPPORT%"),
-                 Strings::AnsiCharRefs(XMLModule::XMLEncode(gExport.SupportEmail)), any);
+                 Strings::HTMLAttributeValue(gExport.SupportEmail), any);
     write(QStringLiteral("exit.htm"), html);
 }
 
@@ -241,10 +255,8 @@ QString LessonWriter::authorLines() {
     }
     QString lines;
     for (const AuthorRecord& author : gBook.Info.Authors) {
-        QString line = ampersands(author.Name) + QStringLiteral(", ") + ampersands(author.Title) +
-                       QStringLiteral(", ") + ampersands(author.School);
-        line.replace(QLatin1String("<BR>"), QLatin1String("<BR />"), Qt::CaseInsensitive);
-        lines += line + QStringLiteral("<BR />");
+        lines += bookText(author.Name) + QStringLiteral(", ") + bookText(author.Title) +
+                 QStringLiteral(", ") + bookText(author.School) + QStringLiteral("<BR />");
     }
     return lines;
 }
@@ -255,21 +267,19 @@ void LessonWriter::writeTitleAndNavigation() {
     const BookInfoRecord& info = gBook.Info;
     if (!body.isEmpty()) {
         fillTag(body, QStringLiteral("LESSONTITLE"), Strings::HTMLEncode(info.Title));
-        fillTag(body, QStringLiteral("LessonAuthor"), Strings::AnsiCharRefs(authorLines()));
-        fillTag(body, QStringLiteral("Copyright"),
-                Strings::AnsiCharRefs(ampersands(info.Copyrights)));
+        fillTag(body, QStringLiteral("LessonAuthor"), authorLines());
+        fillTag(body, QStringLiteral("Copyright"), bookText(info.Copyrights));
         fillTag(body, QStringLiteral("LICENSE"),
                 info.Distribution.compare(QLatin1String("ORVA"), Qt::CaseInsensitive) == 0
                     ? QStringLiteral("<i>") + Strings::AnsiCharRefs(text(TextKey::ORVALicense)) +
                           QStringLiteral("</i>")
                     : QString());
         fillTag(body, QStringLiteral("Completion"),
-                info.CompletionTime.isEmpty()
-                    ? QString()
-                    : Strings::AnsiCharRefs(text(TextKey::ApproximateCompletionTime) +
-                                            QLatin1Char(' ') + info.CompletionTime));
-        fillTag(body, QStringLiteral("CREDITS"), Strings::AnsiCharRefs(info.Credits));
-        fillTag(body, QStringLiteral("Version"), Strings::AnsiCharRefs(info.Version));
+                info.CompletionTime.isEmpty() ? QString()
+                                              : bookText(text(TextKey::ApproximateCompletionTime) +
+                                                         QLatin1Char(' ') + info.CompletionTime));
+        fillTag(body, QStringLiteral("CREDITS"), bookText(info.Credits));
+        fillTag(body, QStringLiteral("Version"), bookText(info.Version));
         body.replace(QLatin1String("topics.htm"), QLatin1String("contents.htm"));
         write(QStringLiteral("f-body.htm"), body);
     }
@@ -295,12 +305,19 @@ void LessonWriter::copyBookMedia() {
     });
 }
 
-// The media the pages name in folders below the book's go to the same places in the lesson;
-// a reference that leads outside the book's folder is left out and said so.
+// The media the pages name in folders below the book's, and the files their links name, go
+// to the same places in the lesson; a reference that leads outside the book's folder is left
+// out and said so.
 void LessonWriter::copyUsedMedia() {
     m_media.CopyUsedMedia([&](const QString& relative) {
         return isLessonMediaType(relative) && !m_generated.contains(relative);
     });
+    for (const QString& reference : LinkedFiles()) {
+        if (m_log->Abort) break;
+        m_media.CopyReference(reference, [&](const QString& relative) {
+            return !isKeptBack(relative) && !m_generated.contains(relative);
+        });
+    }
     m_media.ReportOutside();
 }
 
@@ -391,7 +408,7 @@ QString OutlineTreeScript() {
                                                       QString::number(i + 1) + QLatin1Char('"')
                                                 : QuotedPageURL(page);
         nodes << QStringLiteral("\tnew Node(") + QString::number(row.Level) + QLatin1Char(',') +
-                     JSHTMLString(row.Caption) + QLatin1Char(',') + target + QLatin1Char(')');
+                     JSPlainString(row.Caption) + QLatin1Char(',') + target + QLatin1Char(')');
     }
     return QStringLiteral("tree=new Array(") + nodes.join(QLatin1Char(',') + kCrLf) +
            QLatin1Char(')');
@@ -432,6 +449,7 @@ void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedF
         AtomicFile::Batch batch;
         const PageIndexScope pageIndex;
         const MediaLookupScope media;
+        const LinkedFilesScope links;
         const FileNameModule::PinnedFolder pinned(folder);
         if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
         LessonWriter(log, folder).run(exportPages);

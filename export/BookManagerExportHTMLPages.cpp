@@ -21,8 +21,14 @@ bool same(const QString& a, QLatin1String b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString str(const QString& text) {
+// The author's own page HTML (texts, questions, details, feedback, hints) as a script string
+// made ready for the lesson; every other field of the book is plain text, written exactly.
+QString html(const QString& text) {
     return JSHTMLString(text);
+}
+
+QString plain(const QString& text) {
+    return JSPlainString(text);
 }
 
 // Counts come from the book file: a count beyond its slots reads as the slots there are.
@@ -37,8 +43,15 @@ template <typename Slots> QStringList listOf(const Slots& array, int count) {
     return texts;
 }
 
-QString listVar(const QString& name, const QStringList& texts) {
+QString htmlListVar(const QString& name, const QStringList& texts) {
     return JSListVar(name, 0, int(texts.size()) - 1, texts);
+}
+
+QString plainListVar(const QString& name, const QStringList& texts) {
+    QStringList literals;
+    for (const QString& text : texts)
+        literals << plain(text);
+    return JSArray(name, literals.join(QLatin1Char(',')));
 }
 
 // A grade is written as a bare name the templates define; book text is never written as
@@ -59,11 +72,11 @@ QString sliderStyle(const QString& style) {
 
 // The page text with its picture after it, as a script string.
 QString questionHTML(const PageRecord& page) {
-    QString html = page.Text;
+    QString text = page.Text;
     if (!page.PictureFile.isEmpty())
-        html += QStringLiteral("<P><img src=") + ImageAttributes(page.PictureFile) +
+        text += QStringLiteral("<P><img src=") + ImageAttributes(page.PictureFile) +
                 QStringLiteral("></P>");
-    return str(html);
+    return html(text);
 }
 
 QString nextVar(const PageRecord& page) {
@@ -71,10 +84,20 @@ QString nextVar(const PageRecord& page) {
                  page.NextPageDisabled ? QStringLiteral("\"\"") : QuotedPageURL(page.NextPage));
 }
 
+// A link that names no page may name a file of the book, which then goes with the lesson.
+TypeDefsModule::LinkTarget parsedLink(const QString& link) {
+    const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(link);
+    const bool pageLink =
+        link.contains(QLatin1String("://")) &&
+        (same(target.Kind, QLatin1String("jump")) || same(target.Kind, QLatin1String("popup")));
+    if (!pageLink) NoteLinkedFile(link);
+    return target;
+}
+
 // A link's call in the lesson: jumphtml or pophtml of the quoted page URL; any other link
 // is only the quoted page URL of its whole text.
 QString linkAction(const QString& link) {
-    const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(link);
+    const TypeDefsModule::LinkTarget target = parsedLink(link);
     if (same(target.Kind, QLatin1String("jump")))
         return QStringLiteral("'javascript:jumphtml(") + QuotedPageURL(target.Target) +
                QStringLiteral(")'");
@@ -85,14 +108,14 @@ QString linkAction(const QString& link) {
 }
 
 QString toolbarVar(const PageRecord& page) {
-    QStringList elements{str(page.Toolbar.Mode)};
+    QStringList elements{plain(page.Toolbar.Mode)};
     for (const ToolbarButtonRecord& button : page.Toolbar.Buttons)
-        elements << str(button.Name) << linkAction(button.Href);
+        elements << plain(button.Name) << linkAction(button.Href);
     return JSArray(QStringLiteral("toolbar"), elements.join(QLatin1Char(',')));
 }
 
 QString feedbackItem(const QString& text, const QString& grade, const QString& nextPage) {
-    return QStringLiteral("new FEEDBACK(") + str(text) + QLatin1Char(',') + bareGrade(grade) +
+    return QStringLiteral("new FEEDBACK(") + html(text) + QLatin1Char(',') + bareGrade(grade) +
            QLatin1Char(',') + QuotedPageURL(nextPage) + QLatin1Char(')');
 }
 
@@ -101,7 +124,7 @@ QString responseVar(const QString& name, const ResponseRecord& response, const c
 }
 
 QString hintsVar(const PageRecord& page) {
-    return listVar(QStringLiteral("hints"), listOf(page.Hints, page.HintCount));
+    return htmlListVar(QStringLiteral("hints"), listOf(page.Hints, page.HintCount));
 }
 
 QString number(int value) {
@@ -109,20 +132,20 @@ QString number(int value) {
 }
 
 QString mediaName(const QString& reference) {
-    return str(MediaFileName(reference, true));
+    return plain(MediaFileName(reference, true));
 }
 
 QString hotspotsVar(const PageRecord& page) {
     QStringList spots;
     for (int i = 1; i <= upTo(page.ImageMap.AreaCount, ImageMapRecord::MaxAreas); ++i) {
         const HotSpotRecord& spot = page.ImageMap.Areas[i];
-        const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(spot.Link);
+        const TypeDefsModule::LinkTarget target = parsedLink(spot.Link);
         if (target.Target.isEmpty()) continue;
         spots << QStringLiteral("new hotspot(") + number(spot.Left) + QLatin1Char(',') +
                      number(spot.Top) + QLatin1Char(',') + number(spot.Right) + QLatin1Char(',') +
                      number(spot.Bottom) + QLatin1Char(',') + QuotedPageURL(target.Target) +
                      QLatin1Char(',') + JSBoolean(same(target.Kind, QLatin1String("popup"))) +
-                     QLatin1Char(',') + str(spot.Grade) + QLatin1Char(')');
+                     QLatin1Char(',') + plain(spot.Grade) + QLatin1Char(')');
     }
     if (spots.isEmpty()) return JSVar(QStringLiteral("hotspots"), QStringLiteral("\"\""));
     return JSArray(QStringLiteral("hotspots"), spots.join(QLatin1Char(',')));
@@ -161,7 +184,7 @@ QString matchTexts(const QString& matches) {
     for (const QString& line :
          QString(matches).replace(kCrLf, QStringLiteral("\n")).split(QLatin1Char('\n')))
         phrases << line.trimmed();
-    return JSHTMLStringTabs(phrases.join(QLatin1Char('\t')));
+    return plain(phrases.join(QLatin1Char('\t'))).replace(QLatin1Char('\t'), QLatin1String("\\t"));
 }
 
 // right, wrong and hints, the grading that several question pages share.
@@ -181,15 +204,15 @@ QString boardHead(const PageRecord& page) {
 // ---- writers ----
 
 PageScript BookPageScript(const PageRecord& page) {
-    QString s = toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), str(page.Text));
+    QString s = toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), html(page.Text));
     s += JSVar(QStringLiteral("picture"),
-               str(page.PictureFile.isEmpty() ? QString() : ImageAttributes(page.PictureFile)));
-    s += JSVar(QStringLiteral("adadescription"), str(page.PictureDescription));
+               plain(page.PictureFile.isEmpty() ? QString() : ImageAttributes(page.PictureFile)));
+    s += JSVar(QStringLiteral("adadescription"), plain(page.PictureDescription));
     s += JSVar(QStringLiteral("video"), mediaName(page.VideoFile));
     s += JSVar(QStringLiteral("sound"), mediaName(page.SoundFile));
-    s += JSVar(QStringLiteral("transcript"), str(page.SoundTranscript));
+    s += JSVar(QStringLiteral("transcript"), plain(page.SoundTranscript));
     s += hotspotsVar(page) + slidesVar(page);
-    s += JSVar(QStringLiteral("orientation"), str(page.Align));
+    s += JSVar(QStringLiteral("orientation"), plain(page.Align));
     return {s, QStringLiteral("BookPage")};
 }
 
@@ -213,8 +236,8 @@ PageScript MultipleChoiceScript(const PageRecord& page) {
     QString s = toolbarVar(page) + JSVar(QStringLiteral("justbuttons"), JSBoolean(justButtons)) +
                 JSVar(QStringLiteral("multiplebuttons"), JSBoolean(multipleButtons)) +
                 nextVar(page) + JSVar(QStringLiteral("ques"), questionHTML(page));
-    s += listVar(QStringLiteral("buttons"), listOf(page.Buttons, page.ButtonCount));
-    s += listVar(QStringLiteral("details"), listOf(page.Details, page.DetailCount));
+    s += plainListVar(QStringLiteral("buttons"), listOf(page.Buttons, page.ButtonCount));
+    s += htmlListVar(QStringLiteral("details"), listOf(page.Details, page.DetailCount));
     // The feedback cells detail by detail, and within a detail button by button.
     const int details = justButtons ? 1 : detailCount(page);
     const int buttons = list ? 1 : page.FeedbackButtonCount();
@@ -232,8 +255,8 @@ PageScript CheckBoxesScript(const PageRecord& page) {
     QString s =
         toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), questionHTML(page)) +
         JSVar(QStringLiteral("radiostyle"), JSBoolean(same(page.Style, PageStyles::RadioButtons)));
-    s += listVar(QStringLiteral("caption"), listOf(page.Buttons, page.ButtonCount));
-    s += listVar(QStringLiteral("question"), listOf(page.Details, page.DetailCount));
+    s += plainListVar(QStringLiteral("caption"), listOf(page.Buttons, page.ButtonCount));
+    s += htmlListVar(QStringLiteral("question"), listOf(page.Details, page.DetailCount));
     s += gradingVars(page);
     QStringList grade;
     for (int d = 1; d <= detailCount(page); ++d)
@@ -246,8 +269,8 @@ PageScript CheckBoxesScript(const PageRecord& page) {
 PageScript CheckBoxesSetScript(const PageRecord& page) {
     QString s =
         toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), questionHTML(page));
-    s += listVar(QStringLiteral("question"), listOf(page.Details, page.DetailCount));
-    s += JSVar(QStringLiteral("right"), str(page.Right.Text));
+    s += htmlListVar(QStringLiteral("question"), listOf(page.Details, page.DetailCount));
+    s += JSVar(QStringLiteral("right"), html(page.Right.Text));
     QStringList ifChecked;
     QStringList ifUnchecked;
     QStringList mustCheck;
@@ -256,8 +279,8 @@ PageScript CheckBoxesSetScript(const PageRecord& page) {
         ifUnchecked << page.Cell(2, d).Text;
         mustCheck << (page.Check(1, d) ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    s += listVar(QStringLiteral("feedbackIfChecked"), ifChecked) +
-         listVar(QStringLiteral("feedbackIfUnchecked"), ifUnchecked) +
+    s += htmlListVar(QStringLiteral("feedbackIfChecked"), ifChecked) +
+         htmlListVar(QStringLiteral("feedbackIfUnchecked"), ifUnchecked) +
          JSArray(QStringLiteral("mustcheck"), mustCheck.join(QLatin1Char(',')));
     return {s, QStringLiteral("cbset")};
 }
@@ -266,13 +289,13 @@ PageScript MatchScript(const PageRecord& page) {
     QString s = boardHead(page);
     QStringList lefts;
     for (int i = 1; i <= upTo(page.ItemCount, PageRecord::MaxItems); ++i)
-        lefts << QStringLiteral("new Item(") + str(page.Items[i].Text) + QLatin1Char(',') +
+        lefts << QStringLiteral("new Item(") + plain(page.Items[i].Text) + QLatin1Char(',') +
                      number(page.Items[i].Category - 1) + QLatin1Char(')');
     s += JSArray(QStringLiteral("lefts"), lefts.join(QLatin1Char(',')));
     QStringList rights;
     for (int c = 1; c <= upTo(page.CategoryCount, PageRecord::MaxCategories); ++c)
         rights << page.Categories[c];
-    s += listVar(QStringLiteral("rights"), rights) +
+    s += plainListVar(QStringLiteral("rights"), rights) +
          JSVar(QStringLiteral("shuffleleft"), JSBoolean(page.Shuffle));
     return {s, QStringLiteral("mp")};
 }
@@ -285,16 +308,16 @@ PageScript DragScript(const PageRecord& page) {
     for (int i = 1; i <= upTo(page.ItemCount, PageRecord::MaxItems); ++i) {
         const ItemRecord& item = page.Items[i];
         const int place = unordered || item.Category == 0 ? -1 : order++;
-        items << QStringLiteral("new Item(") + str(item.Text) + QLatin1Char(',') + number(place) +
+        items << QStringLiteral("new Item(") + plain(item.Text) + QLatin1Char(',') + number(place) +
                      QLatin1Char(',') + number(item.Category) + QLatin1Char(')');
     }
     s += JSArray(QStringLiteral("items"), items.join(QLatin1Char(',')));
     QStringList boxes;
     const int categories = upTo(page.CategoryCount, PageRecord::MaxCategories);
     for (int c = 0; c <= categories; ++c)
-        boxes << QStringLiteral("new Box(") + str(page.Categories[c]) + QLatin1Char(')');
+        boxes << QStringLiteral("new Box(") + plain(page.Categories[c]) + QLatin1Char(')');
     if (categories == 0)
-        boxes << QStringLiteral("new Box(") + str(QStringLiteral("Items in order")) +
+        boxes << QStringLiteral("new Box(") + plain(QStringLiteral("Items in order")) +
                      QLatin1Char(')');
     s += JSArray(QStringLiteral("boxes"), boxes.join(QLatin1Char(',')));
     return {s, QStringLiteral("drag")};
@@ -310,9 +333,10 @@ PageScript ShortAnswerScript(const PageRecord& page) {
         const QString style = answer.MatchStyle >= 0 && answer.MatchStyle < styles.size()
                                   ? styles.at(answer.MatchStyle)
                                   : styles.first();
-        responses << QStringLiteral("new MATCH(") + str(style) + QLatin1Char(',') +
-                         matchTexts(answer.Matches) + QLatin1Char(',') + str(answer.Feedback.Text) +
-                         QLatin1Char(',') + bareGrade(answer.Feedback.Grade) + QLatin1Char(',') +
+        responses << QStringLiteral("new MATCH(") + plain(style) + QLatin1Char(',') +
+                         matchTexts(answer.Matches) + QLatin1Char(',') +
+                         html(answer.Feedback.Text) + QLatin1Char(',') +
+                         bareGrade(answer.Feedback.Grade) + QLatin1Char(',') +
                          QuotedPageURL(answer.Feedback.NextPage) + QLatin1Char(')');
     }
     s += JSArray(QStringLiteral("response"), responses.join(QLatin1Char(',')));
@@ -324,7 +348,7 @@ PageScript EssayScript(const PageRecord& page) {
     return {toolbarVar(page) + nextVar(page) +
                 JSVar(QStringLiteral("initialtext"), JSTextString(page.InitialText)) +
                 JSVar(QStringLiteral("correcttext"), JSTextString(page.CorrectText)) +
-                JSVar(QStringLiteral("feedback"), str(page.Feedback)) +
+                JSVar(QStringLiteral("feedback"), html(page.Feedback)) +
                 JSVar(QStringLiteral("ques"), questionHTML(page)),
             QStringLiteral("essay")};
 }
@@ -341,7 +365,7 @@ PageScript TextSelectScript(const PageRecord& page) {
 
 PageScript SlidersScript(const PageRecord& page) {
     QString s = toolbarVar(page) +
-                listVar(QStringLiteral("captions"), listOf(page.Sliders, page.SliderCount));
+                plainListVar(QStringLiteral("captions"), listOf(page.Sliders, page.SliderCount));
     QStringList divisions;
     for (int i = 1; i <= upTo(page.DivisionCount, PageRecord::MaxDivisions); ++i) {
         const FeedbackRecord& division = page.Divisions[i];
@@ -353,7 +377,7 @@ PageScript SlidersScript(const PageRecord& page) {
          JSVar(QStringLiteral("defaultfeedback"),
                feedbackItem(page.Feedback, QStringLiteral("INFO"), QString())) +
          hintsVar(page) +
-         listVar(QStringLiteral("phrases"), listOf(page.Phrases, page.PhraseCount)) +
+         plainListVar(QStringLiteral("phrases"), listOf(page.Phrases, page.PhraseCount)) +
          JSVar(QStringLiteral("MIN"), number(page.Min)) +
          JSVar(QStringLiteral("MAX"), number(page.Max));
     return {s, QStringLiteral("sliders")};
@@ -362,7 +386,7 @@ PageScript SlidersScript(const PageRecord& page) {
 PageScript RealPlayerScript(const PageRecord& page) {
     return {toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), questionHTML(page)) +
                 JSVar(QStringLiteral("video"), mediaName(page.VideoFile)) +
-                JSVar(QStringLiteral("orientation"), str(page.Align)),
+                JSVar(QStringLiteral("orientation"), plain(page.Align)),
             QStringLiteral("rp")};
 }
 
@@ -370,8 +394,8 @@ PageScript FlashCardScript(const PageRecord& page) {
     QStringList questions;
     QStringList answers;
     for (const FlashCardRecord& card : page.FlashCards) {
-        questions << str(card.Question);
-        answers << str(card.Answer);
+        questions << plain(card.Question);
+        answers << plain(card.Answer);
     }
     return {toolbarVar(page) + nextVar(page) + JSVar(QStringLiteral("text"), questionHTML(page)) +
                 JSArray(QStringLiteral("questions"), questions.join(QLatin1Char(','))) +
@@ -381,13 +405,13 @@ PageScript FlashCardScript(const PageRecord& page) {
 
 PageScript HangManScript(const PageRecord& page) {
     return {toolbarVar(page) + nextVar(page) +
-                JSVar(QStringLiteral("text"), str(hangmanTable(page))),
+                JSVar(QStringLiteral("text"), plain(hangmanTable(page))),
             QStringLiteral("hangman")};
 }
 
 PageScript UnsupportedScript(const PageRecord& page) {
-    return {toolbarVar(page) + JSVar(QStringLiteral("ques"), str(page.Text)) + nextVar(page) +
-                JSVar(QStringLiteral("pagetype"), str(page.Type + QLatin1Char('/') + page.Style)),
+    return {toolbarVar(page) + JSVar(QStringLiteral("ques"), html(page.Text)) + nextVar(page) +
+                JSVar(QStringLiteral("pagetype"), plain(page.Type + QLatin1Char('/') + page.Style)),
             QStringLiteral("unsup")};
 }
 
@@ -489,7 +513,7 @@ QString PageHTML(const PageRecord& page, LessonTemplates& templates, bool* noTem
         return QString();
     }
     const QString html = templates.Filled(
-        name, ScriptCharRefs(JSVar(QStringLiteral("title"), str(page.Name)) + script.Text));
+        name, ScriptCharRefs(JSVar(QStringLiteral("title"), plain(page.Name)) + script.Text));
     if (html.isEmpty()) throw OrvaError(1, kNoMarkers);
     return html;
 }

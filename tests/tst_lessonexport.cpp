@@ -233,10 +233,16 @@ private slots:
     void templateWithoutBlockLogsRedLineAndGoesOn();
     void missingOutlineTemplateStopsTheExport();
     void failedWritesKeepTheOldFilesAndAreLogged();
+    void plainFieldsAreWrittenAsTheirExactText();
+    void linkedFilesTravelWithTheLesson_data();
+    void linkedFilesTravelWithTheLesson();
+    void sameNamesInTwoFoldersBothArriveWhereTheirPagesReferToThem();
 
 private:
     // The sample book the writers' links point into, with its folder.
     void useSampleBook();
+    // The book of the linked-file cases, with the files its links name, exported once.
+    void exportLinkingBook();
     // A copy of the lesson templates to break, used by the next exports.
     QString copyTemplates();
     // Exports the fixture book with the parameters of aim() into root (exportRoot by default).
@@ -244,6 +250,9 @@ private:
 
     QTemporaryDir m_dir;
     LessonFixture m_fixture;
+    QString m_linkingBook; // its folder, once exported
+    QString m_linkingLesson;
+    QStringList m_linkingLog; // the red lines of its export
 };
 
 void TestLessonExport::initTestCase() {
@@ -709,6 +718,128 @@ void TestLessonExport::failedWritesKeepTheOldFilesAndAreLogged() {
     const QStringList leftovers =
         QDir(root + QStringLiteral("/lesson")).entryList({"*.tmp"}, QDir::Hidden | QDir::Files);
     QCOMPARE(leftovers, QStringList());
+}
+
+// Plain fields are text: none of the page HTML's rewriting touches them, and a line feed
+// read from the book stays inside its script string.
+void TestLessonExport::plainFieldsAreWrittenAsTheirExactText() {
+    useSampleBook();
+    const QString field =
+        QStringLiteral("<BLOCKQUOTE><IMG SRC=\"my pic.png\"> <A HREF=\"jump://Intro\">x</A>\nend");
+    const QString written =
+        QStringLiteral("\"<BLOCKQUOTE><IMG SRC=\\\"my pic.png\\\"> <A HREF=\\\"jump://Intro\\\">"
+                       "x<\\/A>\\nend\"");
+    PageRecord page = record("Intro", "Book Page", "", "<P>Hi</P>");
+    page.PictureDescription = field;
+    page.SoundTranscript = field;
+    page.Toolbar.Buttons.append({field, "jump://Intro", QString()});
+    bool hasFile = false;
+    const QString book = PageScriptOf(page, hasFile).Text;
+    QVERIFY2(book.contains("var adadescription=" + written + "\r\n"), qPrintable(book));
+    QVERIFY(book.contains("var transcript=" + written + "\r\n"));
+    QVERIFY(book.contains("new Array(\"\"," + written + ","));
+    PageRecord drag = samplePage("drag");
+    drag.Items[1].Text = field;
+    drag.Categories[1] = field;
+    const QString board = PageScriptOf(drag, hasFile).Text;
+    QVERIFY2(board.contains("new Item(" + written + ",-1,1)"), qPrintable(board));
+    QVERIFY(board.contains("new Box(" + written + ")"));
+    gBook.Outline = {{1, field, 2}};
+    QCOMPARE(OutlineTreeScript(), "tree=new Array(\tnew Node(1," + written + ",\"p_002.htm\"))");
+}
+
+void TestLessonExport::exportLinkingBook() {
+    if (!m_linkingLesson.isEmpty()) return;
+    m_linkingBook = m_dir.filePath(QStringLiteral("linking/book"));
+    const QString outside = m_dir.filePath(QStringLiteral("linking/secret.txt"));
+    QVERIFY(QDir().mkpath(m_linkingBook + QStringLiteral("/docs")));
+    for (const char* file :
+         {"notes.doc", "docs/notes.doc", "style.css", "sheet.txt", "map.txt", "plan.txt", "old.wbk",
+          "Backup of notes.doc", "bookdata.xml", "docs/jq.php", "index.html", "p_001.htm"})
+        TestFiles::writeBytes(m_linkingBook + QLatin1Char('/') + QLatin1String(file),
+                              QByteArray("the file ") + file);
+    TestFiles::writeBytes(outside, "not for students");
+    QVERIFY(QFile::link(outside, m_linkingBook + QStringLiteral("/leak.txt")));
+    QVERIFY(QFile::link(outside, m_linkingBook + QStringLiteral("/leak.png")));
+    // Two pictures of one name, told apart by their sizes.
+    for (const auto& [folder, width] : {std::pair{"a", 20}, {"b", 30}}) {
+        QVERIFY(QDir().mkpath(m_linkingBook + '/' + QLatin1String(folder)));
+        QImage picture(width, width / 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_linkingBook + '/' + QLatin1String(folder) + "/photo.png"));
+    }
+
+    TypeDefsModule::ClearBookRecord(gBook);
+    gBook.Path = m_linkingBook + QStringLiteral("/linking.ovx");
+    const QString links = "<P><A HREF=\"notes.doc\">notes</A> <A HREF='plan.txt#part'>plan</A> "
+                          "<A HREF=\"Second\">a page</A> <A HREF=\"../secret.txt\">secret</A> "
+                          "<A HREF=\"leak.txt\">leak</A> <A HREF=\"old.wbk\">w</A> "
+                          "<A HREF=\"Backup of notes.doc\">b</A> <A HREF=\"bookdata.xml\">x</A> "
+                          "<A HREF=\"docs/jq.php\">j</A> <A HREF=\"index.html\">i</A> "
+                          "<A HREF=\"p_001.htm\">p</A> <A HREF=\"linking.ovx\">o</A></P>";
+    PageRecord first = record("First", "Multiple Choice", "Check Boxes", links);
+    first.PictureFile = QStringLiteral("a/photo.png");
+    first.ButtonCount = 1;
+    first.DetailCount = 1;
+    first.Wrong = {"<P><A HREF=\"docs/notes.doc\">more</A></P>", QString(), QString()};
+    first.HintCount = 1;
+    first.Hints[1] = QStringLiteral("<P><A HREF=\"style.css\">style</A></P>");
+    first.Toolbar.Buttons.append({"Sheet", "sheet.txt", QString()});
+    PageRecord second = record("Second", "Book Page", "", "<P><IMG SRC=\"b/photo.png\"></P>");
+    second.PictureFile = QStringLiteral("a/photo.png");
+    second.ImageMap.AreaCount = 1;
+    second.ImageMap.Areas[1] = {1, 1, 5, 5, "INFO", "map.txt", "map"};
+    for (PageRecord* page : {&first, &second}) {
+        page->Align = QStringLiteral("AUTO");
+        BookManager::PageAddToBook(gBook, 0, page->Name, page->Type, page->Style, QString(), false,
+                                   QString(), BookManager::PageToText(*page));
+    }
+    gBook.Loaded = true;
+    gExport.TemplateFolder.clear();
+    CStatusLog log;
+    exportLesson(log, m_dir.filePath(QStringLiteral("linking/web")));
+    m_linkingLesson = gExport.DestinationFolder;
+    m_linkingLog = linesIn(log, CStatusLog::ColorRed);
+}
+
+void TestLessonExport::linkedFilesTravelWithTheLesson_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("copied");
+    // Linked from the page text, feedback, a hint, a toolbar button and a hot spot.
+    for (const char* file :
+         {"notes.doc", "plan.txt", "docs/notes.doc", "style.css", "sheet.txt", "map.txt"})
+        QTest::newRow(file) << QString::fromLatin1(file) << true;
+    // Book files, backups, workbooks, other exports' outputs and what leads outside.
+    for (const char* file : {"old.wbk", "Backup of notes.doc", "bookdata.xml", "docs/jq.php",
+                             "linking.ovx", "leak.txt", "leak.png", "Second", "../secret.txt"})
+        QTest::newRow(file) << QString::fromLatin1(file) << false;
+}
+
+void TestLessonExport::linkedFilesTravelWithTheLesson() {
+    QFETCH(QString, file);
+    QFETCH(bool, copied);
+    exportLinkingBook();
+    const QString copy = QDir::cleanPath(m_linkingLesson + file);
+    QCOMPARE(QFileInfo::exists(copy), copied);
+    if (copied)
+        QCOMPARE(TestFiles::readBytes(copy), TestFiles::readBytes(m_linkingBook + '/' + file));
+    // A reference that leads outside is said so, once.
+    if (file == QLatin1String("../secret.txt") || file.startsWith(QLatin1String("leak")))
+        QCOMPARE(m_linkingLog.filter(file).size(), 1);
+}
+
+void TestLessonExport::sameNamesInTwoFoldersBothArriveWhereTheirPagesReferToThem() {
+    exportLinkingBook();
+    for (const char* file : {"a/photo.png", "b/photo.png"})
+        QCOMPARE(TestFiles::readBytes(m_linkingLesson + QLatin1String(file)),
+                 TestFiles::readBytes(m_linkingBook + '/' + QLatin1String(file)));
+    const QString second = Strings::ReadTextFile(m_linkingLesson + PageFileName("Second"));
+    QVERIFY(second.contains("var picture=\"a/photo.png width=20 height=10\""));
+    QVERIFY2(second.contains("<IMG SRC=\\\"b/photo.png\\\" WIDTH=30 HEIGHT=15>"),
+             qPrintable(second));
+    // The lesson's own pages are not replaced by the book's files of those names.
+    QVERIFY(Strings::ReadTextFile(m_linkingLesson + "index.html").contains("ORVA.lessonFrames"));
+    QVERIFY(Strings::ReadTextFile(m_linkingLesson + "p_001.htm").contains("var title=\"First\""));
 }
 
 QTEST_MAIN(TestLessonExport)

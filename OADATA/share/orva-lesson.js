@@ -159,10 +159,14 @@
         return copy;
     }
 
-    function plain(html) {
-        var box = document.createElement('div');
-        box.innerHTML = html;
-        return (box.textContent || '').trim();
+    // A plain field of the book: shown as exactly its text, never read as markup.
+    function asText(v) {
+        return v === undefined || v === null ? '' : String(v);
+    }
+
+    // A plain field as the text of a new element.
+    function textOf(tag, className, v) {
+        return make(tag, className, asText(v));
     }
 
     var shareFolder = (function () {
@@ -279,32 +283,145 @@
         if (call.call === 'pophtml') pophtml(call.url); else jumphtml(call.url);
     }
 
+    // ---- the author's page HTML ----
+
+    // The author's markup is read into a document of its own, where nothing loads and
+    // nothing runs, and only what is listed here is copied into the page: formatting,
+    // tables, lists, pictures, links, sound and video. Any other element keeps its text
+    // alone; those below lose their text too.
+    var HTML_NS = 'http://www.w3.org/1999/xhtml';
+    var DROPPED = nameSet('script style template noscript noembed noframes title xmp plaintext ' +
+                        'object embed applet frame frameset head meta link base param');
+    var GLOBAL_ATTRIBUTES = 'align valign bgcolor class dir id lang style title';
+    var ALLOWED = {};
+    [
+        ['a', 'href name target'], ['abbr'], ['acronym'], ['address'], ['article'], ['aside'],
+        ['audio', 'src controls loop muted preload'], ['b'], ['bdi'], ['bdo'], ['big'],
+        ['blockquote'], ['br', 'clear'], ['caption'], ['center'], ['cite'], ['code'],
+        ['col', 'span width'], ['colgroup', 'span width'], ['dd'], ['del'], ['details', 'open'],
+        ['dfn'], ['div'], ['dl'], ['dt'], ['em'], ['figcaption'], ['figure'],
+        ['font', 'color face size'], ['footer'], ['h1'], ['h2'], ['h3'], ['h4'], ['h5'], ['h6'],
+        ['header'], ['hr', 'noshade size width'], ['i'],
+        ['iframe', 'src width height allowfullscreen frameborder'],
+        ['img', 'src alt width height border hspace vspace'], ['ins'], ['kbd'],
+        ['li', 'type value'], ['mark'], ['ol', 'type start reversed'], ['p'], ['pre'], ['q'],
+        ['s'], ['samp'], ['section'], ['small'], ['source', 'src type'], ['span'], ['strike'],
+        ['strong'], ['sub'], ['summary'], ['sup'],
+        ['table', 'border cellpadding cellspacing width frame rules summary'], ['tbody'],
+        ['td', 'colspan rowspan width height nowrap scope headers abbr'], ['tfoot'],
+        ['th', 'colspan rowspan width height nowrap scope headers abbr'], ['thead'], ['tr'],
+        ['tt'], ['u'], ['ul', 'type'], ['var'],
+        ['video', 'src controls loop muted preload poster width height'], ['wbr']
+    ].forEach(function (entry) {
+        ALLOWED[entry[0]] = nameSet(GLOBAL_ATTRIBUTES + ' ' + (entry[1] || ''));
+    });
+    // Which addresses each attribute may hold.
+    var ADDRESS_KINDS = {
+        link: {http: true, https: true, mailto: true},
+        picture: {http: true, https: true, data: 'image/'},
+        media: {http: true, https: true},
+        frame: {http: true, https: true}
+    };
+    // The author's ids and names are kept apart from the names this script reads.
+    var OWN_NAME = 'orva-user-';
+
+    function nameSet(list) {
+        var set = {};
+        list.split(/\s+/).forEach(function (w) { if (w) set[w] = true; });
+        return set;
+    }
+
+    // The address as a browser reads it, when it is of a kind allowed: a relative path,
+    // "#...", or one of the kind's schemes; else null.
+    function allowedAddress(raw, kind) {
+        var v = String(raw).replace(/[\t\n\r]/g, '').replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '');
+        if (/^[\\\/]{2}/.test(v)) return null; // another host, also as a file path
+        var scheme = /^([a-z][a-z0-9+.\-]*):/i.exec(v);
+        if (!scheme) {
+            if (kind === 'frame') return null;
+            return v.charAt(0) === '#' && v.length > 1 ? '#' + OWN_NAME + v.slice(1) : v;
+        }
+        var allowed = ADDRESS_KINDS[kind][scheme[1].toLowerCase()];
+        if (allowed === true) return v;
+        if (typeof allowed === 'string' && v.slice(scheme[0].length).toLowerCase().indexOf(allowed) === 0) return v;
+        return null;
+    }
+
+    function addressKind(tag, name) {
+        if (name === 'href') return 'link';
+        if (name === 'poster' || (name === 'src' && tag === 'img')) return 'picture';
+        if (name === 'src') return tag === 'iframe' ? 'frame' : 'media';
+        return '';
+    }
+
+    // An allowed attribute's value as the page gets it, or null to leave it out.
+    function attributeValue(tag, name, v) {
+        if (name === 'id' || name === 'name') return OWN_NAME + v;
+        if (name === 'class') {
+            return v.split(/\s+/).filter(function (c) { return c && c.indexOf('orva-') !== 0; }).join(' ');
+        }
+        if (name === 'style') return /url\s*\(|expression\s*\(|javascript:|@import|behavior\s*:|binding\s*:/i.test(v) ? null : v;
+        var kind = addressKind(tag, name);
+        return kind ? allowedAddress(v, kind) : v;
+    }
+
+    function copyAttributes(from, to, allowed) {
+        var tag = to.localName;
+        for (var k = 0; k < from.attributes.length; k++) {
+            var name = from.attributes[k].name.toLowerCase();
+            if (!allowed[name]) continue;
+            var v = attributeValue(tag, name, from.attributes[k].value);
+            if (v !== null) to.setAttribute(name, v);
+        }
+    }
+
+    // A link calling this lesson's jumphtml or pophtml stays such a call; any other
+    // script address was already refused.
+    function finishLink(from, to) {
+        var call = linkCall(from.getAttribute('href'));
+        if (call) {
+            to.setAttribute('href', '#');
+            to.setAttribute('data-orva-call', call.call);
+            to.setAttribute('data-orva-url', call.url);
+        }
+        if (to.hasAttribute('target')) to.setAttribute('rel', 'noopener noreferrer');
+    }
+
+    function copyElement(node, parent) {
+        var tag = node.localName;
+        if (DROPPED[tag]) return;
+        var allowed = node.namespaceURI === HTML_NS && ALLOWED.hasOwnProperty(tag) ? ALLOWED[tag] : null;
+        if (!allowed) return copyChildren(node, parent);
+        var element = document.createElement(tag);
+        copyAttributes(node, element, allowed);
+        if (tag === 'a') finishLink(node, element);
+        if (tag === 'iframe') {
+            // Only a web page, in a sandbox of its own that cannot lead the lesson away.
+            if (!element.hasAttribute('src')) return;
+            element.setAttribute('sandbox', 'allow-scripts allow-same-origin');
+            element.setAttribute('referrerpolicy', 'no-referrer');
+        } else {
+            copyChildren(node, element);
+        }
+        parent.appendChild(element);
+    }
+
+    function copyChildren(from, parent) {
+        for (var node = from.firstChild; node; node = node.nextSibling) {
+            if (node.nodeType === 3) parent.appendChild(document.createTextNode(node.nodeValue));
+            else if (node.nodeType === 1) copyElement(node, parent);
+        }
+    }
+
+    // Markup read where nothing loads and nothing runs.
+    function inert(html) {
+        return new DOMParser().parseFromString('<!DOCTYPE html><body>' + asText(html), 'text/html');
+    }
+
     // The page's own text: its links call the lesson's routines, and it runs no script.
     function rich(element, html) {
-        element.innerHTML = html || '';
-        var all = element.querySelectorAll('*');
-        for (var i = 0; i < all.length; i++) {
-            var node = all[i];
-            var tag = node.nodeName.toUpperCase();
-            if (tag === 'SCRIPT' || tag === 'OBJECT' || tag === 'EMBED') {
-                node.parentNode && node.parentNode.removeChild(node);
-                continue;
-            }
-            for (var k = node.attributes.length - 1; k >= 0; k--) {
-                var name = node.attributes[k].name.toLowerCase();
-                if (name.indexOf('on') === 0) node.removeAttribute(node.attributes[k].name);
-            }
-            if (tag === 'A' && /^\s*javascript:/i.test(node.getAttribute('href') || '')) {
-                var call = linkCall(node.getAttribute('href'));
-                node.setAttribute('href', '#');
-                if (call) {
-                    node.setAttribute('data-orva-call', call.call);
-                    node.setAttribute('data-orva-url', call.url);
-                } else {
-                    node.removeAttribute('href');
-                }
-            }
-        }
+        element.textContent = '';
+        copyChildren(inert(html).body, element);
         return element;
     }
 
@@ -345,7 +462,7 @@
             (function (caption, action) {
                 var call = linkCall(action);
                 var url = call ? call.url : String(action || '');
-                var b = button(bar, '', plain(caption), function () {
+                var b = button(bar, '', asText(caption), function () {
                     follow(call || {call: 'jumphtml', url: url});
                 });
                 b.className = 'orva-custom';
@@ -432,13 +549,14 @@
     // Shows a FEEDBACK: its grade, its text and Continue. Continue goes to the feedback's
     // page; a right answer without a page of its own goes on to the next page; otherwise
     // the student tries again.
-    Page.prototype.feedback = function (fb, extraHTML) {
+    Page.prototype.feedback = function (fb, extra) {
         var panel = this.feedbackPanel();
         var grade = GRADES.indexOf(fb.grade) >= 0 ? fb.grade : 'INFO';
         panel.className = 'orva-feedback orva-' + grade.toLowerCase();
         this.panelIcon.src = shareFolder + 'grade-' + grade.toLowerCase() + '.svg';
         this.panelGrade.textContent = TEXT.grades[grade];
-        rich(this.panelText, (fb.text || '') + (extraHTML || ''));
+        rich(this.panelText, fb.text || '');
+        if (extra) this.panelText.appendChild(extra);
         this.shown = fb;
         var goesOn = isLessonURL(fb.url) || (grade === 'RIGHT' && isLessonURL(this.next));
         this.continueButton.textContent = goesOn ? TEXT.continueOn : (grade === 'WRONG' ? TEXT.tryAgain : TEXT.close);
@@ -473,7 +591,7 @@
         var frame = make('div', 'orva-picture');
         var img = make('img');
         img.src = parts[1];
-        img.alt = plain(description || '');
+        img.alt = asText(description);
         var width = +parts[2] || 0;
         var height = +parts[3] || 0;
         if (width && height) {
@@ -562,7 +680,7 @@
             if (value('transcript', '')) {
                 var details = media.appendChild(make('details', 'orva-transcript'));
                 details.appendChild(make('summary', '', TEXT.transcript));
-                rich(details.appendChild(make('div')), value('transcript', ''));
+                details.appendChild(textOf('div', '', value('transcript', '')));
             }
         }
         var hasMedia = media.childNodes.length > 0;
@@ -617,7 +735,7 @@
         if (value('justbuttons', false)) {
             var row = page.root.appendChild(make('div', 'orva-buttons'));
             buttons.forEach(function (caption, b) {
-                var choice = button(row, 'orva-choice-' + (b + 1), plain(caption), function () {
+                var choice = button(row, 'orva-choice-' + (b + 1), asText(caption), function () {
                     if (feedback[b]) page.feedback(feedback[b]);
                 });
                 choice.className = 'orva-choice';
@@ -631,7 +749,7 @@
                 var cell = tr.insertCell();
                 cell.className = 'orva-cell';
                 buttons.forEach(function (caption, b) {
-                    var choice = button(cell, 'orva-choice-' + (d + 1) + '-' + (b + 1), plain(caption), function () {
+                    var choice = button(cell, 'orva-choice-' + (d + 1) + '-' + (b + 1), asText(caption), function () {
                         var fb = b < perRow ? feedback[d * perRow + b] : null;
                         tr.className = fb && fb.grade === 'RIGHT' ? 'orva-right-row' : (fb && fb.grade === 'WRONG' ? 'orva-wrong-row' : '');
                         if (fb) page.feedback(fb);
@@ -655,7 +773,7 @@
                 });
                 rich(label.appendChild(make('span')), detail);
             });
-            page.checkButton(plain(buttons[0] || '') || TEXT.check, function () {
+            page.checkButton(asText(buttons[0]).trim() ? asText(buttons[0]) : TEXT.check, function () {
                 var chosen = choices.querySelector('input:checked');
                 if (!chosen) return tell(TEXT.chooseFirst);
                 var fb = feedback[+chosen.value];
@@ -678,7 +796,7 @@
         if (captions.length) {
             var head = table.createTHead().insertRow();
             head.appendChild(make('th'));
-            captions.forEach(function (caption) { rich(head.appendChild(make('th')), caption); });
+            captions.forEach(function (caption) { head.appendChild(textOf('th', '', caption)); });
         }
         var body = table.createTBody();
         var inputs = [];
@@ -692,7 +810,7 @@
                 input.type = radio ? 'radio' : 'checkbox';
                 input.name = 'orva-row-' + (d + 1);
                 input.id = 'orva-cell-' + (d + 1) + '-' + (b + 1);
-                input.setAttribute('aria-label', plain(captions[b] || '') || ('Column ' + (b + 1)));
+                input.setAttribute('aria-label', asText(captions[b]) || ('Column ' + (b + 1)));
                 inputs.push(input);
             }
         });
@@ -762,12 +880,12 @@
         var table = page.root.appendChild(make('table', 'orva-grid'));
         var rows = order.map(function (i) {
             var tr = table.insertRow();
-            rich(tr.insertCell(), lefts[i].text);
+            tr.insertCell().textContent = asText(lefts[i].text);
             var select = tr.insertCell().appendChild(make('select'));
             select.id = 'orva-match-' + (i + 1);
             select.appendChild(make('option', '', TEXT.matchChoose)).value = '';
             rights.forEach(function (right, r) {
-                select.appendChild(make('option', '', plain(right))).value = String(r);
+                select.appendChild(textOf('option', '', right)).value = String(r);
             });
             if (offerNone) select.appendChild(make('option', '', TEXT.matchNone)).value = '-1';
             return {tr: tr, select: select, item: lefts[i]};
@@ -807,7 +925,7 @@
             element.id = 'orva-box-' + k;
             element.setAttribute('data-box', String(k));
             element.tabIndex = 0;
-            rich(element.appendChild(make('div', 'orva-box-label')), box.text);
+            element.appendChild(textOf('div', 'orva-box-label', box.text));
             element.addEventListener('click', function (event) {
                 if (!picked) return;
                 var before = event.target.closest('.orva-item');
@@ -853,7 +971,7 @@
             element.draggable = true;
             element.tabIndex = 0;
             element.setAttribute('role', 'button');
-            rich(element, items[i].text);
+            element.textContent = asText(items[i].text);
             element.addEventListener('click', function (event) {
                 if (picked && picked !== element) return; // a click on an item places before it
                 event.stopPropagation();
@@ -958,12 +1076,11 @@
         area.setAttribute('aria-label', 'Answer');
         page.checkButton(TEXT.done, function () {
             var model = String(value('correcttext', ''));
-            var extra = '';
+            var extra = null;
             if (model.trim()) {
-                var box = make('div');
-                box.appendChild(make('p', '', TEXT.modelAnswer));
-                box.appendChild(make('div', 'orva-model', model));
-                extra = box.innerHTML;
+                extra = make('div');
+                extra.appendChild(make('p', '', TEXT.modelAnswer));
+                extra.appendChild(make('div', 'orva-model', model));
             }
             page.feedback(new FEEDBACK(value('feedback', ''), 'INFO', ''), extra);
         });
@@ -1036,7 +1153,7 @@
     // ---- sliders ----
 
     function sliderText(style, v, phrases) {
-        if (style === 'TEXT') return plain(phrases[v - 1] || '');
+        if (style === 'TEXT') return asText(phrases[v - 1]);
         if (style === 'DOLLAR') return '$' + v.toLocaleString('en-US');
         if (style === 'PERCENT') return v + '%';
         return v.toLocaleString('en-US');
@@ -1063,7 +1180,7 @@
         if (max < min) max = min;
         var ranges = list('captions').map(function (caption, k) {
             var row = page.root.appendChild(make('div', 'orva-slider'));
-            var label = rich(row.appendChild(make('label')), caption);
+            var label = row.appendChild(textOf('label', '', caption));
             var range = row.appendChild(make('input'));
             range.type = 'range';
             range.id = 'orva-slider-' + (k + 1);
@@ -1115,7 +1232,7 @@
         button(row, 'orva-card-turn', TEXT.turn, function () { turn(); });
         var next = button(row, 'orva-card-next', TEXT.nextCard, function () { show(at + 1); });
         function draw() {
-            rich(card, turned ? answers[at] : questions[at]);
+            card.textContent = asText(turned ? answers[at] : questions[at]);
             card.classList.toggle('orva-answer-side', turned);
             card.setAttribute('data-side', turned ? 'answer' : 'question');
             count.textContent = format(TEXT.card, at + 1, questions.length);
@@ -1151,9 +1268,7 @@
     // Guessing the phrases of the page's table letter by letter, with seven misses allowed.
     kinds.hangman = function (page) {
         page.start();
-        var table = make('div');
-        table.innerHTML = value('text', '');
-        var rows = Array.prototype.slice.call(table.querySelectorAll('tr'));
+        var rows = Array.prototype.slice.call(inert(value('text', '')).querySelectorAll('tr'));
         var topic = rows.length ? rows[0].textContent.trim() : '';
         var phrases = rows.slice(1).map(function (tr) {
             var cells = tr.querySelectorAll('td');
@@ -1248,7 +1363,7 @@
             area.textContent = '';
             if (lessonTitle) page.root.querySelector('.orva-title').textContent = lessonTitle;
             var nodes = (tree || []).map(function (n) {
-                return {level: +n.level || 0, caption: plain(n.caption), target: String(n.target || '')};
+                return {level: +n.level || 0, caption: asText(n.caption), target: String(n.target || '')};
             });
             var query = global.location.search.replace(/^\?/, '');
             var from = 0;
