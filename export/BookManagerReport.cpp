@@ -62,11 +62,20 @@ QString esc(const QString& value) {
     out.reserve(value.size() + 8);
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -113,8 +122,13 @@ QString icon(const QString& name) {
     return FileNameModule::IconTag(name, state().iconFolder);
 }
 
+// A grade names one of the four icons; whatever else a book stores there shows as "info"
+// rather than entering the report's markup.
 QString gradeIcon(const QString& grade) {
-    return FileNameModule::GradeIconTag(grade, state().iconFolder);
+    static const QStringList known = {QString(Grades::Right), QString(Grades::Wrong),
+                                      QString(Grades::Maybe), QString(Grades::Info)};
+    const bool isKnown = known.contains(grade, Qt::CaseInsensitive);
+    return FileNameModule::GradeIconTag(isKnown ? grade : QString(), state().iconFolder);
 }
 
 // A link to a page (or any other address) captioned by caption, or by the target page's
@@ -162,8 +176,7 @@ void headerTable(const QString& titleCell, const QString& typeCell, const QStrin
 void pageHeader(const PageRecord& page) {
     QString picture, displayName, helpKey;
     HelpModule::GetPageTypeInfo(page, page.Type, page.Style, picture, displayName, helpKey);
-    headerTable(esc(page.Name),
-                text(TextKey::PageType) + QStringLiteral(": ") + esc(displayName),
+    headerTable(esc(page.Name), text(TextKey::PageType) + QStringLiteral(": ") + esc(displayName),
                 ScoringModule::PageScoringSummary(page).HtmlLabel + QStringLiteral("&nbsp;"),
                 nextPageText(page));
 }
@@ -178,10 +191,9 @@ void responseRow(const QString& labelHTML, const QString& grade, const QString& 
     QString cell = QStringLiteral("<td>") + formatted(body);
     if (!nextPage.isEmpty())
         cell += QStringLiteral("<BR>") + kMaroon +
-                Strings::PrintF(text(body.isEmpty() ? TextKey::ReportJumpDirect
-                                                    : TextKey::ReportJumpFeedback),
-                                QStringLiteral("<small>") + linkHTML(nextPage) +
-                                    QStringLiteral("</small>")) +
+                Strings::PrintF(
+                    text(body.isEmpty() ? TextKey::ReportJumpDirect : TextKey::ReportJumpFeedback),
+                    QStringLiteral("<small>") + linkHTML(nextPage) + QStringLiteral("</small>")) +
                 QStringLiteral("</font>");
     emitLine(cell + QStringLiteral("</td>"));
     emitLine(QStringLiteral("</tr>"));
@@ -226,6 +238,11 @@ void comment(const QString& body) {
             QStringLiteral("<div class=comment>") + body + QStringLiteral("</div>"), false, false);
 }
 
+// A field the author typed as plain text, shown as written with its line breaks.
+QString plainText(const QString& value) {
+    return Strings::HTMLTextWithBreaks(value);
+}
+
 QString fileName(const QString& reference) {
     return esc(BookManagerExportHTML::MediaFileName(reference, false));
 }
@@ -237,8 +254,8 @@ QString imageTag(const QString& reference) {
     int height = 0;
     QString substitute;
     BookManagerExportHTML::GetImageSize(reference, width, height, substitute);
-    const QString src = esc(BookManagerExportHTML::MediaFileName(
-        substitute.isEmpty() ? reference : substitute, true));
+    const QString src = esc(
+        BookManagerExportHTML::MediaFileName(substitute.isEmpty() ? reference : substitute, true));
     QString tag = QStringLiteral("<img border=3 src=\"") + src + QLatin1Char('"');
     bool scaled = false;
     if (width > 0 && height > 0) {
@@ -250,8 +267,8 @@ QString imageTag(const QString& reference) {
             w = std::nearbyint(w * factor);
             h = std::nearbyint(h * factor);
         }
-        tag += QStringLiteral(" width=") + QString::number(qint64(w)) +
-               QStringLiteral(" height=") + QString::number(qint64(h));
+        tag += QStringLiteral(" width=") + QString::number(qint64(w)) + QStringLiteral(" height=") +
+               QString::number(qint64(h));
     }
     tag += QLatin1Char('>');
     if (scaled)
@@ -262,19 +279,19 @@ QString imageTag(const QString& reference) {
 
 void media(const PageRecord& page) {
     if (!page.PictureFile.isEmpty()) {
-        section(TextKey::Picture, fileName(page.PictureFile) + QStringLiteral("<BR>") +
-                                      imageTag(page.PictureFile),
+        section(TextKey::Picture,
+                fileName(page.PictureFile) + QStringLiteral("<BR>") + imageTag(page.PictureFile),
                 false);
         if (!page.PictureDescription.isEmpty())
-            section(TextKey::ADAVisualDescription, page.PictureDescription);
+            section(TextKey::ADAVisualDescription, plainText(page.PictureDescription), false);
         const int spots = upTo(page.ImageMap.AreaCount, ImageMapRecord::MaxAreas);
         if (spots > 0) {
             section(TextKey::HotSpots, QString(), false);
             emitLine(tableStart());
             for (int i = 1; i <= spots; ++i) {
                 const HotSpotRecord& spot = page.ImageMap.Areas[i];
-                responseRow(QStringLiteral("#") + QString::number(i), spot.Grade,
-                            esc(spot.AdaText), spot.Link, 75);
+                responseRow(QStringLiteral("#") + QString::number(i), spot.Grade, esc(spot.AdaText),
+                            spot.Link, 75);
             }
             emitLine(QStringLiteral("</table>"));
         }
@@ -282,7 +299,7 @@ void media(const PageRecord& page) {
     if (!page.SoundFile.isEmpty()) {
         section(TextKey::Sound, fileName(page.SoundFile), false);
         if (!page.SoundTranscript.isEmpty())
-            section(TextKey::ADAAuralDescription, page.SoundTranscript);
+            section(TextKey::ADAAuralDescription, plainText(page.SoundTranscript), false);
     }
     if (!page.VideoFile.isEmpty()) section(TextKey::Video, fileName(page.VideoFile), false);
     if (!page.VideoEmbed.isEmpty()) section(TextKey::Video, esc(page.VideoEmbed), false);
@@ -346,7 +363,8 @@ void chooseList(const PageRecord& page) {
     emitLine(QStringLiteral("</table>"));
     emitLine(heading(text(TextKey::TabResponse)));
     emitLine(tableStart());
-    for (int d = 1; d <= details; ++d) responseRow(letter(d), page.Cell(1, d));
+    for (int d = 1; d <= details; ++d)
+        responseRow(letter(d), page.Cell(1, d));
     sharedResponseRow(page);
     emitLine(QStringLiteral("</table>"));
 }
@@ -371,7 +389,8 @@ void chooseMultiButtons(const PageRecord& page) {
     for (int d = 1; d <= details; ++d) {
         section(letter(d), formatted(page.Details[d]), false, false);
         emitLine(tableStart());
-        for (int b = 1; b <= buttons; ++b) responseRow(esc(page.Buttons[b]), page.Cell(b, d));
+        for (int b = 1; b <= buttons; ++b)
+            responseRow(esc(page.Buttons[b]), page.Cell(b, d));
         emitLine(QStringLiteral("</table>"));
     }
 }
@@ -386,8 +405,8 @@ void checkBoxes(const PageRecord& page) {
     if (columns >= 2) {
         QString row = QStringLiteral("<tr>");
         for (int b = 1; b <= columns; ++b)
-            row += QStringLiteral("<td align=center width=30>") + letter(b) +
-                   QStringLiteral("</td>");
+            row +=
+                QStringLiteral("<td align=center width=30>") + letter(b) + QStringLiteral("</td>");
         emitLine(row + QStringLiteral("<td>&nbsp;</td></tr>"));
     }
     for (int d = 1; d <= details; ++d) {
@@ -429,7 +448,8 @@ void checkBoxesSet(const PageRecord& page) {
     emitLine(heading(text(TextKey::TabResponse)));
     emitLine(tableStart());
     emitLine(QStringLiteral("<tr><td>&nbsp;</td><td>") + icon(QStringLiteral("bc0")) +
-             QStringLiteral("</td><td>") + icon(QStringLiteral("bc1")) + QStringLiteral("</td></tr>"));
+             QStringLiteral("</td><td>") + icon(QStringLiteral("bc1")) +
+             QStringLiteral("</td></tr>"));
     for (int d = 1; d <= details; ++d)
         emitLine(QStringLiteral("<tr valign=top><td width=30>") + letter(d) +
                  QStringLiteral("</td><td>") + formatted(page.Cell(2, d).Text) +
@@ -488,10 +508,9 @@ void textSelect(const PageRecord& page) {
     qsizetype at = passage.indexOf(correct, 0, Qt::CaseSensitive);
     if (at < 0 || correct.isEmpty()) at = 0;
     const qsizetype length = std::min<qsizetype>(correct.size(), passage.size() - at);
-    const QString marked = plainBlock(passage.left(at)) +
-                           QStringLiteral("<b><u><font color=red>") +
-                           plainBlock(passage.mid(at, length)) +
-                           QStringLiteral("</font></u></b>") + plainBlock(passage.mid(at + length));
+    const QString marked = plainBlock(passage.left(at)) + QStringLiteral("<b><u><font color=red>") +
+                           plainBlock(passage.mid(at, length)) + QStringLiteral("</font></u></b>") +
+                           plainBlock(passage.mid(at + length));
     section(TextKey::ReportTextSelect, marked, false);
     comment(Strings::PrintF(text(TextKey::ReportTextSelectNote), page.SlackWordsBefore,
                             page.SlackWordsAfter));
@@ -506,7 +525,8 @@ void categoryTable(const PageRecord& page, int category, const QString& titleHTM
     for (int i = 1; i <= upTo(page.ItemCount, PageRecord::MaxItems); ++i) {
         if (page.Items[i].Category != category) continue;
         any = true;
-        emitLine(QStringLiteral("<tr><td>") + esc(page.Items[i].Text) + QStringLiteral("</td></tr>"));
+        emitLine(QStringLiteral("<tr><td>") + esc(page.Items[i].Text) +
+                 QStringLiteral("</td></tr>"));
     }
     if (!any)
         emitLine(QStringLiteral("<tr><td><i>") + esc(text(TextKey::NoneProvided)) +
@@ -519,7 +539,8 @@ void prioritize(const PageRecord& page) {
     comment(text(page.Ordered ? TextKey::ReportMatchInOrder : TextKey::ReportMatch));
     emitLine(heading(text(TextKey::TabChoices)));
     const int categories = upTo(page.CategoryCount, PageRecord::MaxCategories);
-    for (int c = 1; c <= categories; ++c) categoryTable(page, c, esc(page.Categories[c]));
+    for (int c = 1; c <= categories; ++c)
+        categoryTable(page, c, esc(page.Categories[c]));
     categoryTable(page, 0,
                   esc(page.Categories[0]) + QStringLiteral("<BR>(") +
                       esc(text(same(page.Style, PageStyles::PMatch) ? TextKey::ReportMatchNot
@@ -534,9 +555,9 @@ void game(const PageRecord& page) {
     if (!same(page.Style, PageStyles::FlashCard)) return;
     for (const FlashCardRecord& card : page.FlashCards) {
         emitLine(QStringLiteral("<p><b>") + esc(text(TextKey::QuestionAbbrev)) +
-                 QStringLiteral("</b> ") + esc(card.Question) + QStringLiteral("</p>"));
+                 QStringLiteral("</b> ") + plainText(card.Question) + QStringLiteral("</p>"));
         emitLine(QStringLiteral("<p><b>") + esc(text(TextKey::AnswerAbbrev)) +
-                 QStringLiteral("</b> ") + esc(card.Answer) + QStringLiteral("</p>"));
+                 QStringLiteral("</b> ") + plainText(card.Answer) + QStringLiteral("</p>"));
     }
 }
 
@@ -555,7 +576,8 @@ void slider(const PageRecord& page) {
     for (int i = 1; i <= upTo(page.PhraseCount, PageRecord::MaxPhrases); ++i)
         phrases << page.Phrases[i];
     if (textStyle) {
-        for (const QString& p : phrases) values += QStringLiteral("<BR>") + esc(p);
+        for (const QString& p : phrases)
+            values += QStringLiteral("<BR>") + esc(p);
     } else {
         values = esc(Strings::PrintF(text(TextKey::RangeFromTo),
                                      BookManager::FormatSliderValue(page.Style, page.Min),
@@ -597,8 +619,8 @@ void urlPage(const PageRecord& page) {
     section(TextKey::OriginalFile, esc(page.URL), false);
     bool refused = false;
     const QString contents = URLPageContents(gBook, page.URL, &refused);
-    section(TextKey::PageContents,
-            QStringLiteral("<pre>") + contents + QStringLiteral("</pre>"), false);
+    section(TextKey::PageContents, QStringLiteral("<pre>") + contents + QStringLiteral("</pre>"),
+            false);
 }
 
 void content(const PageRecord& page) {
@@ -709,9 +731,8 @@ void PageSection(int row, CSorter* sorter) {
 namespace {
 
 QString anchorLink(const BookRecord& book, int row, const QString& caption) {
-    return QStringLiteral("<A  HREF=\"#") +
-           BookManagerExportHTML::PageFileID(book.Page(row).Name) + QStringLiteral("\">") +
-           esc(caption) + QStringLiteral("</a>");
+    return QStringLiteral("<A  HREF=\"#") + BookManagerExportHTML::PageFileID(book.Page(row).Name) +
+           QStringLiteral("\">") + esc(caption) + QStringLiteral("</a>");
 }
 
 bool isPopup(const PageEntry& entry) {
@@ -720,8 +741,8 @@ bool isPopup(const PageEntry& entry) {
 
 } // namespace
 
-void OutlineList(const BookRecord& book, const QVector<OutlineEntry>& outline,
-                 QString& outlineList, QString& popupList, QString& notInOutlineList) {
+void OutlineList(const BookRecord& book, const QVector<OutlineEntry>& outline, QString& outlineList,
+                 QString& popupList, QString& notInOutlineList) {
     outlineList.clear();
     popupList.clear();
     notInOutlineList.clear();
@@ -784,7 +805,8 @@ QString PageReport(const PageRecord& page, bool withTitleTable, bool withHeader)
 QString DomainSortKey(const QString& host) {
     const QStringList labels = host.split(QLatin1Char('.'));
     QString key;
-    for (auto it = labels.crbegin(); it != labels.crend(); ++it) key += *it + QLatin1Char('.');
+    for (auto it = labels.crbegin(); it != labels.crend(); ++it)
+        key += *it + QLatin1Char('.');
     const QString top = labels.isEmpty() ? QString() : labels.last().toLower();
     if (top == QLatin1String("com") || top == QLatin1String("biz")) key.prepend(QLatin1Char('z'));
     return key;
@@ -809,8 +831,8 @@ void CollectExternalLinks(CSorter& sorter, const QString& pageText, const QStrin
         const qsizetype close = body.indexOf(QLatin1Char('"'), start);
         if (close < 0) return;
         from = close + 1;
-        const QString address =
-            Strings::DecodeNumericCharRefs(Strings::HTMLToText(body.mid(start, close - start), false));
+        const QString address = Strings::DecodeNumericCharRefs(
+            Strings::HTMLToText(body.mid(start, close - start), false));
         const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
         if (schemeEnd < 0) continue;
         const QString scheme = address.left(schemeEnd).toLower();
@@ -826,20 +848,19 @@ void CollectExternalLinks(CSorter& sorter, const QString& pageText, const QStrin
         QString linkText;
         if (tagEnd >= 0) {
             const qsizetype end = body.indexOf(QLatin1String("</A>"), tagEnd, Qt::CaseInsensitive);
-            linkText = Strings::HTMLToText(body.mid(tagEnd + 1, end < 0 ? -1 : end - tagEnd - 1),
-                                           true)
-                           .simplified();
+            linkText =
+                Strings::HTMLToText(body.mid(tagEnd + 1, end < 0 ? -1 : end - tagEnd - 1), true)
+                    .simplified();
         }
         const bool lesson = scheme == QLatin1String("lesson");
         const QString key = lesson ? QStringLiteral(".") + DomainSortKey(host) + address
                                    : DomainSortKey(host) + path;
-        const QString row =
-            QStringLiteral("<tr><td>") + esc(host) +
-            QStringLiteral("</td><td class=wrap><a href=\"") + esc(address) +
-            QStringLiteral("\" target=_blank>") + esc(linkText) +
-            QStringLiteral("</a></td><td class=nowrap><a href=\"#") +
-            esc(Strings::URLEncode(pageName)) + QStringLiteral("\">") + esc(pageName) +
-            QStringLiteral("</a></td></tr>");
+        const QString row = QStringLiteral("<tr><td>") + esc(host) +
+                            QStringLiteral("</td><td class=wrap><a href=\"") + esc(address) +
+                            QStringLiteral("\" target=_blank>") + esc(linkText) +
+                            QStringLiteral("</a></td><td class=nowrap><a href=\"#") +
+                            esc(Strings::URLEncode(pageName)) + QStringLiteral("\">") +
+                            esc(pageName) + QStringLiteral("</a></td></tr>");
         sorter.AddKeyAndItem(key, row);
     }
 }
@@ -856,8 +877,7 @@ QString URLPageContents(const BookRecord& book, const QString& address, bool* re
     const QString resolved = BookManager::ResolveMediaPath(book, address);
     const QFileInfo info(resolved);
     const QString real = info.canonicalFilePath();
-    if (real.isEmpty() || !info.isFile() ||
-        !real.startsWith(folder + QLatin1Char('/')))
+    if (real.isEmpty() || !info.isFile() || !real.startsWith(folder + QLatin1Char('/')))
         return QString();
     const QString realSuffix = QFileInfo(real).suffix().toLower();
     if (realSuffix != QLatin1String("htm") && realSuffix != QLatin1String("html") &&
@@ -890,16 +910,35 @@ QString RTFText(const QString& value) {
     return out;
 }
 
+namespace {
+
+// LESSONTITLE and LESSONVERSION of a piece of the review template replaced by the book's
+// title and version.
+QString withBookMarkers(const QString& part) {
+    static const QRegularExpression markers(QStringLiteral("LESSONTITLE|LESSONVERSION"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = markers.globalMatch(part); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(part).sliced(from, m.capturedStart() - from);
+        out += RTFText(m.capturedView() == QLatin1String("LESSONTITLE") ? gBook.Info.Title
+                                                                        : gBook.Info.Version);
+        from = m.capturedEnd();
+    }
+    return out + part.mid(from);
+}
+
+} // namespace
+
 QString ReviewTemplateFrom(const QString& templateText) {
     static const QString marker = QStringLiteral("LESSONPAGE");
     if (!templateText.contains(marker))
         throw OrvaError(5, QStringLiteral("The review template holds no LESSONPAGE."));
-    // The book's words go in before the pages, so that a page name is never taken for a
-    // marker.
-    QString filled = templateText;
-    filled.replace(QStringLiteral("LESSONTITLE"), RTFText(gBook.Info.Title));
-    filled.replace(QStringLiteral("LESSONVERSION"), RTFText(gBook.Info.Version));
-    const QStringList parts = filled.split(marker);
+    // The template is cut at its page markers and its other markers are filled in one pass
+    // before the page names go in, so that nothing the book holds is taken for a marker.
+    QStringList parts = templateText.split(marker);
+    for (QString& part : parts)
+        part = withBookMarkers(part);
     const QString& block = parts.at(1);
     QString pages;
     QString popups;

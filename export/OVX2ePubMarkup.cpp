@@ -94,31 +94,31 @@ void removeNode(Node* n) {
     parent->take(parent->indexOf(n));
 }
 
-
 const Names& blockElements() {
-    static const Names names = {"address", "blockquote", "div", "dl", "h1", "h2", "h3", "h4",
-                                "h5", "h6", "hr", "ol", "p", "pre", "table", "ul"};
+    static const Names names = {"address", "blockquote", "div", "dl", "h1", "h2",  "h3",    "h4",
+                                "h5",      "h6",         "hr",  "ol", "p",  "pre", "table", "ul"};
     return names;
 }
 
 const Names& inlineElements() {
-    static const Names names = {"a", "abbr", "acronym", "b", "big", "cite", "code", "dfn",
-                                "em", "i", "kbd", "q", "samp", "small", "span", "strong",
-                                "sub", "sup", "tt", "var", "br", "img", "map", "del", "ins"};
+    static const Names names = {"a",    "abbr",   "acronym", "b",   "big", "cite", "code",
+                                "dfn",  "em",     "i",       "kbd", "q",   "samp", "small",
+                                "span", "strong", "sub",     "sup", "tt",  "var",  "br",
+                                "img",  "map",    "del",     "ins"};
     return names;
 }
 
 // Elements that may hold only block content, and the text-only ones that may not hold it.
 const Names& textOnlyElements() {
-    static const Names names = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "address",
-                                "dt", "caption"};
+    static const Names names = {"p",  "h1",  "h2",      "h3", "h4",     "h5",
+                                "h6", "pre", "address", "dt", "caption"};
     return names;
 }
 
 const Names& droppedElements() {
-    static const Names names = {"script", "style", "object", "embed", "applet", "iframe",
-                                "input", "select", "textarea", "button", "param", "noscript",
-                                "head", "title", "meta", "link", "frame", "frameset",
+    static const Names names = {"script",   "style",  "object",   "embed",  "applet", "iframe",
+                                "input",    "select", "textarea", "button", "param",  "noscript",
+                                "head",     "title",  "meta",     "link",   "frame",  "frameset",
                                 "basefont", "option", "bgsound"};
     return names;
 }
@@ -127,8 +127,8 @@ const Names& knownElements() {
     static Names names;
     if (names.isEmpty()) {
         names = blockElements() + inlineElements();
-        names += Names{"li", "dd", "dt", "caption", "col", "colgroup", "tbody", "thead", "tfoot",
-                       "tr", "td", "th", "area"};
+        names += Names{"li",    "dd",    "dt", "caption", "col", "colgroup", "tbody",
+                       "thead", "tfoot", "tr", "td",      "th",  "area"};
     }
     return names;
 }
@@ -139,18 +139,20 @@ const Names& commonAttributes() {
 }
 
 Names allowedAttributes(const QString& tag) {
-    static const Names cells = {"abbr", "axis", "headers", "scope", "rowspan", "colspan",
-                                "align", "valign", "char", "charoff"};
+    static const Names cells = {"abbr",    "axis",  "headers", "scope", "rowspan",
+                                "colspan", "align", "valign",  "char",  "charoff"};
     static const Names rows = {"align", "valign", "char", "charoff"};
     if (tag == QLatin1String("a"))
         return {"href", "hreflang", "type", "rel", "rev", "charset", "accesskey", "tabindex"};
-    if (tag == QLatin1String("img")) return {"src", "alt", "longdesc", "height", "width", "usemap", "ismap"};
-    if (tag == QLatin1String("area")) return {"href", "alt", "shape", "coords", "nohref", "accesskey", "tabindex"};
+    if (tag == QLatin1String("img"))
+        return {"src", "alt", "longdesc", "height", "width", "usemap", "ismap"};
+    if (tag == QLatin1String("area"))
+        return {"href", "alt", "shape", "coords", "nohref", "accesskey", "tabindex"};
     if (tag == QLatin1String("table"))
         return {"summary", "width", "border", "frame", "rules", "cellspacing", "cellpadding"};
     if (tag == QLatin1String("td") || tag == QLatin1String("th")) return cells;
-    if (tag == QLatin1String("tr") || tag == QLatin1String("tbody") || tag == QLatin1String("thead") ||
-        tag == QLatin1String("tfoot"))
+    if (tag == QLatin1String("tr") || tag == QLatin1String("tbody") ||
+        tag == QLatin1String("thead") || tag == QLatin1String("tfoot"))
         return rows;
     if (tag == QLatin1String("col") || tag == QLatin1String("colgroup"))
         return rows + Names{"span", "width"};
@@ -171,7 +173,7 @@ QString length(const QString& value) {
 }
 
 QString fontSize(const QString& value) {
-    static const QStringList sizes = {"x-small", "small", "medium", "large",
+    static const QStringList sizes = {"x-small", "small",    "medium",  "large",
                                       "x-large", "xx-large", "xx-large"};
     const QString v = value.trimmed();
     if (v.startsWith(QLatin1Char('+'))) return QStringLiteral("larger");
@@ -262,8 +264,9 @@ private:
         for (const auto& [rawName, value] : list) {
             const QString name = rawName.toLower();
             if (name == QLatin1String("style")) continue;
-            if (name == QLatin1String("id") || ((tag == QLatin1String("a") || tag == QLatin1String("map")) &&
-                                                name == QLatin1String("name"))) {
+            if (name == QLatin1String("id") ||
+                ((tag == QLatin1String("a") || tag == QLatin1String("map")) &&
+                 name == QLatin1String("name"))) {
                 if (id.isEmpty() && isNCName(value) && !ids.contains(value)) id = value;
                 continue;
             }
@@ -274,19 +277,31 @@ private:
             if (name == QLatin1String("align") && !allowed.contains(name)) {
                 const QString v = value.toLower();
                 if (tag == QLatin1String("img")) {
-                    if (v == QLatin1String("left") || v == QLatin1String("right")) addStyle(styles, "float", v);
-                    else if (v == QLatin1String("middle") || v == QLatin1String("absmiddle")) addStyle(styles, "vertical-align", "middle");
-                    else addStyle(styles, "vertical-align", v);
+                    if (v == QLatin1String("left") || v == QLatin1String("right"))
+                        addStyle(styles, "float", v);
+                    else if (v == QLatin1String("middle") || v == QLatin1String("absmiddle"))
+                        addStyle(styles, "vertical-align", "middle");
+                    else
+                        addStyle(styles, "vertical-align", v);
                 } else if (tag == QLatin1String("table")) {
-                    if (v == QLatin1String("center")) styles << QStringLiteral("margin-left:auto") << QStringLiteral("margin-right:auto");
-                    else addStyle(styles, "float", v);
+                    if (v == QLatin1String("center"))
+                        styles << QStringLiteral("margin-left:auto")
+                               << QStringLiteral("margin-right:auto");
+                    else
+                        addStyle(styles, "float", v);
                 } else {
                     addStyle(styles, "text-align", v);
                 }
                 continue;
             }
-            if (name == QLatin1String("bgcolor")) { addStyle(styles, "background-color", value); continue; }
-            if (name == QLatin1String("nowrap")) { styles << QStringLiteral("white-space:nowrap"); continue; }
+            if (name == QLatin1String("bgcolor")) {
+                addStyle(styles, "background-color", value);
+                continue;
+            }
+            if (name == QLatin1String("nowrap")) {
+                styles << QStringLiteral("white-space:nowrap");
+                continue;
+            }
             if (name == QLatin1String("clear")) {
                 const QString v = value.toLower();
                 addStyle(styles, "clear", v == QLatin1String("all") ? QStringLiteral("both") : v);
@@ -296,17 +311,31 @@ private:
                 const QString w = length(value);
                 styles << (w == QLatin1String("0px") || w.isEmpty()
                                ? QStringLiteral("border:none")
-                               : QStringLiteral("border:") + styleValue(w) + QStringLiteral(" solid"));
+                               : QStringLiteral("border:") + styleValue(w) +
+                                     QStringLiteral(" solid"));
                 continue;
             }
-            if ((name == QLatin1String("width") || name == QLatin1String("height")) && !allowed.contains(name)) {
+            if ((name == QLatin1String("width") || name == QLatin1String("height")) &&
+                !allowed.contains(name)) {
                 addStyle(styles, name, length(value));
                 continue;
             }
-            if (name == QLatin1String("valign") && !allowed.contains(name)) { addStyle(styles, "vertical-align", value.toLower()); continue; }
-            if (name == QLatin1String("hspace")) { addStyle(styles, "margin-left", length(value)); addStyle(styles, "margin-right", length(value)); continue; }
-            if (name == QLatin1String("vspace")) { addStyle(styles, "margin-top", length(value)); addStyle(styles, "margin-bottom", length(value)); continue; }
-            if (name == QLatin1String("type") && (tag == QLatin1String("ul") || tag == QLatin1String("ol"))) {
+            if (name == QLatin1String("valign") && !allowed.contains(name)) {
+                addStyle(styles, "vertical-align", value.toLower());
+                continue;
+            }
+            if (name == QLatin1String("hspace")) {
+                addStyle(styles, "margin-left", length(value));
+                addStyle(styles, "margin-right", length(value));
+                continue;
+            }
+            if (name == QLatin1String("vspace")) {
+                addStyle(styles, "margin-top", length(value));
+                addStyle(styles, "margin-bottom", length(value));
+                continue;
+            }
+            if (name == QLatin1String("type") &&
+                (tag == QLatin1String("ul") || tag == QLatin1String("ol"))) {
                 addStyle(styles, "list-style-type", listStyle(value));
                 continue;
             }
@@ -334,17 +363,23 @@ private:
             ids.insert(id);
             e->attributes.prepend({QStringLiteral("id"), id});
         }
-        if ((tag == QLatin1String("img") || tag == QLatin1String("area")) && !e->hasAttribute(QStringLiteral("alt")))
+        if ((tag == QLatin1String("img") || tag == QLatin1String("area")) &&
+            !e->hasAttribute(QStringLiteral("alt")))
             e->setAttribute(QStringLiteral("alt"), QString());
         if (!existingStyle.isEmpty()) styles.prepend(existingStyle);
-        if (!styles.isEmpty()) e->setAttribute(QStringLiteral("style"), styles.join(QLatin1Char(';')));
+        if (!styles.isEmpty())
+            e->setAttribute(QStringLiteral("style"), styles.join(QLatin1Char(';')));
     }
 
+    // A link the reader can follow: a web or mail address or a place in the e-book, written
+    // as an address may be (no blanks, quotes, angle brackets, backslashes or stray "%").
     static bool isFollowable(const QString& href) {
         static const QRegularExpression ok(
             QStringLiteral("^(https?://|ftp://|mailto:|#[A-Za-z_]|[A-Za-z0-9_]+\\.xhtml(#|$))"),
             QRegularExpression::CaseInsensitiveOption);
-        return ok.match(href).hasMatch();
+        static const QRegularExpression notInAddress(
+            QStringLiteral("[\\x00-\\x20\\x7F\"<>\\\\^`{|}]|%(?![0-9A-Fa-f]{2})"));
+        return ok.match(href).hasMatch() && !notInAddress.match(href).hasMatch();
     }
 
     QString freshId(const QString& stem) {
@@ -362,9 +397,12 @@ private:
         }
         QStringList styles;
         if (tag == QLatin1String("font")) {
-            if (e->hasAttribute(QStringLiteral("color"))) addStyle(styles, "color", e->attribute(QStringLiteral("color")));
-            if (e->hasAttribute(QStringLiteral("face"))) addStyle(styles, "font-family", e->attribute(QStringLiteral("face")));
-            if (e->hasAttribute(QStringLiteral("size"))) addStyle(styles, "font-size", fontSize(e->attribute(QStringLiteral("size"))));
+            if (e->hasAttribute(QStringLiteral("color")))
+                addStyle(styles, "color", e->attribute(QStringLiteral("color")));
+            if (e->hasAttribute(QStringLiteral("face")))
+                addStyle(styles, "font-family", e->attribute(QStringLiteral("face")));
+            if (e->hasAttribute(QStringLiteral("size")))
+                addStyle(styles, "font-size", fontSize(e->attribute(QStringLiteral("size"))));
             for (const char* gone : {"color", "face", "size"})
                 e->removeAttribute(QLatin1String(gone));
             tag = QStringLiteral("span");
@@ -390,8 +428,9 @@ private:
         fixAttributes(e, tag);
         if (!styles.isEmpty()) {
             const QString old = e->attribute(QStringLiteral("style"));
-            e->setAttribute(QStringLiteral("style"), (old.isEmpty() ? QString() : old + QLatin1Char(';')) +
-                                                         styles.join(QLatin1Char(';')));
+            e->setAttribute(QStringLiteral("style"),
+                            (old.isEmpty() ? QString() : old + QLatin1Char(';')) +
+                                styles.join(QLatin1Char(';')));
         }
         fixChildren(e);
         fixContent(e, tag);
@@ -399,9 +438,8 @@ private:
 
     void fixContent(Node* e, const QString& tag) {
         if (tag == QLatin1String("ul") || tag == QLatin1String("ol")) {
-            wrapRuns(e, QStringLiteral("li"), [](const Node& n) {
-                return !n.isElement("li") && !isBlank(n);
-            });
+            wrapRuns(e, QStringLiteral("li"),
+                     [](const Node& n) { return !n.isElement("li") && !isBlank(n); });
             removeBlankText(e);
             if (e->children.empty()) e->append(element(QStringLiteral("li")));
         } else if (tag == QLatin1String("blockquote")) {
@@ -411,7 +449,8 @@ private:
         } else if (tag == QLatin1String("table") || tag == QLatin1String("tbody") ||
                    tag == QLatin1String("thead") || tag == QLatin1String("tfoot")) {
             static const Names rowsOnly = {"tr"};
-            static const Names tableParts = {"caption", "col", "colgroup", "thead", "tfoot", "tbody", "tr"};
+            static const Names tableParts = {"caption", "col",   "colgroup", "thead",
+                                             "tfoot",   "tbody", "tr"};
             const Names& keep = tag == QLatin1String("table") ? tableParts : rowsOnly;
             wrapRuns(e, QStringLiteral("tr"), [&keep](const Node& n) {
                 return !(!n.text && keep.contains(n.name)) && !isBlank(n);
@@ -429,9 +468,12 @@ private:
         } else if (tag == QLatin1String("map")) {
             removeBlankText(e);
             if (e->children.empty()) removeNode(e);
-        } else if ((inlineElements().contains(tag) || textOnlyElements().contains(tag)) && hasBlockChild(e)) {
-            if (tag == QLatin1String("span") || textOnlyElements().contains(tag)) e->name = QStringLiteral("div");
-            else unwrap(e);
+        } else if ((inlineElements().contains(tag) || textOnlyElements().contains(tag)) &&
+                   hasBlockChild(e)) {
+            if (tag == QLatin1String("span") || textOnlyElements().contains(tag))
+                e->name = QStringLiteral("div");
+            else
+                unwrap(e);
         }
     }
 };
@@ -474,12 +516,20 @@ void escapeInto(QString& out, const QString& text, bool attribute) {
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
         case '"':
-            if (attribute) out += QStringLiteral("&quot;");
-            else out += c;
+            if (attribute)
+                out += QStringLiteral("&quot;");
+            else
+                out += c;
             break;
         default:
             if (c.unicode() < 128) {

@@ -8,8 +8,8 @@
 #include "book/MediaPaths.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
-#include "foundation/StatusLogForm.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
@@ -45,6 +45,7 @@ struct BuildState {
     QSet<QString> ids;
     QHash<QString, QString> pictureNames;  // case-folded source path -> name in the e-book
     QMap<QString, QString> pictureSources; // name in the e-book -> source path
+    QStringList outside;                   // picture references that lead outside the book's folder
     bool audioVisual = false;
     FixedRandom random;
 };
@@ -58,10 +59,29 @@ QString enc(const QString& text) {
     return Strings::HTMLEncode(text);
 }
 
-// Titles and labels in heads, the NCX and the OPF: markup characters escaped and every
-// character beyond ASCII as a numeric reference, so that the files are plain ASCII.
+// The characters XML can hold: control characters other than tab and line ends, lone
+// surrogate halves and U+FFFE/U+FFFF are left out.
+QString xmlCharacters(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+        } else if ((c >= 0x20 || c == u'\t' || c == u'\r' || c == u'\n') &&
+                   !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A value of the book in heads, the NCX and the OPF, as element text or as an attribute in
+// either quotes: markup characters and both quotes escaped and every character beyond ASCII
+// as a numeric reference, so that the files are plain ASCII.
 QString titleText(const QString& text) {
-    return Strings::EncodeNonASCII(Strings::EscapeHTMLText(text));
+    return Strings::HTMLAttributeValue(xmlCharacters(text));
 }
 
 bool same(const QString& a, QLatin1String b) {
@@ -76,11 +96,16 @@ QString textFolder(const QString& workFolder) {
     return workFolder + QStringLiteral("OEBPS/Text/");
 }
 
+// An href as an attribute value: a web or mail address comes from the book as written.
+QString hrefValue(const QString& href) {
+    return Strings::HTMLAttributeValue(href);
+}
+
 QString navLink(const QString& caption, const QString& href) {
-    if (href.isEmpty()) return QStringLiteral("<p class=\"gtxt_nav\">") + enc(caption) +
-                               QStringLiteral(" </p>");
-    return QStringLiteral("<p class=\"gtxt_nav\"><a href=\"") + href + QStringLiteral("\">") +
-           enc(caption) + QStringLiteral("</a> </p>");
+    if (href.isEmpty())
+        return QStringLiteral("<p class=\"gtxt_nav\">") + enc(caption) + QStringLiteral(" </p>");
+    return QStringLiteral("<p class=\"gtxt_nav\"><a href=\"") + hrefValue(href) +
+           QStringLiteral("\">") + enc(caption) + QStringLiteral("</a> </p>");
 }
 
 QString note(const QString& text) {
@@ -115,7 +140,7 @@ QString row(const QStringList& cells) {
 
 QString link(const QString& href, const QString& text) {
     if (href.isEmpty()) return text;
-    return QStringLiteral("<a href=\"") + href + QStringLiteral("\">") + text +
+    return QStringLiteral("<a href=\"") + hrefValue(href) + QStringLiteral("\">") + text +
            QStringLiteral("</a>");
 }
 
@@ -268,8 +293,9 @@ Built multipleChoice(const QString& work, int n, const PageRecord& page) {
     } else if (same(style, PageStyles::ChooseButtons)) {
         QStringList cells;
         for (int k = 1; k <= buttons; ++k) {
-            const QString href = cellHref(work, n, k, page.Name + QStringLiteral("-") + page.Buttons[k],
-                                          cellOf(page, k, 1), page, false);
+            const QString href =
+                cellHref(work, n, k, page.Name + QStringLiteral("-") + page.Buttons[k],
+                         cellOf(page, k, 1), page, false);
             cells << link(href, enc(page.Buttons[k]));
         }
         b.question = table(QStringLiteral("buttonrow"), row(cells));
@@ -278,8 +304,8 @@ Built multipleChoice(const QString& work, int n, const PageRecord& page) {
         for (int j = 1; j <= choices; ++j) {
             QStringList cells;
             for (int k = 1; k <= buttons; ++k) {
-                const QString title = page.Name + QLatin1Char('-') + letterOf(j) +
-                                      QLatin1Char('-') + page.Buttons[k];
+                const QString title =
+                    page.Name + QLatin1Char('-') + letterOf(j) + QLatin1Char('-') + page.Buttons[k];
                 cells << link(cellHref(work, n, 4 * j + k, title, cellOf(page, k, j), page, true),
                               enc(page.Buttons[k]));
             }
@@ -289,8 +315,8 @@ Built multipleChoice(const QString& work, int n, const PageRecord& page) {
         }
         b.question = table(QStringLiteral("choicerow"), rows);
     } else if (same(style, PageStyles::CheckBoxes) || same(style, PageStyles::RadioButtons)) {
-        const QString kind = same(style, PageStyles::RadioButtons) ? QStringLiteral("br")
-                                                                   : QStringLiteral("bc");
+        const QString kind =
+            same(style, PageStyles::RadioButtons) ? QStringLiteral("br") : QStringLiteral("bc");
         b.question = QuestionPages(work, checkTables(page, kind, false),
                                    QStringLiteral("The correct answer is:"),
                                    checkTables(page, kind, true), QString(), n, page);
@@ -306,10 +332,10 @@ Built multipleChoice(const QString& work, int n, const PageRecord& page) {
                          gradeMark(Grades::Right, must ? checked : unchecked) + brk +
                              gradeMark(Grades::Wrong, must ? unchecked : checked) + brk});
         }
-        b.question = QuestionPages(
-            work, checkTables(page, QStringLiteral("bc"), false),
-            QStringLiteral("The correct answer is:"), checkTables(page, QStringLiteral("bc"), true),
-            table(QStringLiteral("chart"), rows), n, page);
+        b.question = QuestionPages(work, checkTables(page, QStringLiteral("bc"), false),
+                                   QStringLiteral("The correct answer is:"),
+                                   checkTables(page, QStringLiteral("bc"), true),
+                                   table(QStringLiteral("chart"), rows), n, page);
     } else {
         b.unsupported = true;
     }
@@ -323,10 +349,10 @@ Built textEntry(const QString& work, int n, const PageRecord& page) {
     if (same(page.Style, PageStyles::TextEssay)) {
         if (!page.InitialText.isEmpty())
             b.content += QStringLiteral("<HR>") + essayBox(page.InitialText);
-        const QString href = extraPage(
-            work, n, 99, answerTitle,
-            gradeMark(Grades::Info, withGeneral(essayBox(page.CorrectText), page)) +
-                continueLink(work, n, page.Right.NextPage));
+        const QString href =
+            extraPage(work, n, 99, answerTitle,
+                      gradeMark(Grades::Info, withGeneral(essayBox(page.CorrectText), page)) +
+                          continueLink(work, n, page.Right.NextPage));
         b.question = consider() + navLink(QStringLiteral("Answer"), href);
     } else if (same(page.Style, PageStyles::TextShortAnswer)) {
         QString rows;
@@ -335,15 +361,16 @@ Built textEntry(const QString& work, int n, const PageRecord& page) {
         for (int i = 1; i <= upTo(page.AnswerCount, PageRecord::MaxAnswers); ++i) {
             const AnswerRecord& answer = page.Answers[i];
             QString matches = matchStyleText(answer.MatchStyle) + QStringLiteral("<BR />");
-            for (const QString& line : answer.Matches.split(lineBreak,
-                                                            Qt::SkipEmptyParts))
-                matches += QLatin1Char('"') + enc(line) + QLatin1Char('"') + QStringLiteral("<BR />");
+            for (const QString& line : answer.Matches.split(lineBreak, Qt::SkipEmptyParts))
+                matches +=
+                    QLatin1Char('"') + enc(line) + QLatin1Char('"') + QStringLiteral("<BR />");
             rows += row({matches, gradeMark(answer.Feedback.Grade, answer.Feedback.Text)});
             if (same(answer.Feedback.Grade, Grades::Right)) next = answer.Feedback.NextPage;
         }
         rows += row({QStringLiteral("No match"), gradeMark(Grades::Wrong, page.Wrong.Text)});
         QString answerPage =
-            note(QStringLiteral("Your typed answer would have been processed in the following way:")) +
+            note(QStringLiteral(
+                "Your typed answer would have been processed in the following way:")) +
             table(QStringLiteral("chart"), rows);
         if (!page.Feedback.isEmpty()) answerPage += page.Feedback;
         const QString href =
@@ -363,8 +390,8 @@ Built textEntry(const QString& work, int n, const PageRecord& page) {
             answer = question + essayBox(QStringLiteral("<span class=\"hilite\">") + enc(correct) +
                                          QStringLiteral("</span>"));
         }
-        b.question = QuestionPages(work, question, QStringLiteral("The correct answer is:"),
-                                   answer, QString(), n, page);
+        b.question = QuestionPages(work, question, QStringLiteral("The correct answer is:"), answer,
+                                   QString(), n, page);
     } else {
         b.unsupported = true;
     }
@@ -388,10 +415,10 @@ Built prioritize(const QString& work, int n, const PageRecord& page) {
         itemTexts << enc(page.Items[i + 1].Text);
     for (int c = 1; c <= categories; ++c)
         categoryTexts << enc(page.Categories[c]);
-    const QString question =
-        QStringLiteral("<ul><li>") + enc(page.Categories[0]) + orderedList(itemTexts) +
-        QStringLiteral("</li><li>") + enc(LanguageOA::Text(TextKey::CategoriesChoose)) +
-        orderedList(categoryTexts) + QStringLiteral("</li></ul>");
+    const QString question = QStringLiteral("<ul><li>") + enc(page.Categories[0]) +
+                             orderedList(itemTexts) + QStringLiteral("</li><li>") +
+                             enc(LanguageOA::Text(TextKey::CategoriesChoose)) +
+                             orderedList(categoryTexts) + QStringLiteral("</li></ul>");
     QString answer = QStringLiteral("<ul>");
     for (int c = 0; c <= categories; ++c) {
         QStringList members;
@@ -428,10 +455,9 @@ Built slider(const QString& work, int n, const PageRecord& page) {
                                      BookManager::FormatSliderValue(page.Style, page.Max)));
     }
     const QString chart =
-        table(QStringLiteral("chart"),
-              row({enc(LanguageOA::Text(TextKey::SliderCaptions)),
-                   enc(LanguageOA::Text(TextKey::SliderValues))}) +
-                  row({captions, values}));
+        table(QStringLiteral("chart"), row({enc(LanguageOA::Text(TextKey::SliderCaptions)),
+                                            enc(LanguageOA::Text(TextKey::SliderValues))}) +
+                                           row({captions, values}));
     QString answer;
     const int divisions = upTo(page.DivisionCount, PageRecord::MaxDivisions);
     if (divisions == 0) {
@@ -474,8 +500,7 @@ Built game(const QString& work, int n, const PageRecord& page) {
             const QString answerHref = extraPage(work, n, 2 * i, cardTitle, answer);
             extraPage(work, n, 2 * i - 1, cardTitle,
                       QStringLiteral("<div class=\"flashcard\">") + enc(card.Question) +
-                          QStringLiteral("</div>") +
-                          navLink(QStringLiteral("Answer"), answerHref));
+                          QStringLiteral("</div>") + navLink(QStringLiteral("Answer"), answerHref));
         }
         b.question = note(enc(LanguageOA::Text(TextKey::FlashCardPrompt))) +
                      navLink(LanguageOA::Text(TextKey::FlashCardStart),
@@ -483,7 +508,7 @@ Built game(const QString& work, int n, const PageRecord& page) {
     } else if (same(page.Style, PageStyles::Hangman)) {
         QString list = QStringLiteral("<ul>");
         for (const HangmanPhraseRecord& phrase : page.Hangman.Phrases)
-            list += QStringLiteral("<li>") + phrase.Item + QStringLiteral("</li>");
+            list += QStringLiteral("<li>") + enc(phrase.Item) + QStringLiteral("</li>");
         b.content += para(enc(page.Hangman.Topic)) + list + QStringLiteral("</ul>");
     } else {
         b.unsupported = true;
@@ -512,14 +537,21 @@ Built contentOf(const QString& work, int n, const PageRecord& page) {
     if (same(type, PageTypes::PopupPage))
         return {gradeMark(page.Style, PageBody(work, n, page)) +
                     note(QStringLiteral("End of popup. Use your reader's Back button to return.")),
-                {}, false};
+                {},
+                false};
     Built b;
-    if (same(type, PageTypes::MultipleChoice)) b = multipleChoice(work, n, page);
-    else if (same(type, PageTypes::TextEntry)) b = textEntry(work, n, page);
-    else if (same(type, PageTypes::Prioritize)) b = prioritize(work, n, page);
-    else if (same(type, PageTypes::Slider)) b = slider(work, n, page);
-    else if (same(type, PageTypes::Game)) b = game(work, n, page);
-    else b = {PageBody(work, n, page), {}, true};
+    if (same(type, PageTypes::MultipleChoice))
+        b = multipleChoice(work, n, page);
+    else if (same(type, PageTypes::TextEntry))
+        b = textEntry(work, n, page);
+    else if (same(type, PageTypes::Prioritize))
+        b = prioritize(work, n, page);
+    else if (same(type, PageTypes::Slider))
+        b = slider(work, n, page);
+    else if (same(type, PageTypes::Game))
+        b = game(work, n, page);
+    else
+        b = {PageBody(work, n, page), {}, true};
     if (b.unsupported)
         b.content += para(QStringLiteral("Page type not yet supported: ") + enc(type) +
                           QLatin1Char('/') + enc(page.Style));
@@ -563,15 +595,15 @@ void writeAbout(const QString& work) {
     QString shown = web;
     static const QRegularExpression scheme(QStringLiteral("^[a-z]+://"));
     shown.remove(scheme);
-    QString content = QStringLiteral("<div class=aboutlogo></div><div class=\"about\">") +
-                      BookManager::BookAboutHTML(state().log, gBook.Info, true) +
-                      QStringLiteral("</div><div class=\"warn\"><p>") +
-                      QStringLiteral(
-                          "This book is the result of an automated conversion of a ORVA lesson. "
-                          "ORVA lessons contain interactive elements which have been simplified "
-                          "for this book. Scoring is not implemented. The interactive version of "
-                          "this lesson is available at ") +
-                      link(web, enc(shown)) + QStringLiteral(".</p>");
+    QString content =
+        QStringLiteral("<div class=aboutlogo></div><div class=\"about\">") +
+        BookManager::BookAboutHTML(state().log, gBook.Info, true) +
+        QStringLiteral("</div><div class=\"warn\"><p>") +
+        QStringLiteral("This book is the result of an automated conversion of a ORVA lesson. "
+                       "ORVA lessons contain interactive elements which have been simplified "
+                       "for this book. Scoring is not implemented. The interactive version of "
+                       "this lesson is available at ") +
+        link(web, enc(shown)) + QStringLiteral(".</p>");
     if (state().audioVisual)
         content += para(QStringLiteral(
             "There are audio/visual elements in this lesson which will not work in the e-book "
@@ -593,7 +625,8 @@ bool writeIfChanged(const QString& path, const QString& text) {
     QString error;
     if (AtomicFile::Write(path, bytes, &error)) return true;
     if (state().log)
-        state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + error);
+        state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
+                            error);
     return false;
 }
 
@@ -604,20 +637,18 @@ void writeNCX(const QString& work) {
                titleText(label) + QStringLiteral("</text></navLabel><content src=\"Text/") +
                itemFile(id) + QStringLiteral("\"/> </navPoint>");
     };
-    QString ncx = QStringLiteral("<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
-                                 "version=\"2005-1\">") +
-                  kCrLf + QStringLiteral("<head><meta name=\"dtb:uid\" content=\"") +
-                  bookIdentifier() +
-                  QStringLiteral("\"/><meta name=\"dtb:depth\" content=\"1\"/>"
-                                 "<meta name=\"dtb:totalPageCount\" content=\"4\"/>"
-                                 "<meta name=\"dtb:maxPageNumber\" content=\"3\"/></head>") +
-                  kCrLf + QStringLiteral("<docTitle><text>") + titleText(gBook.Info.Title) +
-                  QStringLiteral("</text></docTitle>") + kCrLf + QStringLiteral("<navMap>") +
-                  kCrLf + navPoint(1, LanguageOA::Text(TextKey::AboutLesson), QStringLiteral("about")) +
-                  kCrLf;
+    QString ncx =
+        QStringLiteral("<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+                       "version=\"2005-1\">") +
+        kCrLf + QStringLiteral("<head><meta name=\"dtb:uid\" content=\"") + bookIdentifier() +
+        QStringLiteral("\"/><meta name=\"dtb:depth\" content=\"1\"/>"
+                       "<meta name=\"dtb:totalPageCount\" content=\"4\"/>"
+                       "<meta name=\"dtb:maxPageNumber\" content=\"3\"/></head>") +
+        kCrLf + QStringLiteral("<docTitle><text>") + titleText(gBook.Info.Title) +
+        QStringLiteral("</text></docTitle>") + kCrLf + QStringLiteral("<navMap>") + kCrLf +
+        navPoint(1, LanguageOA::Text(TextKey::AboutLesson), QStringLiteral("about")) + kCrLf;
     const int contents = contentsRow();
-    if (contents > 0)
-        ncx += navPoint(2, QStringLiteral("Lesson Topics"), ItemID(contents)) + kCrLf;
+    if (contents > 0) ncx += navPoint(2, QStringLiteral("Lesson Topics"), ItemID(contents)) + kCrLf;
     ncx += QStringLiteral("</navMap></ncx>");
     writeIfChanged(work + QStringLiteral("OEBPS/toc.ncx"), ncx);
 }
@@ -631,13 +662,17 @@ QString mediaType(const QString& file) {
 }
 
 const QStringList& fixedImages() {
-    static const QStringList names = {
-        QStringLiteral("BlankPageMarker.png"), QStringLiteral("button_gradient.png"),
-        QStringLiteral("grade-info.png"),      QStringLiteral("grade-right.png"),
-        QStringLiteral("grade-maybe.png"),     QStringLiteral("grade-wrong.png"),
-        QStringLiteral("bc0.gif"),             QStringLiteral("bc1.gif"),
-        QStringLiteral("br0.gif"),             QStringLiteral("br1.gif"),
-        QStringLiteral("Lessons_Logo_Color_128.png")};
+    static const QStringList names = {QStringLiteral("BlankPageMarker.png"),
+                                      QStringLiteral("button_gradient.png"),
+                                      QStringLiteral("grade-info.png"),
+                                      QStringLiteral("grade-right.png"),
+                                      QStringLiteral("grade-maybe.png"),
+                                      QStringLiteral("grade-wrong.png"),
+                                      QStringLiteral("bc0.gif"),
+                                      QStringLiteral("bc1.gif"),
+                                      QStringLiteral("br0.gif"),
+                                      QStringLiteral("br1.gif"),
+                                      QStringLiteral("Lessons_Logo_Color_128.png")};
     return names;
 }
 
@@ -713,7 +748,8 @@ void removeOthers(const QString& folder, const QSet<QString>& keep) {
 
 void removeStale(const QString& work) {
     const BuildState& s = state();
-    removeOthers(work, {QStringLiteral("mimetype"), QStringLiteral("META-INF"), QStringLiteral("OEBPS")});
+    removeOthers(work,
+                 {QStringLiteral("mimetype"), QStringLiteral("META-INF"), QStringLiteral("OEBPS")});
     removeOthers(work + QStringLiteral("META-INF"), {QStringLiteral("container.xml")});
     removeOthers(work + QStringLiteral("OEBPS"),
                  {QStringLiteral("content.opf"), QStringLiteral("toc.ncx"), QStringLiteral("Text"),
@@ -723,7 +759,8 @@ void removeStale(const QString& work) {
         texts << itemFile(item.id);
     removeOthers(work + QStringLiteral("OEBPS/Text"), texts);
     const QStringList& images = fixedImages();
-    removeOthers(work + QStringLiteral("OEBPS/Images"), QSet<QString>(images.begin(), images.end()));
+    removeOthers(work + QStringLiteral("OEBPS/Images"),
+                 QSet<QString>(images.begin(), images.end()));
     const QStringList lesson = s.pictureSources.keys();
     removeOthers(work + QStringLiteral("OEBPS/ImagesLesson"),
                  QSet<QString>(lesson.begin(), lesson.end()));
@@ -743,10 +780,13 @@ void copyFiles(const QString& work) {
         }
     };
     copy(from + QStringLiteral("mimetype"), work + QStringLiteral("mimetype"));
-    copy(from + QStringLiteral("META-INF/container.xml"), work + QStringLiteral("META-INF/container.xml"));
-    copy(from + QStringLiteral("OEBPS/Text/styles.css"), work + QStringLiteral("OEBPS/Text/styles.css"));
+    copy(from + QStringLiteral("META-INF/container.xml"),
+         work + QStringLiteral("META-INF/container.xml"));
+    copy(from + QStringLiteral("OEBPS/Text/styles.css"),
+         work + QStringLiteral("OEBPS/Text/styles.css"));
     for (const QString& name : fixedImages())
-        copy(from + QStringLiteral("OEBPS/Images/") + name, work + QStringLiteral("OEBPS/Images/") + name);
+        copy(from + QStringLiteral("OEBPS/Images/") + name,
+             work + QStringLiteral("OEBPS/Images/") + name);
     for (auto it = s.pictureSources.cbegin(); it != s.pictureSources.cend(); ++it)
         copy(it.value(), work + QStringLiteral("OEBPS/ImagesLesson/") + it.key());
 }
@@ -771,6 +811,40 @@ QString pictureName(const QString& relative, const QString& source) {
     s.pictureNames.insert(key, unique);
     s.pictureSources.insert(unique, source);
     return unique;
+}
+
+// The name in ImagesLesson of the picture a reference names, remembered for copying; ""
+// for a reference the e-book cannot hold: no picture, no file, or a file that is not
+// inside the book's folder (its bytes never enter the e-book).
+QString lessonPicture(const QString& reference) {
+    using BookManager::MediaPlace;
+    static const QStringList pictures = {QStringLiteral("gif"), QStringLiteral("png"),
+                                         QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    BuildState& s = state();
+    const MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    if (place.kind == MediaPlace::Inside &&
+        pictures.contains(QFileInfo(place.relative).suffix().toLower()))
+        return pictureName(place.relative, place.source);
+    if (place.kind == MediaPlace::Outside) {
+        if (!s.outside.contains(reference)) s.outside << reference;
+    } else if (s.log) {
+        s.log->Message(QStringLiteral("Warning: picture ") + reference +
+                           QStringLiteral(" is not in the book's folder; left out."),
+                       false, CStatusLog::ColorPurple);
+    }
+    return {};
+}
+
+// One line for each reference that leads outside the book's folder, whether the page
+// normaliser or the picture step met it.
+void reportOutside() {
+    BuildState& s = state();
+    if (!s.log) return;
+    QStringList outside = BookManagerExportHTML::OutsideReferences();
+    for (const QString& reference : std::as_const(s.outside))
+        if (!outside.contains(reference)) outside << reference;
+    for (const QString& reference : std::as_const(outside))
+        s.log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::ExportMediaOutside), reference));
 }
 
 } // namespace
@@ -800,9 +874,13 @@ QVector<int> FixedRandom::Shuffled(int count) {
 
 QString ItemID(int pageRow, int feedback, int popupRow) {
     if (popupRow > 0)
-        return QStringLiteral("Q%1_%2").arg(popupRow, 3, 10, QLatin1Char('0')).arg(pageRow, 3, 10, QLatin1Char('0'));
+        return QStringLiteral("Q%1_%2")
+            .arg(popupRow, 3, 10, QLatin1Char('0'))
+            .arg(pageRow, 3, 10, QLatin1Char('0'));
     if (feedback > 0)
-        return QStringLiteral("QF%1_%2").arg(pageRow, 3, 10, QLatin1Char('0')).arg(feedback, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("QF%1_%2")
+            .arg(pageRow, 3, 10, QLatin1Char('0'))
+            .arg(feedback, 2, 10, QLatin1Char('0'));
     return QStringLiteral("Q%1").arg(pageRow, 3, 10, QLatin1Char('0'));
 }
 
@@ -828,11 +906,18 @@ QString PageBody(const QString& workFolder, int pageRow, const PageRecord& page)
             const HotSpotRecord& spot = page.ImageMap.Areas[i];
             const QString href = LinkTarget(workFolder, pageRow, spot.Link);
             const QString alt = enc(TypeDefsModule::HotSpotDescription(spot));
-            map += QStringLiteral("<area alt=\"") + alt + QStringLiteral("\" shape=\"rect\" coords=\"") +
-                   QStringLiteral("%1,%2,%3,%4").arg(spot.Left).arg(spot.Top).arg(spot.Right).arg(spot.Bottom) +
-                   QLatin1Char('"') +
-                   (href.isEmpty() ? QString() : QStringLiteral(" href=\"") + href + QLatin1Char('"')) +
-                   QStringLiteral("></area>");
+            map +=
+                QStringLiteral("<area alt=\"") + alt +
+                QStringLiteral("\" shape=\"rect\" coords=\"") +
+                QStringLiteral("%1,%2,%3,%4")
+                    .arg(spot.Left)
+                    .arg(spot.Top)
+                    .arg(spot.Right)
+                    .arg(spot.Bottom) +
+                QLatin1Char('"') +
+                (href.isEmpty() ? QString()
+                                : QStringLiteral(" href=\"") + hrefValue(href) + QLatin1Char('"')) +
+                QStringLiteral("></area>");
             list += QStringLiteral("<li>") + link(href, alt) + QStringLiteral(" (") +
                     enc(spot.Link) + QStringLiteral(")</li>");
         }
@@ -844,20 +929,20 @@ QString PageBody(const QString& workFolder, int pageRow, const PageRecord& page)
 QString QuestionPages(const QString& workFolder, const QString& question,
                       const QString& answerIntro, const QString& answer,
                       const QString& extraFeedback, int pageRow, const PageRecord& page) {
-    const QString right = extraPage(
-        workFolder, pageRow, 1, page.Name + QStringLiteral("-Right"),
-        gradeMark(Grades::Right, withGeneral(page.Right.Text, page) + extraFeedback) +
-            continueLink(workFolder, pageRow, page.Right.NextPage));
-    const QString wrong = extraPage(
-        workFolder, pageRow, 2, page.Name + QStringLiteral("-Wrong"),
-        gradeMark(Grades::Wrong, withGeneral(page.Wrong.Text, page) + extraFeedback) +
-            continueLink(workFolder, pageRow, page.Wrong.NextPage));
-    const QString answerHref = extraPage(
-        workFolder, pageRow, 99, page.Name + QStringLiteral("-Answer"),
-        note(answerIntro) + answer + note(QStringLiteral("Did you answer correctly?")) +
-            table(QStringLiteral("buttonrow"),
-                  row({link(right, enc(LanguageOA::Text(TextKey::DefaultYes))),
-                       link(wrong, enc(LanguageOA::Text(TextKey::DefaultNo)))})));
+    const QString right =
+        extraPage(workFolder, pageRow, 1, page.Name + QStringLiteral("-Right"),
+                  gradeMark(Grades::Right, withGeneral(page.Right.Text, page) + extraFeedback) +
+                      continueLink(workFolder, pageRow, page.Right.NextPage));
+    const QString wrong =
+        extraPage(workFolder, pageRow, 2, page.Name + QStringLiteral("-Wrong"),
+                  gradeMark(Grades::Wrong, withGeneral(page.Wrong.Text, page) + extraFeedback) +
+                      continueLink(workFolder, pageRow, page.Wrong.NextPage));
+    const QString answerHref =
+        extraPage(workFolder, pageRow, 99, page.Name + QStringLiteral("-Answer"),
+                  note(answerIntro) + answer + note(QStringLiteral("Did you answer correctly?")) +
+                      table(QStringLiteral("buttonrow"),
+                            row({link(right, enc(LanguageOA::Text(TextKey::DefaultYes))),
+                                 link(wrong, enc(LanguageOA::Text(TextKey::DefaultNo)))})));
     return consider() + question + navLink(QStringLiteral("Answer"), answerHref);
 }
 
@@ -911,8 +996,8 @@ void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow) {
 QString FixImages(const QString& xhtml) {
     static const QRegularExpression img(QStringLiteral("<img\\b([^>]*?)/?>"),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression attr(
-        QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s\"'>/]+))"));
+    static const QRegularExpression attr(QStringLiteral(
+        "([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s\"'>/]+))"));
     QString out;
     int last = 0;
     auto it = img.globalMatch(xhtml);
@@ -935,28 +1020,9 @@ QString FixImages(const QString& xhtml) {
             }
             parts << name + QStringLiteral("=\"") + value + QLatin1Char('"');
         }
-        // The reference as the page stores it; the normaliser may have spelled blanks.
-        QString reference = XMLModule::XMLDecode(src);
-        reference.replace(QStringLiteral("%20"), QStringLiteral(" "));
-        const QString path = reference.isEmpty() || reference.contains(QStringLiteral("://"))
-                                 ? QString()
-                                 : BookManager::ResolveMediaPath(gBook, reference);
-        const QString relative = path.isEmpty() ? QString() : BookManager::RelativeToBookFolder(gBook, path);
-        const QString ext = QFileInfo(path).suffix().toLower();
-        const bool usable = !path.isEmpty() && relative != path && QFileInfo(path).isFile() &&
-                            !QDir::isAbsolutePath(relative) &&
-                            QStringList{QStringLiteral("gif"), QStringLiteral("png"),
-                                        QStringLiteral("jpg"), QStringLiteral("jpeg")}
-                                .contains(ext);
-        if (!usable) {
-            if (state().log)
-                state().log->Message(QStringLiteral("Warning: picture ") + reference +
-                                         QStringLiteral(" is not in the book's folder; left out."),
-                                     false, CStatusLog::ColorPurple);
-            continue;
-        }
-        parts.prepend(QStringLiteral("src=\"../ImagesLesson/") +
-                      XMLModule::XMLEncode(pictureName(QDir::fromNativeSeparators(relative), path)) +
+        const QString name = lessonPicture(XMLModule::XMLDecode(src));
+        if (name.isEmpty()) continue;
+        parts.prepend(QStringLiteral("src=\"../ImagesLesson/") + XMLModule::XMLEncode(name) +
                       QLatin1Char('"'));
         out += QStringLiteral("<img ") + parts.join(QLatin1Char(' ')) + QStringLiteral(" />");
     }
@@ -980,9 +1046,11 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
     }
     s.items.append(item);
 
-    QString body = QStringLiteral("<div class=\"flow\"><h1>") + titleText(title) +
-                   QStringLiteral("</h1>") + RewriteLinks(workFolder, pageRow, content) +
-                   QStringLiteral("<p class=\"gtxt_break\">&nbsp;</p><p class=\"gtxt_break\">&nbsp;</p></div>");
+    QString body =
+        QStringLiteral("<div class=\"flow\"><h1>") + titleText(title) + QStringLiteral("</h1>") +
+        RewriteLinks(workFolder, pageRow, content) +
+        QStringLiteral(
+            "<p class=\"gtxt_break\">&nbsp;</p><p class=\"gtxt_break\">&nbsp;</p></div>");
     static const QRegularExpression breaks(QStringLiteral("(<P |<P>|<BR />)"),
                                            QRegularExpression::CaseInsensitiveOption);
     body.replace(breaks, QStringLiteral("\r\n\\1"));
@@ -991,8 +1059,8 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
     if (xhtml.isEmpty()) {
         // The page keeps its heading, so that the reader sees which page it is.
         if (s.log)
-            s.log->Message(Strings::PrintF(QStringLiteral(
-                               "Warning: page {1} could not be made well-formed; its e-book page is empty."),
+            s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
+                                                          "well-formed; its e-book page is empty."),
                                            title),
                            false, CStatusLog::ColorPurple);
         xhtml = QStringLiteral("<div class=\"flow\"><h1>") + titleText(title) +
@@ -1003,7 +1071,8 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
                        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">"
                        "<!-- ORVA Author (") +
         QString(kMakerWeb) +
-        QStringLiteral(") ePub Export --><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>") +
+        QStringLiteral(
+            ") ePub Export --><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>") +
         titleText(title) +
         QStringLiteral("</title><link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\" />"
                        "</head><body>") +
@@ -1019,13 +1088,17 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     BuildState& s = state();
     s = BuildState();
     s.log = log;
-    s.templateFolder = templateFolder.endsWith(QLatin1Char('/')) ? templateFolder
-                                                                 : templateFolder + QLatin1Char('/');
-    const QString work = workFolder.endsWith(QLatin1Char('/')) ? workFolder
-                                                               : workFolder + QLatin1Char('/');
+    s.templateFolder = templateFolder.endsWith(QLatin1Char('/'))
+                           ? templateFolder
+                           : templateFolder + QLatin1Char('/');
+    const QString work =
+        workFolder.endsWith(QLatin1Char('/')) ? workFolder : workFolder + QLatin1Char('/');
     struct Reset {
         ~Reset() { state() = BuildState(); }
     } reset;
+    // Every medium is looked up once, and the references that lead outside the book's
+    // folder are kept to be reported.
+    const BookManagerExportHTML::MediaLookupScope media;
     if (log)
         log->PushTopic(Strings::PrintF(QStringLiteral("Exporting {1} to {2} as ePub."),
                                        QFileInfo(gBook.Path).fileName(), work),
@@ -1051,6 +1124,7 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
         writeOPF(work);
         if (log) log->Message(LanguageOA::Text(TextKey::CopyMediaFiles));
         copyFiles(work);
+        reportOutside();
     }
     QStringList failed;
     QString why;

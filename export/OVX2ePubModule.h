@@ -62,8 +62,10 @@ QString RewriteLinks(const QString& workFolder, int pageRow, const QString& html
 // Writes the copy of the pop-up page in row popupRow for the page in row callingRow.
 void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow);
 // Every <img> of well-formed XHTML with quoted attributes and its SRC in ../ImagesLesson/
-// under a name without blanks; the picture is remembered for copying. A picture that is
-// not in the book's folder is dropped with a warning.
+// under a name without blanks made from its path in the book's folder; the picture is
+// remembered for copying. A picture that is not a file inside the book's folder (links and
+// ".." followed) is dropped: with a warning, or, when it leads outside the folder, with one
+// line at the end of the build.
 QString FixImages(const QString& xhtml);
 // Writes OEBPS/Text/<id>.xhtml when its text changed and records the item for the
 // manifest and the spine (once per id).

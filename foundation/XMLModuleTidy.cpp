@@ -327,6 +327,33 @@ bool isAddressWithScheme(const QString& value) {
     return true;
 }
 
+// The ">" that ends the tag opened by the "<" at lt; -1 when that "<" opens no tag. A "<" or
+// ">" inside a quoted attribute value belongs to the value (TITLE='a<b'). When quoting
+// gives no tag, for a quote never closed or a "<" outside quotes, the tag ends at the first
+// ">", and a "<" before it makes the first "<" text.
+qsizetype tagEnd(const QString& text, qsizetype lt) {
+    const qsizetype size = text.size();
+    bool afterEquals = false;
+    for (qsizetype i = lt + 1; i < size; ++i) {
+        const QChar c = text[i];
+        if (c == u'>') return i;
+        if (c == u'<') break;
+        if ((c == u'"' || c == u'\'') && afterEquals) {
+            const qsizetype close = text.indexOf(c, i + 1);
+            if (close < 0) break;
+            i = close;
+            afterEquals = false;
+        } else if (c == u'=') {
+            afterEquals = true;
+        } else if (!isBlank(c)) {
+            afterEquals = false;
+        }
+    }
+    const qsizetype gt = text.indexOf(QLatin1Char('>'), lt + 1);
+    if (gt < 0 || QStringView(text).sliced(lt + 1, gt - lt - 1).contains(u'<')) return -1;
+    return gt;
+}
+
 class Rewriter {
 public:
     Rewriter(const QString& text, bool upper, bool addLocation)
@@ -453,9 +480,9 @@ QString Rewriter::run() {
             i = end < 0 ? size : end + 3;
             continue;
         }
-        const qsizetype gt = m_text.indexOf(QLatin1Char('>'), lt + 1);
+        const qsizetype gt = tagEnd(m_text, lt);
         // A "<" that opens no tag is text.
-        if (gt < 0 || QStringView(m_text).sliced(lt + 1, gt - lt - 1).contains(u'<')) {
+        if (gt < 0) {
             m_out += QLatin1String("&lt;");
             i = lt + 1;
             continue;

@@ -1,8 +1,11 @@
 // The e-book export: the generated lesson and a page of old markup pass epubcheck clean,
 // the archive starts with a stored mimetype entry; choices, pop-ups and the spine come out
 // as readers follow them; a second export rewrites nothing; a deleted page leaves no item;
-// the work folder is the author's own.
+// the work folder is the author's own; whatever a book's fields hold stays text; pictures
+// come only from inside the book's folder.
 #include "ExportFixture.h"
+#include "HostileBook.h"
+#include "StatusLogLines.h"
 
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2ePubModule.h"
@@ -13,6 +16,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -60,6 +65,79 @@ void addPage(BookRecord& book, PageRecord page) {
                                        page.NextPageDisabled, page.Scoring, text));
 }
 
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What an XML file shows its reader: the text of each run between tags and every attribute
+// value, entities read; and what markup it holds.
+struct XmlContent {
+    QStringList texts;
+    QStringList attributeValues;
+    QStringList elements;
+    QStringList attributeNames;
+    QString error;
+};
+
+XmlContent readXml(const QString& path) {
+    XmlContent content;
+    QXmlStreamReader reader(readBytes(path));
+    QString run;
+    const auto endRun = [&] {
+        if (!run.trimmed().isEmpty()) content.texts << run;
+        run.clear();
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            endRun();
+            content.elements << reader.name().toString();
+            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                content.attributeNames << attribute.name().toString();
+                content.attributeValues << attribute.value().toString();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            endRun();
+            break;
+        case QXmlStreamReader::Characters:
+            run += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) content.error = path + QStringLiteral(": ") + reader.errorString();
+    return content;
+}
+
+bool anyContains(const QStringList& list, const QString& value) {
+    for (const QString& item : list)
+        if (item.contains(value)) return true;
+    return false;
+}
+
+// The files of the tree that readers parse as XML.
+QStringList xmlFiles(const QString& work) {
+    QStringList files;
+    QDirIterator it(work + QStringLiteral("OEBPS"),
+                    {QStringLiteral("*.xhtml"), QStringLiteral("*.opf"), QStringLiteral("*.ncx")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// epubcheck finds nothing to say about the e-book.
+void checkEPub(const QString& epub) {
+    const Run check = epubcheck(epub);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(!check.output.contains(QStringLiteral("WARNING")), qPrintable(check.output));
+    QVERIFY2(!check.output.contains(QStringLiteral("ERROR")), qPrintable(check.output));
+}
+
 // Times of every file of the tree, by path.
 QMap<QString, QDateTime> fileTimes(const QString& folder) {
     QMap<QString, QDateTime> times;
@@ -86,6 +164,9 @@ private slots:
     void workFolderIsPrivate();
     void stopDuringThePageWalk();
     void shuffleIsFixed();
+    void valuesOfTheBookStayText_data();
+    void valuesOfTheBookStayText();
+    void picturesComeOnlyFromTheBooksFolder();
 
 private:
     // A small book in folder: Contents, two chapters, a Choose List quiz in row 4, an
@@ -116,16 +197,28 @@ void TestEPub::generatedLessonPassesEpubcheck() {
     QImage(60, 40, QImage::Format_RGB32).save(picture.fileName());
     PageRecord old = makePage(
         QStringLiteral("Old markup"), QStringLiteral("Book Page"), QString(),
-        QStringLiteral("<P ALIGN=CENTER><FONT COLOR=red SIZE=4 FACE=Arial>Red</FONT> and <U>under</U></P>"
-                       "<CENTER>Middle</CENTER><TABLE BORDER=1><TR><TD NOWRAP WIDTH=40 BGCOLOR=#eeeeee>cell</TD>"
-                       "</TR></TABLE><BLOCKQUOTE>bare quote</BLOCKQUOTE><BR CLEAR=ALL>"
-                       "<IMG SRC=\"gone.png\" BORDER=0><UL>text<LI>item</LI></UL>"
-                       "<A NAME=\"top of page\"></A><A HREF=\"Page 3\">a file link</A>"));
+        QStringLiteral(
+            "<P ALIGN=CENTER><FONT COLOR=red SIZE=4 FACE=Arial>Red</FONT> and <U>under</U></P>"
+            "<CENTER>Middle</CENTER><TABLE BORDER=1><TR><TD NOWRAP WIDTH=40 "
+            "BGCOLOR=#eeeeee>cell</TD>"
+            "</TR></TABLE><BLOCKQUOTE>bare quote</BLOCKQUOTE><BR CLEAR=ALL>"
+            "<IMG SRC=\"gone.png\" BORDER=0><UL>text<LI>item</LI></UL>"
+            "<A NAME=\"top of page\"></A><A HREF=\"Page 3\">a file link</A>"));
     old.PictureFile = QStringLiteral("old map.png");
     old.ImageMap.AreaCount = 2;
-    old.ImageMap.Areas[1] = {1, 1, 20, 20, QStringLiteral("INFO"), QStringLiteral("jump://Page 2"),
+    old.ImageMap.Areas[1] = {1,
+                             1,
+                             20,
+                             20,
+                             QStringLiteral("INFO"),
+                             QStringLiteral("jump://Page 2"),
                              QStringLiteral("to two")};
-    old.ImageMap.Areas[2] = {21, 1, 40, 20, QStringLiteral("INFO"), QStringLiteral("jump://Nowhere"),
+    old.ImageMap.Areas[2] = {21,
+                             1,
+                             40,
+                             20,
+                             QStringLiteral("INFO"),
+                             QStringLiteral("jump://Nowhere"),
                              QStringLiteral("nowhere")};
     BookRecord book = gBook;
     addPage(book, old);
@@ -134,14 +227,14 @@ void TestEPub::generatedLessonPassesEpubcheck() {
 
     std::shared_ptr<CStatusLog> log;
     const QString epub = exportBook(log);
-    QCOMPARE(epub, QFileInfo(fixture.bookFolder + QStringLiteral("/ORVA-LESSON.epub")).absoluteFilePath());
+    QCOMPARE(
+        epub,
+        QFileInfo(fixture.bookFolder + QStringLiteral("/ORVA-LESSON.epub")).absoluteFilePath());
     QVERIFY(QFileInfo(epub).isFile());
     ExportFixture::keepOutput(QFileInfo(epub).absolutePath(), QStringLiteral("epub"));
 
-    const Run check = epubcheck(epub);
-    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-    QVERIFY2(!check.output.contains(QStringLiteral("WARNING")), qPrintable(check.output));
-    QVERIFY2(!check.output.contains(QStringLiteral("ERROR")), qPrintable(check.output));
+    checkEPub(epub);
+    if (QTest::currentTestFailed()) return;
 
     // The first entry: mimetype, stored, without an extra field; every name uses "/".
     const Run info = run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), epub});
@@ -151,10 +244,12 @@ void TestEPub::generatedLessonPassesEpubcheck() {
     QVERIFY(first >= 0 && second > first);
     const QString entry = info.output.mid(first, second - first);
     QVERIFY2(entry.contains(QStringLiteral("\n  mimetype\n")), qPrintable(entry));
-    QVERIFY2(entry.contains(QStringLiteral("compression method:                             none (stored)")),
+    QVERIFY2(entry.contains(
+                 QStringLiteral("compression method:                             none (stored)")),
              qPrintable(entry));
-    QVERIFY2(entry.contains(QStringLiteral("length of extra field:                          0 bytes")),
-             qPrintable(entry));
+    QVERIFY2(
+        entry.contains(QStringLiteral("length of extra field:                          0 bytes")),
+        qPrintable(entry));
     const Run names = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
     QVERIFY(!names.output.contains(QLatin1Char('\\')));
     QVERIFY(names.output.contains(QStringLiteral("OEBPS/ImagesLesson/old_map.png")));
@@ -171,25 +266,39 @@ void TestEPub::oldMarkupBecomesXHTML11_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("font") << "<font color=\"red\" size=\"4\" face=\"Arial\">x</font>"
                           << "<span style=\"color:red;font-family:Arial;font-size:large\">x</span>";
-    QTest::newRow("underline") << "<u>x</u>" << "<span style=\"text-decoration:underline\">x</span>";
-    QTest::newRow("center") << "<center>x</center>" << "<div style=\"text-align:center\">x</div>";
-    QTest::newRow("paragraph align") << "<p align=\"center\">x</p>" << "<p style=\"text-align:center\">x</p>";
-    QTest::newRow("cell") << "<table><tr><td nowrap=\"nowrap\" width=\"40\" bgcolor=\"#eee\">x</td></tr></table>"
-                          << "<table><tr><td style=\"white-space:nowrap;width:40px;background-color:#eee\">x</td></tr></table>";
-    QTest::newRow("break clear") << "<br clear=\"all\" />" << "<br style=\"clear:both\" />";
+    QTest::newRow("underline") << "<u>x</u>"
+                               << "<span style=\"text-decoration:underline\">x</span>";
+    QTest::newRow("center") << "<center>x</center>"
+                            << "<div style=\"text-align:center\">x</div>";
+    QTest::newRow("paragraph align") << "<p align=\"center\">x</p>"
+                                     << "<p style=\"text-align:center\">x</p>";
+    QTest::newRow("cell")
+        << "<table><tr><td nowrap=\"nowrap\" width=\"40\" bgcolor=\"#eee\">x</td></tr></table>"
+        << "<table><tr><td "
+           "style=\"white-space:nowrap;width:40px;background-color:#eee\">x</td></tr></table>";
+    QTest::newRow("break clear") << "<br clear=\"all\" />"
+                                 << "<br style=\"clear:both\" />";
     QTest::newRow("picture border") << "<img src=\"a.png\" border=\"0\" />"
                                     << "<img src=\"a.png\" alt=\"\" style=\"border:none\" />";
     QTest::newRow("bare quote") << "<blockquote>x<p>y</p></blockquote>"
                                 << "<blockquote><div>x</div><p>y</p></blockquote>";
-    QTest::newRow("list text") << "<ul>x<li>y</li></ul>" << "<ul><li>x</li><li>y</li></ul>";
-    QTest::newRow("map name") << "<map name=\"m\"><area shape=\"RECT\" coords=\"1,2,3,4\" /></map>"
-                              << "<map id=\"m\"><area shape=\"rect\" coords=\"1,2,3,4\" alt=\"\" /></map>";
+    QTest::newRow("list text") << "<ul>x<li>y</li></ul>"
+                               << "<ul><li>x</li><li>y</li></ul>";
+    QTest::newRow("map name")
+        << "<map name=\"m\"><area shape=\"RECT\" coords=\"1,2,3,4\" /></map>"
+        << "<map id=\"m\"><area shape=\"rect\" coords=\"1,2,3,4\" alt=\"\" /></map>";
     QTest::newRow("location") << "<img src=\"a.png\" location=\"/home/author/a.png\" alt=\"a\" />"
                               << "<img src=\"a.png\" alt=\"a\" />";
     QTest::newRow("block in paragraph") << "<p>a<table><tr><td>b</td></tr></table></p>"
                                         << "<div>a<table><tr><td>b</td></tr></table></div>";
-    QTest::newRow("file link") << "<a href=\"notes.doc\">n</a>" << "<a>n</a>";
-    QTest::newRow("characters") << "<p>&#233;&amp;</p>" << "<p>&#233;&amp;</p>";
+    QTest::newRow("file link") << "<a href=\"notes.doc\">n</a>"
+                               << "<a>n</a>";
+    QTest::newRow("address with blanks") << "<a href=\"mailto:2.0 &quot;x&quot;\">n</a>"
+                                         << "<a>n</a>";
+    QTest::newRow("address with a backslash") << "<a href=\"http://a\\b/\">n</a>"
+                                              << "<a>n</a>";
+    QTest::newRow("characters") << "<p>&#233;&amp;</p>"
+                                << "<p>&#233;&amp;</p>";
 }
 
 void TestEPub::oldMarkupBecomesXHTML11() {
@@ -227,17 +336,17 @@ QString TestEPub::writeSmallBook(const QString& folder) {
     addPage(book, quiz);
     addPage(book, makePage(QStringLiteral("1. Intro"), QStringLiteral("Book Page"), QString(),
                            QStringLiteral("<P>Intro</P>")));
-    PageRecord appendix = makePage(
-        QStringLiteral("(Appendix)"), QStringLiteral("Book Page"), QString(),
-        QStringLiteral("<P><A HREF=\"popup://Tip\">tip</A></P>"));
+    PageRecord appendix =
+        makePage(QStringLiteral("(Appendix)"), QStringLiteral("Book Page"), QString(),
+                 QStringLiteral("<P><A HREF=\"popup://Tip\">tip</A></P>"));
     appendix.PictureFile = QStringLiteral("pic.png");
     appendix.ImageMap.AreaCount = 1;
-    appendix.ImageMap.Areas[1] = {1, 1, 5, 5, QStringLiteral("INFO"), QStringLiteral("popup://Tip"),
-                                  QStringLiteral("spot")};
+    appendix.ImageMap.Areas[1] = {
+        1, 1, 5, 5, QStringLiteral("INFO"), QStringLiteral("popup://Tip"), QStringLiteral("spot")};
     addPage(book, appendix);
-    PageRecord tip = makePage(QStringLiteral("Tip"), QStringLiteral("Pop-up page"),
-                              QStringLiteral("INFO"),
-                              QStringLiteral("<P><A HREF=\"popup://More\">more</A></P>"));
+    PageRecord tip =
+        makePage(QStringLiteral("Tip"), QStringLiteral("Pop-up page"), QStringLiteral("INFO"),
+                 QStringLiteral("<P><A HREF=\"popup://More\">more</A></P>"));
     addPage(book, tip);
     addPage(book, makePage(QStringLiteral("More"), QStringLiteral("Pop-up page"),
                            QStringLiteral("INFO"), QStringLiteral("<P>More</P>")));
@@ -272,7 +381,8 @@ void TestEPub::choicesPopupsAndSpine() {
     QCOMPARE(appendix.count(QStringLiteral("href=\"Q007_006.xhtml\"")), 3); // text, area, list
     const QString opf = readText(work + QStringLiteral("OEBPS/content.opf"));
     QCOMPARE(opf.count(QStringLiteral("<item id=\"Q007_006\"")), 1);
-    QVERIFY(readText(text + QStringLiteral("Q007.xhtml")).contains(QStringLiteral("href=\"Q008.xhtml\"")));
+    QVERIFY(readText(text + QStringLiteral("Q007.xhtml"))
+                .contains(QStringLiteral("href=\"Q008.xhtml\"")));
     QVERIFY(readText(text + QStringLiteral("Q007_006.xhtml"))
                 .contains(QStringLiteral("<a href=\"Q006.xhtml\">Return</a>")));
 
@@ -287,9 +397,10 @@ void TestEPub::choicesPopupsAndSpine() {
 
     // The last page of a chain has no "Next" to nowhere; the about page no audio warning.
     QVERIFY(!readText(text + QStringLiteral("Q003.xhtml")).contains(QStringLiteral(">Next<")));
-    QVERIFY(readText(text + QStringLiteral("Q002.xhtml")).contains(QStringLiteral("<a href=\"Q003.xhtml\">Next</a>")));
-    QVERIFY(!readText(text + QStringLiteral("about.xhtml")).contains(QStringLiteral("audio/visual")));
-
+    QVERIFY(readText(text + QStringLiteral("Q002.xhtml"))
+                .contains(QStringLiteral("<a href=\"Q003.xhtml\">Next</a>")));
+    QVERIFY(
+        !readText(text + QStringLiteral("about.xhtml")).contains(QStringLiteral("audio/visual")));
 }
 
 void TestEPub::secondExportWritesNothingAndDeletedPageLeaves() {
@@ -352,7 +463,8 @@ void TestEPub::stopDuringThePageWalk() {
     // Stop is pressed while the first page is made: the walk ends there.
     QTimer::singleShot(0, [log] { log->Abort = true; });
     QVERIFY(ExportBatchModule::ExportEPub(*log, QStringLiteral("small"), QString()).isEmpty());
-    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/ORVA-SMALL.epub")));
+    QVERIFY(
+        !QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/ORVA-SMALL.epub")));
     QVERIFY(QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q001.xhtml")));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q002.xhtml")));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/about.xhtml")));
@@ -368,6 +480,168 @@ void TestEPub::shuffleIsFixed() {
     for (int i = 0; i < 12; ++i)
         QCOMPARE(sorted[i], i);
     QVERIFY(first != sorted);
+}
+
+void TestEPub::valuesOfTheBookStayText_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("validate"); // epubcheck is slow: one book with every text is enough
+    const auto values = HostileBook::values();
+    for (int i = 0; i < values.size(); ++i)
+        QTest::newRow(values[i].first) << values[i].second << (i == values.size() - 1);
+}
+
+// Whatever a book's plain fields and information hold, the e-book is valid and shows each
+// value as its text: in titles, the identifier, alt texts, hot spots, captions, items,
+// phrases, cards, descriptions and transcripts.
+void TestEPub::valuesOfTheBookStayText() {
+    QFETCH(QString, value);
+    QFETCH(bool, validate);
+    using HostileBook::Row;
+    const QString folder =
+        m_dir.filePath(QStringLiteral("hostile %1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    HostileBook::fillInfo(book.Info, value);
+    const QVector<PageRecord> pages = HostileBook::pages(value);
+    for (const PageRecord& page : pages)
+        addPage(book, page);
+    QVERIFY(QImage(10, 10, QImage::Format_RGB32).save(folder + QStringLiteral("/pic.png")));
+    book.Path = folder + QStringLiteral("/hostile.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+    QCOMPARE(gBook.Info.Version, value);
+
+    std::shared_ptr<CStatusLog> log;
+    const QString epub = exportBook(log);
+    QVERIFY(!epub.isEmpty());
+    ExportFixture::keepOutput(folder, QStringLiteral("epub-values/") + QTest::currentDataTag());
+    if (validate) {
+        checkEPub(epub);
+        if (QTest::currentTestFailed()) return;
+    }
+
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("hostile"));
+    const QStringList files = xmlFiles(work);
+    const Run lint = run(QStringLiteral("xmllint"), QStringList{QStringLiteral("--noout")} + files);
+    QVERIFY2(lint.exitCode == 0 && lint.output.isEmpty(), qPrintable(lint.output));
+    for (const QString& file : files) {
+        const XmlContent content = readXml(file);
+        QVERIFY2(content.error.isEmpty(), qPrintable(content.error));
+        QVERIFY2(!content.elements.contains(QStringLiteral("script")), qPrintable(file));
+        for (const QString& name : content.attributeNames)
+            QVERIFY2(!name.startsWith(QStringLiteral("on")),
+                     qPrintable(file + QLatin1Char(' ') + name));
+    }
+
+    const QString text = work + QStringLiteral("OEBPS/Text/");
+    const auto shows = [&](const QString& id, const QString& shown) {
+        const XmlContent content = readXml(text + id + QStringLiteral(".xhtml"));
+        return anyContains(content.texts, shown);
+    };
+    const XmlContent opf = readXml(work + QStringLiteral("OEBPS/content.opf"));
+    QVERIFY(opf.texts.contains(value));
+    QVERIFY(anyContains(opf.texts, QStringLiteral(" - ") + value + QStringLiteral(" - ")));
+    const XmlContent ncx = readXml(work + QStringLiteral("OEBPS/toc.ncx"));
+    QVERIFY(ncx.texts.contains(value));
+    QVERIFY(
+        anyContains(ncx.attributeValues, QStringLiteral(" - ") + value + QStringLiteral(" - ")));
+    QVERIFY(shows(QStringLiteral("about"), value));
+    for (int row = Row::Contents; row <= Row::Tip; ++row)
+        QVERIFY2(shows(OVX2ePubModule::ItemID(row), pages[row - 1].Name),
+                 qPrintable(pages[row - 1].Name));
+
+    using OVX2ePubModule::ItemID;
+    QVERIFY(shows(ItemID(Row::Contents), value));
+    const XmlContent picture = readXml(text + ItemID(Row::Picture) + QStringLiteral(".xhtml"));
+    QVERIFY(picture.attributeValues.contains(value)); // the picture's alt
+    QCOMPARE(picture.texts.count(value), 2);          // description and transcript
+    QVERIFY(shows(ItemID(Row::Buttons), value));
+    QVERIFY(shows(ItemID(Row::Boxes), value));
+    QVERIFY(shows(ItemID(Row::Match), value));
+    QVERIFY(shows(ItemID(Row::Match, 99), value));
+    QVERIFY(shows(ItemID(Row::Slider), value));
+    QVERIFY(shows(ItemID(Row::ShortAnswer, 99), QLatin1Char('"') + value + QLatin1Char('"')));
+    QVERIFY(shows(ItemID(Row::Cards, 1), value));
+    QVERIFY(shows(ItemID(Row::Cards, 2), value));
+    QVERIFY(shows(ItemID(Row::Hangman), value));
+}
+
+// Pictures come from any folder inside the book's folder and keep apart when two share a
+// name; a reference that leads outside the folder, however written, is left out and
+// logged once, and no byte of the file it names enters the e-book.
+void TestEPub::picturesComeOnlyFromTheBooksFolder() {
+    const QString root = m_dir.filePath(QStringLiteral("pictures"));
+    const QString folder = root + QStringLiteral("/book");
+    for (const char* sub : {"/book/media/a", "/book/media/b", "/secret"})
+        QVERIFY(QDir().mkpath(root + QLatin1String(sub)));
+    const auto picture = [](const QString& path, Qt::GlobalColor color, int width) {
+        QImage image(width, 10, QImage::Format_RGB32);
+        image.fill(color);
+        return image.save(path) ? readBytes(path) : QByteArray();
+    };
+    const QByteArray photo = picture(folder + QStringLiteral("/media/photo.png"), Qt::red, 11);
+    const QByteArray sameA = picture(folder + QStringLiteral("/media/a/same.png"), Qt::green, 12);
+    const QByteArray sameB = picture(folder + QStringLiteral("/media/b/same.png"), Qt::blue, 13);
+    const QString secretFile = root + QStringLiteral("/secret/secret.png");
+    const QByteArray secret = picture(secretFile, Qt::magenta, 14);
+    QVERIFY(!photo.isEmpty() && !sameA.isEmpty() && !sameB.isEmpty() && !secret.isEmpty());
+    QVERIFY(QFile::link(secretFile, folder + QStringLiteral("/link.png")));
+    QVERIFY(QFile::link(secretFile, folder + QStringLiteral("/media/inner.png")));
+
+    const QStringList outside = {QStringLiteral("../secret/secret.png"), secretFile,
+                                 QUrl::fromLocalFile(secretFile).toString(),
+                                 QStringLiteral("link.png"), QStringLiteral("media/inner.png")};
+    QString markup = QStringLiteral("<P>");
+    for (const QString& reference :
+         QStringList{QStringLiteral("media/a/same.png"), QStringLiteral("media\\b\\same.png")} +
+             outside)
+        markup += QStringLiteral("<IMG SRC=\"") + reference + QStringLiteral("\">");
+    PageRecord page = makePage(QStringLiteral("Pictures"), QStringLiteral("Book Page"), QString(),
+                               markup + QStringLiteral("</P>"));
+    page.PictureFile = QStringLiteral("media/photo.png");
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    book.Info.Title = QStringLiteral("Pictures");
+    addPage(book, page);
+    book.Path = folder + QStringLiteral("/pictures.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    log->Start(false, true);
+    const QString epub = ExportBatchModule::ExportEPub(*log, QStringLiteral("pictures"), QString());
+    QVERIFY(!epub.isEmpty());
+    ExportFixture::keepOutput(QFileInfo(epub).absolutePath(), QStringLiteral("epub-pictures"));
+    const QStringList errors = linesIn(*log, CStatusLog::ColorRed);
+    log->Finished(false);
+
+    const QString unpacked = m_dir.filePath(QStringLiteral("pictures-unpacked"));
+    const Run unzip = run(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"),
+                                                    epub, QStringLiteral("-d"), unpacked});
+    QCOMPARE(unzip.exitCode, 0);
+    QDirIterator it(unpacked, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QVERIFY2(!readBytes(file).contains(secret), qPrintable(file));
+    }
+    const QString lesson = unpacked + QStringLiteral("/OEBPS/ImagesLesson/");
+    QCOMPARE(readBytes(lesson + QStringLiteral("media_photo.png")), photo);
+    QCOMPARE(readBytes(lesson + QStringLiteral("media_a_same.png")), sameA);
+    QCOMPARE(readBytes(lesson + QStringLiteral("media_b_same.png")), sameB);
+    QCOMPARE(QDir(lesson).entryList(QDir::Files).size(), 3);
+    for (const QString& reference : outside) {
+        const QString line =
+            QStringLiteral(". ") +
+            Strings::PrintF(LanguageOA::Text(TextKey::ExportMediaOutside), reference);
+        int count = 0;
+        for (const QString& error : errors)
+            count += error.endsWith(line) ? 1 : 0;
+        QVERIFY2(count == 1, qPrintable(reference + QStringLiteral("\n") + errors.join('\n')));
+    }
+    const QString pageFile = readText(unpacked + QStringLiteral("/OEBPS/Text/Q001.xhtml"));
+    QVERIFY(pageFile.contains(QStringLiteral("src=\"../ImagesLesson/media_a_same.png\"")));
+    QVERIFY(pageFile.contains(QStringLiteral("src=\"../ImagesLesson/media_b_same.png\"")));
 }
 
 QTEST_MAIN(TestEPub)

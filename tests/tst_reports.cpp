@@ -1,14 +1,17 @@
 // The author reports: the page report as the report tab and the page-as-text routine get
 // it, the blocks of every page type, the outline and web-link lists of the lesson report,
-// and the old link pages' file, which is read only from the book's folder.
+// and the old link pages' file, which is read only from the book's folder; whatever a
+// book's plain fields hold shows as its text and runs no script.
 #include "ExportProgram.h"
 #include "FileSizeLimit.h"
+#include "HostileBook.h"
 #include "InstalledProgram.h"
 #include "WebTestPage.h"
 
 #include "book/BookManager.h"
 #include "book/BookManagerPage.h"
 #include "editors/PropertyManager.h"
+#include "export/BookManagerExportHTML.h"
 #include "export/BookManagerReport.h"
 #include "export/PageReporter.h"
 #include "foundation/CSorter.h"
@@ -26,13 +29,14 @@
 #include "uitext/LanguageOA.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSignalSpy>
-#include <QWebEngineSettings>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
 #include <unistd.h>
@@ -61,6 +65,24 @@ QString rtfAsText(const QString& path) {
     return QString::fromLatin1(unrtf.readAllStandardOutput());
 }
 
+// The text of an RTF file as unrtf shows it in HTML, which keeps every character (the plain
+// text form shows those beyond Latin-1 as "?").
+QString rtfShownText(const QString& path) {
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    if (!unrtf.waitForFinished(20000)) return QString();
+    return QTextDocumentFragment::fromHtml(QString::fromUtf8(unrtf.readAllStandardOutput()))
+        .toPlainText();
+}
+
+// The exit code of xmllint reading the HTML file; -1 when it does not finish.
+int htmlLint(const QString& file) {
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--html"), QStringLiteral("--noout"), file});
+    return lint.waitForFinished(20000) ? lint.exitCode() : -1;
+}
+
 // Keeps a saved report for the validators run outside the tests.
 void keepOutput(const QString& file) {
     const QString keep = qEnvironmentVariable("ORVA_TEST_OUTPUT");
@@ -86,6 +108,44 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 QString t(TextKey key) {
     return LanguageOA::Text(key);
+}
+
+// A browser page that also keeps every alert a script raises.
+class AlertPage : public WebTestPage {
+public:
+    using WebTestPage::WebTestPage;
+    QStringList alerts;
+
+protected:
+    void javaScriptAlert(const QUrl& origin, const QString& message) override {
+        Q_UNUSED(origin)
+        alerts << message;
+    }
+};
+
+// The report loaded in page ran no script and holds none, and shows value as its text,
+// as the whole text of every section headed by one of the headings.
+void showsAsText(AlertPage& page, const QString& value, const QStringList& headings) {
+    QTest::qWait(50); // a picture that fails to load may report it after the page has loaded
+    QVERIFY2(page.alerts.isEmpty(), qPrintable(page.alerts.join(QLatin1Char('\n'))));
+    QVERIFY2(page.errors.isEmpty(), qPrintable(page.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(run(page, QStringLiteral("document.scripts.length")).toInt(), 0);
+    QVERIFY(
+        !run(page, QStringLiteral("Array.from(document.querySelectorAll('*')).some(e => "
+                                  "Array.from(e.attributes).some(a => a.name.startsWith('on')))"))
+             .toBool());
+    const QString literal = Strings::JSStringLiteral(value);
+    QVERIFY(
+        run(page, QStringLiteral("document.body.innerText.includes(") + literal + QLatin1Char(')'))
+            .toBool());
+    for (const QString& heading : headings) {
+        const QString script =
+            QStringLiteral(
+                "Array.from(document.querySelectorAll('h3')).filter(h => h.textContent == ") +
+            Strings::JSStringLiteral(heading) +
+            QStringLiteral(").map(h => h.nextSibling.textContent.trim()).join('|')");
+        QCOMPARE(run(page, script).toString(), value);
+    }
 }
 
 } // namespace
@@ -147,9 +207,9 @@ private slots:
 
     // Names, captions, items and link addresses never turn into markup of their own.
     void textsOfThePageAreEscaped() {
-        PageRecord page = makePage(QStringLiteral("A <b>\"bold\"</b> & more"),
-                                   QString(PageTypes::MultipleChoice),
-                                   QString(PageStyles::ChooseButtons));
+        PageRecord page =
+            makePage(QStringLiteral("A <b>\"bold\"</b> & more"), QString(PageTypes::MultipleChoice),
+                     QString(PageStyles::ChooseButtons));
         page.ButtonCount = 2;
         page.Buttons[1] = QStringLiteral("<script>alert(1)</script>");
         page.Buttons[2] = QStringLiteral("No");
@@ -181,12 +241,12 @@ private slots:
         QVERIFY(lesson.contains(QStringLiteral("<A HREF=\"#p_001\">&quot;Target&quot;</A>")));
         QVERIFY(!lesson.contains(QStringLiteral("jump://")));
         // Next page of a pop-up page does not apply.
-        PageRecord popup = makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage),
-                                    QStringLiteral("RIGHT"));
+        PageRecord popup =
+            makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("RIGHT"));
         popup.NextPage = QStringLiteral("Target");
-        QVERIFY(BookManagerReport::PageReport(popup, false, true)
-                    .contains(t(TextKey::NextPage) + QStringLiteral(": ") +
-                              t(TextKey::NotApplicable)));
+        QVERIFY(
+            BookManagerReport::PageReport(popup, false, true)
+                .contains(t(TextKey::NextPage) + QStringLiteral(": ") + t(TextKey::NotApplicable)));
     }
 
     void pictureIsFittedInto800_data() {
@@ -213,12 +273,14 @@ private slots:
         PageRecord page = makePage(QStringLiteral("Pic"), QString(PageTypes::BookPage));
         page.PictureFile = name;
         const QString html = BookManagerReport::PageReport(page, false, false);
-        const QString src = QStringLiteral("pic%20") + QStringLiteral("%1x%2.png").arg(width).arg(height);
-        QVERIFY2(html.contains(QStringLiteral("<img border=3 src=\"") + src + QStringLiteral("\" ") +
-                               size + QLatin1Char('>')),
+        const QString src =
+            QStringLiteral("pic%20") + QStringLiteral("%1x%2.png").arg(width).arg(height);
+        QVERIFY2(html.contains(QStringLiteral("<img border=3 src=\"") + src +
+                               QStringLiteral("\" ") + size + QLatin1Char('>')),
                  qPrintable(html));
-        QCOMPARE(html.contains(QStringLiteral("<a href=\"") + src + QStringLiteral("\" target=_blank>")),
-                 linked);
+        QCOMPARE(
+            html.contains(QStringLiteral("<a href=\"") + src + QStringLiteral("\" target=_blank>")),
+            linked);
     }
 
     // An old link page shows its file only when that is a web page or text file inside the
@@ -261,17 +323,22 @@ private slots:
     void urlPageIsReadUpToTheCap() {
         QVERIFY(writeFile(m_bookFolder + QStringLiteral("/big.txt"),
                           QByteArray(BookManagerReport::kMaxURLPageBytes + 5000, 'a')));
-        const QString contents = BookManagerReport::URLPageContents(gBook, QStringLiteral("big.txt"));
+        const QString contents =
+            BookManagerReport::URLPageContents(gBook, QStringLiteral("big.txt"));
         QCOMPARE(contents.size(), BookManagerReport::kMaxURLPageBytes);
     }
 
     void domainSortKey_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("key");
-        QTest::newRow("edu") << "www.mit.edu" << "edu.mit.www.";
-        QTest::newRow("com last") << "www.example.com" << "zcom.example.www.";
-        QTest::newRow("biz last") << "shop.biz" << "zbiz.shop.";
-        QTest::newRow("one label") << "localhost" << "localhost.";
+        QTest::newRow("edu") << "www.mit.edu"
+                             << "edu.mit.www.";
+        QTest::newRow("com last") << "www.example.com"
+                                  << "zcom.example.www.";
+        QTest::newRow("biz last") << "shop.biz"
+                                  << "zbiz.shop.";
+        QTest::newRow("one label") << "localhost"
+                                   << "localhost.";
     }
 
     void domainSortKey() {
@@ -296,11 +363,13 @@ private slots:
         QCOMPARE(rows.size(), 3);
         QVERIFY2(rows.at(0).contains(QStringLiteral("RIVERS")), qPrintable(rows.at(0)));
         QVERIFY(rows.at(1).contains(QStringLiteral("<td>www.mit.edu</td>")));
-        QVERIFY(rows.at(2).contains(QStringLiteral("href=\"http://www.example.com/a?x=1&amp;y=2\"")));
+        QVERIFY(
+            rows.at(2).contains(QStringLiteral("href=\"http://www.example.com/a?x=1&amp;y=2\"")));
         QVERIFY(rows.at(2).contains(QStringLiteral(">Shop &lt;now&gt;</a>")));
         QVERIFY(rows.at(2).contains(QStringLiteral("href=\"#Links+%26+more\"")) ||
                 rows.at(2).contains(QStringLiteral("href=\"#Links%20%26%20more\"")));
-        for (const QString& row : rows) QVERIFY(!row.contains(QStringLiteral("notes.org")));
+        for (const QString& row : rows)
+            QVERIFY(!row.contains(QStringLiteral("notes.org")));
     }
 
     // Rows of one level share one list item; pages left out of the outline and pop-up pages
@@ -327,7 +396,8 @@ private slots:
         QVERIFY2(list.contains(one), qPrintable(list));
         QCOMPARE(list.count(QStringLiteral("<UL>")), 2);
         QCOMPARE(list.count(QStringLiteral("</UL>")), 2);
-        QVERIFY2(notIn.indexOf(QStringLiteral(">Page 9<")) < notIn.indexOf(QStringLiteral(">Page 10<")),
+        QVERIFY2(notIn.indexOf(QStringLiteral(">Page 9<")) <
+                     notIn.indexOf(QStringLiteral(">Page 10<")),
                  qPrintable(notIn));
         QVERIFY(notIn.indexOf(QStringLiteral(">Page 9<")) >= 0);
         QVERIFY(!notIn.contains(QStringLiteral("Pop")));
@@ -434,9 +504,11 @@ private slots:
     void rtfText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("rtf");
-        QTest::newRow("groups and backslash") << "a{b}\\c" << "a\\{b\\}\\\\c";
+        QTest::newRow("groups and backslash") << "a{b}\\c"
+                                              << "a\\{b\\}\\\\c";
         QTest::newRow("code page") << QStringLiteral("\u00c9t\u00e9 \u2013") << "\\'c9t\\'e9 \\'96";
-        QTest::newRow("outside the code page") << QStringLiteral("\u03b1\u4e2d") << "\\u945?\\u20013?";
+        QTest::newRow("outside the code page")
+            << QStringLiteral("\u03b1\u4e2d") << "\\u945?\\u20013?";
     }
 
     void rtfText() {
@@ -451,19 +523,22 @@ private slots:
         gBook.Info.Title = QStringLiteral("R&D \u2013 \u00c9t\u00e9");
         gBook.Info.Version = QStringLiteral("2.1");
         addPage(makePage(QStringLiteral("Page 10"), QString(PageTypes::BookPage)));
-        addPage(makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("INFO")));
+        addPage(
+            makePage(QStringLiteral("Pop"), QString(PageTypes::PopupPage), QStringLiteral("INFO")));
         addPage(makePage(QStringLiteral("Intro {draft}"), QString(PageTypes::BookPage)));
         addPage(makePage(QStringLiteral("Page 9 LESSONTITLE"), QString(PageTypes::BookPage)));
-        const QString rtfTemplate = QStringLiteral(
-            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
-            "\\f0 Review of LESSONTITLE version LESSONVERSION\\par\r\n"
-            "LESSONPAGE\\par Comments:\\par\r\nLESSONPAGE}");
+        const QString rtfTemplate =
+            QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+                           "\\f0 Review of LESSONTITLE version LESSONVERSION\\par\r\n"
+                           "LESSONPAGE\\par Comments:\\par\r\nLESSONPAGE}");
         const QString rtf = BookManagerReport::ReviewTemplateFrom(rtfTemplate);
         QStringList order;
-        for (const QString& name : {QStringLiteral("Intro \\{draft\\}"), QStringLiteral("Page 9 LESSONTITLE"),
-                                    QStringLiteral("Page 10"), QStringLiteral("Pop")})
+        for (const QString& name :
+             {QStringLiteral("Intro \\{draft\\}"), QStringLiteral("Page 9 LESSONTITLE"),
+              QStringLiteral("Page 10"), QStringLiteral("Pop")})
             order << QString::number(rtf.indexOf(name + QStringLiteral("\\par Comments:")));
-        for (int i = 0; i < order.size(); ++i) QVERIFY2(order.at(i).toInt() > 0, qPrintable(rtf));
+        for (int i = 0; i < order.size(); ++i)
+            QVERIFY2(order.at(i).toInt() > 0, qPrintable(rtf));
         for (int i = 1; i < order.size(); ++i)
             QVERIFY2(order.at(i - 1).toInt() < order.at(i).toInt(), qPrintable(rtf));
         const QString file = m_root.filePath(QStringLiteral("review.rtf"));
@@ -477,8 +552,93 @@ private slots:
         QVERIFY(plain.contains(QStringLiteral("\u00c9t\u00e9 version 2.1")));
         QVERIFY(plain.contains(QStringLiteral("Intro {draft}")));
         QVERIFY(plain.contains(QStringLiteral("Page 9 LESSONTITLE")));
-        QVERIFY_THROWS_EXCEPTION(OrvaError,
-                                 BookManagerReport::ReviewTemplateFrom(QStringLiteral("{\\rtf1 x}")));
+        QVERIFY_THROWS_EXCEPTION(
+            OrvaError, BookManagerReport::ReviewTemplateFrom(QStringLiteral("{\\rtf1 x}")));
+    }
+
+    void valuesOfTheBookShowAsText_data() { HostileBook::addValueRows(); }
+
+    // Whatever the book's plain fields and information hold, the lesson report saved from
+    // the File menu and the report of each page show it as its text, and run no script;
+    // the review template holds it as RTF text.
+    void valuesOfTheBookShowAsText() {
+        QFETCH(QString, value);
+        using HostileBook::Row;
+        HostileBook::fillInfo(gBook.Info, value);
+        for (const PageRecord& page : HostileBook::pages(value))
+            addPage(page);
+        gBook.Outline = {{1, QStringLiteral("Contents"), Row::Contents}, {2, value, Row::Picture}};
+        QVERIFY(
+            QImage(30, 20, QImage::Format_RGB32).save(m_bookFolder + QStringLiteral("/pic.png")));
+        const QStringList described = {t(TextKey::ADAVisualDescription),
+                                       t(TextKey::ADAAuralDescription)};
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString file =
+            m_bookFolder + QStringLiteral("/report of ") + tag + QStringLiteral(".html");
+        {
+            A_Utils::ScriptedFileDialogs dialogs;
+            dialogs.queue(file);
+            WinAPI::ScriptedBoxes boxes;
+            boxes.queue(WinAPI::BoxAnswer::No); // not opened now
+            BookManagerExportHTML::SaveHTMLReport();
+        }
+        QVERIFY(QFileInfo::exists(file));
+        keepOutput(file);
+        QCOMPARE(htmlLint(file), 0);
+        {
+            AlertPage page;
+            QVERIFY(load(page, QUrl::fromLocalFile(file)));
+            showsAsText(page, value, described);
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(run(page, QStringLiteral("document.title")).toString(),
+                     QStringLiteral("LessonText for ") + value +
+                         QStringLiteral(" | www.orva-author.example"));
+        }
+
+        // The report tab's report of every page, one after the other in one view.
+        QString reports;
+        for (const PageEntry& entry : std::as_const(gBook.Pages))
+            reports += BookManagerReport::PageReport(BookManager::ParsePage(entry.Name, entry.Text),
+                                                     true, true);
+        {
+            AlertPage page;
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.setHtml(QStringLiteral("<html><body>") + reports +
+                             QStringLiteral("</body></html>"),
+                         QUrl::fromLocalFile(m_bookFolder + QLatin1Char('/')));
+            QVERIFY(loaded.wait(10000));
+            showsAsText(page, value, described);
+            if (QTest::currentTestFailed()) return;
+        }
+
+        const QString review =
+            m_bookFolder + QStringLiteral("/review of ") + tag + QStringLiteral(".rtf");
+        {
+            A_Utils::ScriptedFileDialogs dialogs;
+            dialogs.queue(review);
+            BookManagerExportHTML::SaveReviewTemplate();
+        }
+        keepOutput(review);
+        const QString plain = rtfShownText(review);
+        QVERIFY2(plain.contains(QStringLiteral("Review of ") + value), qPrintable(plain));
+        QCOMPARE(plain.count(QStringLiteral("Comments:")), gBook.PageCount());
+    }
+
+    // The title and version go into the review template whatever they hold: a word of the
+    // template's own in them is not taken for a marker.
+    void reviewTemplateKeepsTheBooksWordsOutOfItsMarkers() {
+        gBook.Info.Title = QStringLiteral("LESSONPAGE LESSONVERSION");
+        gBook.Info.Version = QStringLiteral("LESSONTITLE");
+        addPage(makePage(QStringLiteral("One"), QString(PageTypes::BookPage)));
+        addPage(makePage(QStringLiteral("Two"), QString(PageTypes::BookPage)));
+        const QString rtf = BookManagerReport::ReviewTemplateFrom(
+            QStringLiteral("{\\rtf1 Review of LESSONTITLE version LESSONVERSION\\par\r\n"
+                           "LESSONPAGE\\par Comments:\\par\r\nLESSONPAGE}"));
+        QCOMPARE(rtf,
+                 QStringLiteral("{\\rtf1 Review of LESSONPAGE LESSONVERSION version LESSONTITLE"
+                                "\\par\r\nOne\\par Comments:\\par\r\n"
+                                "Two\\par Comments:\\par\r\n}"));
     }
 
 private:
@@ -695,11 +855,7 @@ private slots:
         QVERIFY(writeFile(file, Strings::EncodeAnsi(Strings::AnsiCharRefs(
                                     BookManagerReport::LessonTextReport(nullptr, QString())))));
         keepOutput(file);
-        QProcess lint;
-        lint.start(QStringLiteral("xmllint"),
-                   {QStringLiteral("--html"), QStringLiteral("--noout"), file});
-        QVERIFY(lint.waitForFinished(20000));
-        QCOMPARE(lint.exitCode(), 0);
+        QCOMPARE(htmlLint(file), 0);
 
         WebTestPage page;
         QVERIFY(load(page, QUrl::fromLocalFile(file)));
@@ -766,16 +922,26 @@ private slots:
     void reportViewFollowsOnlyItsOwnKindsOfLinks_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("followed");
-        QTest::newRow("page") << "jump:///Intro" << "jump://Intro";
-        QTest::newRow("page with blank") << "jump:///Page%209" << "jump://Page 9";
-        QTest::newRow("pop-up, trailing slash") << "popup:///Note/" << "popup://Note";
-        QTest::newRow("page, host form") << "jump://intro" << "jump://intro";
-        QTest::newRow("web") << "https://example.org/a?b=1" << "https://example.org/a?b=1";
-        QTest::newRow("mail") << "mailto:ann@example.org" << "mailto:ann@example.org";
-        QTest::newRow("script") << "javascript:alert(1)" << "";
-        QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
-        QTest::newRow("file outside the book") << "file:///etc/passwd" << "";
-        QTest::newRow("file of the book") << "file://BOOK/sub/notes.txt" << "file://BOOK/sub/notes.txt";
+        QTest::newRow("page") << "jump:///Intro"
+                              << "jump://Intro";
+        QTest::newRow("page with blank") << "jump:///Page%209"
+                                         << "jump://Page 9";
+        QTest::newRow("pop-up, trailing slash") << "popup:///Note/"
+                                                << "popup://Note";
+        QTest::newRow("page, host form") << "jump://intro"
+                                         << "jump://intro";
+        QTest::newRow("web") << "https://example.org/a?b=1"
+                             << "https://example.org/a?b=1";
+        QTest::newRow("mail") << "mailto:ann@example.org"
+                              << "mailto:ann@example.org";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("data") << "data:text/html,<b>x</b>"
+                              << "";
+        QTest::newRow("file outside the book") << "file:///etc/passwd"
+                                               << "";
+        QTest::newRow("file of the book") << "file://BOOK/sub/notes.txt"
+                                          << "file://BOOK/sub/notes.txt";
     }
 
     void reportViewFollowsOnlyItsOwnKindsOfLinks() {
@@ -844,11 +1010,16 @@ private slots:
     void clickedLinkInTheViewIsFollowed_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("followed");
-        QTest::newRow("page") << "jump:///Page 5" << "jump://Page 5";
-        QTest::newRow("pop-up") << "popup:///Note One" << "popup://Note One";
-        QTest::newRow("mail") << "mailto:ann@example.org" << "mailto:ann@example.org";
-        QTest::newRow("web") << "https://example.org/" << "https://example.org/";
-        QTest::newRow("file of the book") << "sub/notes.txt" << "file://BOOK/sub/notes.txt";
+        QTest::newRow("page") << "jump:///Page 5"
+                              << "jump://Page 5";
+        QTest::newRow("pop-up") << "popup:///Note One"
+                                << "popup://Note One";
+        QTest::newRow("mail") << "mailto:ann@example.org"
+                              << "mailto:ann@example.org";
+        QTest::newRow("web") << "https://example.org/"
+                             << "https://example.org/";
+        QTest::newRow("file of the book") << "sub/notes.txt"
+                                          << "file://BOOK/sub/notes.txt";
     }
 
     void clickedLinkInTheViewIsFollowed() {

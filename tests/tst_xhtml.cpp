@@ -107,6 +107,13 @@ void TestXhtml::normalises_data() {
     row("a < that opens no tag", "1 < 2 and 3 > 2", true, "1 &lt; 2 and 3 > 2");
     row("empty angle pair", "a<>b", true, "a&lt;>b");
     row("a < before a tag", "x<3 <B>y</B>", true, "x&lt;3 <B>y</B>");
+    row("quoted < in a value", "<P TITLE='a<b'>x</P>", true, "<P TITLE=\"a&lt;b\">x</P>");
+    row("quoted > in a value", "<P TITLE=\"a>b\">x</P>", true, "<P TITLE=\"a&gt;b\">x</P>");
+    row("quoted markup in a value", "<a title='<b>x</b>' href=\"y\">z</a>", false,
+        "<a title=\"&lt;b&gt;x&lt;/b&gt;\" href=\"y\">z</a>");
+    row("quote never closed", "<P TITLE='a>b</P>", true, "<P TITLE=\"a\">b</P>");
+    row("quote closed after a stray <", "<P TITLE='a>b<I>c'</I></P>", true,
+        "<P TITLE=\"a\">b<I>c'</I></P>");
     row("references in values keep their meaning", "<A TITLE=\"caf&#233; &amp;lt; &eacute;\">x</A>",
         true, "<A TITLE=\"caf&#233; &amp;lt; &#233;\">x</A>");
     row("control characters dropped",
@@ -149,6 +156,8 @@ void TestXhtml::mediaReferences_data() {
         << "<img src=\"http://x/p.gif\">" << true << "<IMG SRC=\"http://x/p.gif\"/>";
     QTest::newRow("data address as written") << "<img src=\"data:image/gif;base64,R0lG\">" << true
                                              << "<IMG SRC=\"data:image/gif;base64,R0lG\"/>";
+    QTest::newRow("quoted > before the source")
+        << "<img alt='1 > 0' src=pic.gif>" << false << "<IMG ALT=\"1 &gt; 0\" SRC=\"Pic.GIF\"/>";
     QTest::newRow("path of another machine")
         << "<IMG SRC=\"C:\\pics\\pic.gif\">" << false << "<IMG SRC=\"Pic.GIF\"/>";
 }
