@@ -313,7 +313,9 @@ void readHangman(OADataClass& s, PageRecord& p) {
     while (nextElement(inner)) {
         const QStringView tag = inner.TagNameView();
         if (sameText(tag, QLatin1String("TOPIC")))
-            p.Hangman.Topic = inner.Content();
+            // Typed as plain text and stored as it stands, but for the characters the code
+            // page lacks, which the book file holds as references.
+            p.Hangman.Topic = XMLModule::DecodeCharRefs(inner.Content());
         else if (sameText(tag, QLatin1String("PHRASE")))
             p.Hangman.Phrases.append(
                 {inner.Attr(QStringLiteral("ITEM")), inner.Attr(QStringLiteral("NOTES"))});

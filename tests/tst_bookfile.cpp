@@ -103,6 +103,7 @@ private slots:
     void outsideCodePageSurvivesEveryKindOfField();
     void storedNameOutsideCodePageWorksThroughPageId();
     void pageNameBeyondSixteenBitsSurvives();
+    void hangmanTopicKeepsEveryCharacter();
     void markupCharacterAtEveryPlaceIsWritten_data();
     void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
@@ -658,6 +659,30 @@ void TestBookFile::pageNameBeyondSixteenBitsSurvives() {
     QVERIFY(row > 0);
     QCOMPARE(reread.Page(row).Name, name);
     QCOMPARE(reread.Page(row).NextPage, name);
+}
+
+// The hangman topic is typed as plain text and stored as it stands: characters the code page
+// lacks come back as themselves, not as the references the file holds them as.
+void TestBookFile::hangmanTopicKeepsEveryCharacter() {
+    const QString topic = QStringLiteral("Rivers \u0394\u4e2d ") +
+                          QString::fromUcs4(U"\U0001F600") + QStringLiteral(" & <b>");
+    BookRecord book = loaded(kSample);
+    PageRecord game = BookManager::ParsePage(QString(), book.Page(2).Text);
+    game.Name = QStringLiteral("Game");
+    game.Type = QStringLiteral("GAME");
+    game.Style = QStringLiteral("HANGMAN");
+    game.Hangman.Topic = topic;
+    game.Hangman.Phrases.append({QStringLiteral("NILE"), QStringLiteral("In Africa")});
+    BookManager::PageAddToBook(book, 0, game.Name, game.Type, game.Style, game.NextPage,
+                               game.NextPageDisabled, game.Scoring, BookManager::PageToText(game));
+    book.Path = tempPath(QStringLiteral("topic.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+
+    const BookRecord reread = loaded(book.Path);
+    QVERIFY(reread.Loaded);
+    const int row = BookManager::FindPage(reread, QStringLiteral("Game"));
+    QVERIFY(row > 0);
+    QCOMPARE(BookManager::ParsePage(QString(), reread.Page(row).Text).Hangman.Topic, topic);
 }
 
 // The writer takes plain ASCII in blocks: a character that needs care is written right
