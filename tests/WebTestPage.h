@@ -2,6 +2,8 @@
 // its console, and runs a script or loads an address, waiting for the answer.
 #pragma once
 
+#include "foundation/Strings.h"
+
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QStringList>
@@ -40,4 +42,17 @@ inline bool load(QWebEnginePage& page, const QUrl& url) {
     QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
     page.load(url);
     return finished.wait(10000) && finished.first().first().toBool();
+}
+
+// The lesson player's page: the name of the page it shows, and a click on the link whose text
+// is caption among the links below the elements that scope selects.
+inline QString shownPage(QWebEnginePage& page) {
+    return run(page, QStringLiteral("document.documentElement.getAttribute('data-page-id') || ''"))
+        .toString();
+}
+
+inline void clickLink(QWebEnginePage& page, const QString& scope, const QString& caption) {
+    run(page, QStringLiteral("Array.from(document.querySelectorAll('%1 a'))"
+                             ".find(a => a.textContent === %2).click()")
+                  .arg(scope, Strings::JSStringLiteral(caption)));
 }

@@ -2,12 +2,13 @@
 // player pages load without script errors or missing files, show Contents, and page
 // through with Next, Back, Contents, links and pop-ups.
 #include "ExportFixture.h"
+#include "LessonServer.h"
 #include "WebTestPage.h"
+
+#include "foundation/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -18,77 +19,8 @@
 
 namespace {
 
-// Serves the files of one folder to GET requests and notes what each request got.
-class LessonServer : public QObject {
-public:
-    explicit LessonServer(const QString& root) : m_root(root) {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    QStringList failed; // "404 /path" for every request that found nothing
-
-private:
-    void serve(QTcpSocket* socket) {
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            m_requests[socket] += socket->readAll();
-            const QByteArray request = m_requests.value(socket);
-            if (!request.contains("\r\n\r\n")) return;
-            m_requests.remove(socket);
-            const QByteArray target = request.split(' ').value(1);
-            const QString path = QUrl::fromPercentEncoding(target.split('?').value(0));
-            QFile file(m_root + path);
-            QByteArray head;
-            QByteArray body;
-            if (!path.contains(QLatin1String("..")) && file.open(QIODevice::ReadOnly)) {
-                body = file.readAll();
-                head = "HTTP/1.1 200 OK\r\nContent-Type: " + type(path) + "\r\n";
-            } else {
-                failed << QStringLiteral("404 ") + path;
-                head = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n";
-            }
-            socket->write(head + "Content-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    static QByteArray type(const QString& path) {
-        if (path.endsWith(QLatin1String(".html"))) return "text/html; charset=windows-1252";
-        if (path.endsWith(QLatin1String(".js"))) return "text/javascript";
-        if (path.endsWith(QLatin1String(".css"))) return "text/css";
-        if (path.endsWith(QLatin1String(".xml"))) return "text/xml";
-        if (path.endsWith(QLatin1String(".png"))) return "image/png";
-        if (path.endsWith(QLatin1String(".jpg"))) return "image/jpeg";
-        return "application/octet-stream";
-    }
-
-    QTcpServer m_server;
-    QString m_root;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
-
-QString shownPage(QWebEnginePage& page) {
-    return run(page, "document.documentElement.getAttribute('data-page-id') || ''").toString();
-}
-
 QString shownPopup(QWebEnginePage& page) {
     return run(page, "document.documentElement.getAttribute('data-popup-id') || ''").toString();
-}
-
-// Clicks the link of the shown page (or pop-up) whose text is caption.
-void clickLink(QWebEnginePage& page, const QString& scope, const QString& caption) {
-    run(page, QStringLiteral("Array.from(document.querySelectorAll('%1 a'))"
-                             ".find(a => a.textContent === '%2').click()")
-                  .arg(scope, caption));
 }
 
 void clickButton(QWebEnginePage& page, const char* id) {
@@ -106,6 +38,8 @@ private slots:
     void pagesThrough();
     void saysWhenTheBrowserWillNotReadTheXml_data();
     void saysWhenTheBrowserWillNotReadTheXml();
+    void pictureAddressesStayInsideTheFolder_data();
+    void pictureAddressesStayInsideTheFolder();
 
 private:
     ExportFixture m_fixture;
@@ -205,6 +139,91 @@ void TestPlayer::saysWhenTheBrowserWillNotReadTheXml() {
                 .toString()
                 .contains("open the lesson through a web server"));
     QCOMPARE(shownPage(page), QString());
+}
+
+// What the player makes of a picture's SRC, in an exported lesson (beside the page) and
+// in the previewer (below the book's folder): a place below the folder, escaped step by
+// step, or nothing at all for a path that leads elsewhere or an address of another kind.
+void TestPlayer::pictureAddressesStayInsideTheFolder_data() {
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("sub-folder") << "media/photo.png"
+                                << "media/photo.png";
+    QTest::newRow("blank") << "media/sea view.png"
+                           << "media/sea%20view.png";
+    QTest::newRow("back slashes") << "media\\a\\same.png"
+                                  << "media/a/same.png";
+    QTest::newRow("characters of addresses") << "a#b?c%d&e.png"
+                                             << "a%23b%3Fc%25d%26e.png";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("m\u00e9dia/\u00e9t\u00e9.png")
+                                  << "m%C3%A9dia/%C3%A9t%C3%A9.png";
+    QTest::newRow("parent folder") << "../secret.png"
+                                   << "";
+    QTest::newRow("parent below") << "media/../../secret.png"
+                                  << "";
+    QTest::newRow("parent, Windows spelling") << "..\\secret.png"
+                                              << "";
+    QTest::newRow("this folder") << "./photo.png"
+                                 << "";
+    QTest::newRow("empty step") << "media//photo.png"
+                                << "";
+    QTest::newRow("folder only") << "media/"
+                                 << "";
+    QTest::newRow("full path") << "/etc/secret.png"
+                               << "";
+    QTest::newRow("network path") << "\\\\server\\share\\x.png"
+                                  << "";
+    QTest::newRow("host without scheme") << "//example.org/x.png"
+                                         << "";
+    QTest::newRow("drive") << "C:\\secret.png"
+                           << "";
+    QTest::newRow("file address") << "file:///etc/secret.png"
+                                  << "";
+    QTest::newRow("script address") << "javascript:alert(1)"
+                                    << "";
+    QTest::newRow("page address") << "data:text/html,<script>alert(1)</script>"
+                                  << "";
+    QTest::newRow("web picture") << "https://example.org/a.png"
+                                 << "https://example.org/a.png";
+    QTest::newRow("inline picture") << "data:image/png;base64,iVBORw0KGgo="
+                                    << "data:image/png;base64,iVBORw0KGgo=";
+}
+
+void TestPlayer::pictureAddressesStayInsideTheFolder() {
+    QFETCH(QString, src);
+    QFETCH(QString, address);
+    WebTestPage page;
+    const QString player = QStringLiteral(ORVA_BUILD_DIR "/OADATA/jq/");
+    page.setHtml(QStringLiteral("<body><script src=\"orva-player.js\"></script></body>"),
+                 QUrl::fromLocalFile(player));
+    QTRY_VERIFY_WITH_TIMEOUT(run(page, "!!window.ORVAPlayer").toBool(), 5000);
+    const QString attribute = Strings::HTMLAttributeValue(src);
+    const QString pageXml = QStringLiteral("<PAGE ID=\"Contents\"><TEXT><IMG SRC=\"%1\"/></TEXT>"
+                                           "<PICTURE SRC=\"%1\">p</PICTURE></PAGE>")
+                                .arg(attribute);
+    // Both pictures of the page, as the player wrote their addresses.
+    const QString shown = QStringLiteral(
+        "[document.querySelector('.orva-text img'), document.querySelector('.orva-picture img')]"
+        ".map(i => i ? i.getAttribute('src') || '' : '-').join(' | ')");
+    const QString expected = address.isEmpty() ? QStringLiteral("- | ") : address + " | " + address;
+    run(page, QStringLiteral("ORVAPlayer.create(document.body).showBook(%1)")
+                  .arg(Strings::JSStringLiteral(QStringLiteral("<BOOK>") + pageXml +
+                                                QStringLiteral("</BOOK>"))));
+    QCOMPARE(run(page, shown).toString(), expected);
+
+    // The previewer's player takes the book's folder from the book file's path.
+    const bool inFolder = !address.isEmpty() && !address.contains(QLatin1Char(':'));
+    const QString base = QStringLiteral("file:///books/My%20Book/");
+    const QString expectedThere = inFolder ? base + address + " | " + base + address : expected;
+    run(page,
+        QStringLiteral("document.body.textContent = '';"
+                       "var p = ORVAPlayer.create(document.body);"
+                       "p.storeBook(%1); p.showPage(%2)")
+            .arg(Strings::JSStringLiteral(QStringLiteral("<BOOK><INFO><OVXLOCATION>/books/My Book/"
+                                                         "b.ovx</OVXLOCATION></INFO></BOOK>")),
+                 Strings::JSStringLiteral(pageXml)));
+    QCOMPARE(run(page, shown).toString(), expectedThere);
+    QCOMPARE(page.errors, QStringList());
 }
 
 int main(int argc, char** argv) {

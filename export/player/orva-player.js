@@ -85,19 +85,21 @@
         return {kind: 'page', name: value};
     }
 
-    // A picture of the lesson folder (or a web or inline picture) as an address; base is
-    // the folder's address, "" for the folder of the page.
+    // A picture of the lesson (or a web or inline picture) as an address; base is the
+    // address of the folder the book's media are in, "" for the folder of the page. The
+    // book XML names a medium by its path below that folder, as the disk spells it; a
+    // picture keeps that place. A path that could lead out of the folder (".", "..", an
+    // empty step, a full path) or any other kind of address names nothing.
     function pictureAddress(src, base) {
         var value = String(src || '').trim();
-        if (/^(https?:|data:image\/)/i.test(value)) return value;
-        if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value) || value.indexOf('//') === 0) return '';
-        var name = value.replace(/\\/g, '/').split('/').pop();
-        try {
-            name = decodeURIComponent(name);
-        } catch (e) {
-            // a "%" that starts no escape is part of the name
+        if (/^(https?:\/\/|data:image\/)/i.test(value)) return value;
+        if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value)) return '';
+        var steps = value.replace(/\\/g, '/').split('/');
+        for (var i = 0; i < steps.length; i++) {
+            if (steps[i] === '' || steps[i] === '.' || steps[i] === '..') return '';
+            steps[i] = encodeURIComponent(steps[i]);
         }
-        return (base || '') + encodeURIComponent(name);
+        return (base || '') + steps.join('/');
     }
 
     // The address of the folder that holds a file named by its full path ("/books/a.ovx",
