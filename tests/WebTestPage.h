@@ -1,5 +1,6 @@
 // A browser page for the tests that load exported lessons: it keeps the error messages of
-// its console, and runs a script or loads an address, waiting for the answer.
+// its console and every box a script asks for, and runs a script or loads an address,
+// waiting for the answer.
 #pragma once
 
 #include "foundation/Strings.h"
@@ -16,8 +17,20 @@ class WebTestPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
     QStringList errors;
+    QStringList dialogs; // what a script of the page asked to show in a box
 
 protected:
+    void javaScriptAlert(const QUrl&, const QString& message) override {
+        dialogs << QStringLiteral("alert: ") + message;
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override {
+        dialogs << QStringLiteral("confirm: ") + message;
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override {
+        dialogs << QStringLiteral("prompt: ") + message;
+        return false;
+    }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override {
         if (level == ErrorMessageLevel)

@@ -102,6 +102,22 @@
         return (base || '') + steps.join('/');
     }
 
+    // A style of the book's text without what would fetch a file or an address: url(),
+    // image-set() and their like, and variables, which could carry them. The browser's own
+    // reading of the style decides, so escapes and comments hide nothing.
+    var FETCHING = /url\(|image-set\(|image\(|var\(|attr\(|expression\(/i;
+    function safeStyle(text) {
+        var style = document.createElement('span').style;
+        style.cssText = text;
+        for (var i = style.length - 1; i >= 0; i--) {
+            var property = style[i];
+            if (property.indexOf('--') === 0 || FETCHING.test(style.getPropertyValue(property))) {
+                style.removeProperty(property);
+            }
+        }
+        return FETCHING.test(style.cssText) ? '' : style.cssText;
+    }
+
     // The address of the folder that holds a file named by its full path ("/books/a.ovx",
     // "C:\\Books\\a.ovx"), ending in "/"; "" when the path names no folder.
     function folderAddress(path) {
@@ -457,7 +473,10 @@
         var element = document.createElement(tag);
         for (var i = 0; i < node.attributes.length; i++) {
             var name = upper(node.attributes[i].name);
-            if (ATTRIBUTES[name]) element.setAttribute(name.toLowerCase(), node.attributes[i].value);
+            if (!ATTRIBUTES[name]) continue;
+            var value = node.attributes[i].value;
+            if (name === 'STYLE') value = safeStyle(value);
+            if (name !== 'STYLE' || value !== '') element.setAttribute(name.toLowerCase(), value);
         }
         if (tag === 'IMG') {
             var address = pictureAddress(attribute(node, 'SRC'), this.mediaBase);
