@@ -248,9 +248,12 @@ QString lookUpFileName(const QString& reference) {
         break;
     }
     // A file of that name in the book's own folder stands in, as a book moved from another
-    // machine finds its pictures beside it.
+    // machine finds its pictures beside it; a name written for an address ("%20" for a
+    // blank) finds its file too.
     const QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
-    const QString found = nameInFolder(bookFolder(gBook), name);
+    QString found = nameInFolder(bookFolder(gBook), name);
+    if (found.isEmpty() && name.contains(QLatin1Char('%')))
+        found = nameInFolder(bookFolder(gBook), QUrl::fromPercentEncoding(name.toUtf8()));
     if (found.isEmpty()) return name;
     const MediaPlace beside = BookManager::LocateMedia(gBook, found);
     if (beside.kind == MediaPlace::Inside) noteUsed(reference, beside);

@@ -8,6 +8,7 @@
 #include "book/BookTexts.h"
 #include "book/FeedbackSlots.h"
 #include "book/LessonInfoModule.h"
+#include "book/MediaPaths.h"
 #include "export/BookManagerExportHTML.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
@@ -23,6 +24,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+
+#include <algorithm>
 
 QString gPlayerFolder;
 QString gFlashPageName;
@@ -340,11 +343,22 @@ void CopyFlashShared(CStatusLog* log, const QString& folder, int kind) {
     log->FilesCopy(files, QStringLiteral("|"), share, true, true);
 }
 
-void CopyMediaFiles(CStatusLog* log, const QString& destination, const QString& patterns) {
+void CopyFolderMedia(CStatusLog* log, BookManagerExportHTML::MediaCopier& media,
+                     const QString& patterns) {
     log->Message(LanguageOA::Text(TextKey::CopyMediaFiles));
-    const QString files =
-        Strings::ListFiles(bookFolder(), patterns, QString(), QStringLiteral("|"));
-    log->FilesCopy(files, QStringLiteral("|"), destination, true, true);
+    const QStringList wanted = patterns.toUpper().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    media.CopyFolderFiles([&](const QString& name) {
+        const QString upper = name.toUpper();
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&](const QString& pattern) { return Strings::Like(upper, pattern); });
+    });
+}
+
+void CopyNamedMedia(BookManagerExportHTML::MediaCopier& media) {
+    media.CopyUsedMedia([](const QString& relative) {
+        return BookManager::MediaKindOf(relative) != BookManager::MediaKind::Other;
+    });
+    media.ReportOutside();
 }
 
 bool WritePlayerPage(CStatusLog* log, const QString& templatePath, const QString& destination,
@@ -376,10 +390,12 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
                                    Strings::FileNameOf(gBook.Path), folder),
                    true);
     Strings::MakeFolderPath(folder);
+    const BookManagerExportHTML::MediaLookupScope named;
+    BookManagerExportHTML::MediaCopier media(log, folder);
     WritePlayerPage(log, FlashFolder() + QStringLiteral("lesson.html"), folder, playerPageName,
                     TitlePlace::TitleTags);
     if (copyShared) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
-    CopyMediaFiles(log, folder, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
+    CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
     checkFlashMedia(log);
 
     QString info;
@@ -387,6 +403,7 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     const QString lessonId = Strings::BaseNameOf(gBook.Path).toUpper();
     BookXML(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
     RewriteLessonLinks(book, inPlace, true);
+    CopyNamedMedia(media);
     if (!log->Abort) {
         // A book information that failed its check leaves the last good file in place.
         if (!info.isEmpty())

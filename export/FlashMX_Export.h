@@ -8,6 +8,9 @@
 #include <QString>
 
 class CStatusLog;
+namespace BookManagerExportHTML {
+class MediaCopier;
+}
 
 // The player settings, fixed for the run by FlashMX_Export::SetPlayerVersion.
 extern QString gPlayerFolder;  // the Flash player's folder inside the data folder's FLASH
@@ -79,16 +82,23 @@ void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase);
 
 // The Flash export of gBook into destination (created when missing): the player page
 // under playerPageName, the shared player files in "../share/F82/" when copyShared, the
-// book folder's pictures and movies, bookinfo.xml and bookdata.xml. inPlace is accepted
-// for the callers; no export sets it.
+// book folder's pictures and movies and the media the pages name, bookinfo.xml and
+// bookdata.xml. inPlace is accepted for the callers; no export sets it.
 void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
                  const QString& playerPageName, int kind, const QString& contact, bool inPlace);
 void CopyFlashShared(CStatusLog* log, const QString& folder, int kind);
 
-// Shared by the player exports: the book folder's files that match patterns ("*.gif|…")
-// copied into destination when they differ; the player page template written with the
-// book's title between its TITLE tags (Flash) or in place of the viewer's name (jQuery).
-void CopyMediaFiles(CStatusLog* log, const QString& destination, const QString& patterns);
+// Shared by the player exports. Media go only from inside the book's folder, each to the
+// same place below the lesson's folder, and only when they differ. CopyFolderMedia copies
+// the book folder's own files whose names match patterns ("*.gif|…"); CopyNamedMedia, run
+// once the book XML is made inside a MediaLookupScope, every picture, sound, video or
+// movie the XML names, from wherever it lies in the book's folder, and logs each reference
+// that leads outside it.
+void CopyFolderMedia(CStatusLog* log, BookManagerExportHTML::MediaCopier& media,
+                     const QString& patterns);
+void CopyNamedMedia(BookManagerExportHTML::MediaCopier& media);
+// The player page template written with the book's title between its TITLE tags (Flash)
+// or in place of the viewer's name (jQuery).
 enum class TitlePlace { TitleTags, ViewerName };
 bool WritePlayerPage(CStatusLog* log, const QString& templatePath, const QString& destination,
                      const QString& pageName, TitlePlace place);

@@ -60,13 +60,15 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     log->PushTopic(Strings::PrintF(QStringLiteral("Exporting {1} to {2} as HTML jQuery."),
                                    Strings::FileNameOf(gBook.Path), folder),
                    true);
+    const BookManagerExportHTML::MediaLookupScope named;
+    BookManagerExportHTML::MediaCopier media(log, folder);
     if (!dataOnly) {
         FlashMX_Export::WritePlayerPage(
             log, PlayerFolder() + QStringLiteral("template_export.html"), folder, playerPageName,
             FlashMX_Export::TitlePlace::ViewerName);
         if (copyShared) CopyPlayerShared(log, folder + QStringLiteral("../"));
-        FlashMX_Export::CopyMediaFiles(log, folder,
-                                       QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
+        FlashMX_Export::CopyFolderMedia(log, media,
+                                        QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
     }
     QString info;
     QString book;
@@ -76,6 +78,7 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                 book, QStringLiteral("jqBookData.xml"),
                                 FlashMX_Export::JQueryPlayer);
     }
+    if (!dataOnly) FlashMX_Export::CopyNamedMedia(media);
     if (!log->Abort) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
         BookManagerExportHTML::WriteFileIfChanged(

@@ -15,8 +15,9 @@ QString PreviewPage();
 
 // The jQuery export of gBook into destination (created when missing): the player page
 // under playerPageName, the player folder's tree in "../share/jq/" when copyShared, the
-// book folder's pictures, sounds and movies, and jqBookData.xml. dataOnly writes the XML
-// alone. contact and inPlace are accepted for the callers; the player takes neither.
+// book folder's pictures, sounds and movies and the media the pages name, and
+// jqBookData.xml. dataOnly writes the XML alone. contact and inPlace are accepted for the
+// callers; the player takes neither.
 void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                   const QString& playerPageName, int kind, const QString& contact, bool inPlace,
                   bool dataOnly);

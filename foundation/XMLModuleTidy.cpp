@@ -354,6 +354,12 @@ qsizetype tagEnd(const QString& text, qsizetype lt) {
     return gt;
 }
 
+// A "file:" address names a file on this disk like a path does: it is a medium of the book
+// only when it lies inside the book's folder, and is rewritten like any other.
+bool isFileAddress(const QString& value) {
+    return value.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
 class Rewriter {
 public:
     Rewriter(const QString& text, bool upper, bool addLocation)
@@ -445,7 +451,7 @@ void Rewriter::rewriteTag(const ParsedTag& tag) {
         }
         QString value = attribute.value;
         if (attributeName.compare(QLatin1String("SRC"), Qt::CaseInsensitive) == 0 &&
-            !value.isEmpty() && !isAddressWithScheme(value)) {
+            !value.isEmpty() && (!isAddressWithScheme(value) || isFileAddress(value))) {
             const TidyMediaHooks& hooks = mediaHooks();
             if (hooks.MediaFileName) value = hooks.MediaFileName(attribute.value);
             if (m_addLocation && hooks.MediaLocation)

@@ -4,6 +4,7 @@
 
 #include "book/BookManager.h"
 #include "book/LessonInfoModule.h"
+#include "book/MediaPaths.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
 #include "foundation/Strings.h"
@@ -55,6 +56,17 @@ bool PreviewChannel::AllowNavigation(const QUrl& url, const QString& playerPage)
     const QFileInfo player(playerPage);
     if (!target.exists() || !player.exists()) return false;
     return target.canonicalFilePath() == player.canonicalFilePath();
+}
+
+bool PreviewChannel::MayRead(const QUrl& url, const QString& playerPage) {
+    if (!url.isLocalFile()) return true;
+    const QString path = url.toLocalFile();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString playerFolder = QFileInfo(playerPage).canonicalPath();
+    if (!real.isEmpty() && !playerFolder.isEmpty() &&
+        real.startsWith(playerFolder + QLatin1Char('/')))
+        return true;
+    return BookManager::LocateMedia(gBook, path).kind == BookManager::MediaPlace::Inside;
 }
 
 void PreviewChannel::ReloadHTML() {

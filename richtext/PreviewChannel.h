@@ -44,6 +44,10 @@ public:
     // Whether the previewer may go to the address: only "about:blank" and the player page
     // itself, without a query or a fragment, in the top frame and in every sub-frame.
     static bool AllowNavigation(const QUrl& url, const QString& playerPage = PlayerPage());
+    // Whether the previewer may read the file a "file:" address names: a file of the player
+    // page's folder, or a medium inside the open book's folder once links are followed.
+    // Other addresses are not files and are left to the browser's settings.
+    static bool MayRead(const QUrl& url, const QString& playerPage = PlayerPage());
 
     // Starts the player afresh: not ready, stage 0, nothing queued, then "about:blank".
     void ReloadHTML();

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcPreviewer, "orva.previewer")
@@ -45,6 +46,18 @@ const char kTakeOutput[] = "(function () {"
                            " var v = f.value; if (v !== '') f.value = '';"
                            " return v; })()";
 
+// Every file the previewer's page asks for passes the channel's rule: the player's own
+// files and the book's media, never a file elsewhere that a link in the book's folder or a
+// page's markup leads to. The engine asks on the user-interface thread, where the book
+// lives.
+class FileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!PreviewChannel::MayRead(info.requestUrl())) info.block(true);
+    }
+};
+
 } // namespace
 
 // --------------------------------------------------------------------------- the page
@@ -57,6 +70,7 @@ PreviewWebPage::PreviewWebPage(QObject* parent) : QWebEnginePage(parent) {
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    setUrlRequestInterceptor(new FileGuard(this));
 }
 
 bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,

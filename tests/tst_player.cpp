@@ -2,12 +2,15 @@
 // player pages load without script errors or missing files, show Contents, and page
 // through with Next, Back, Contents, links and pop-ups.
 #include "ExportFixture.h"
+#include "LessonServer.h"
+#include "PlayerBook.h"
 #include "WebTestPage.h"
+#include "XmlLint.h"
+
+#include "foundation/Strings.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -18,82 +21,59 @@
 
 namespace {
 
-// Serves the files of one folder to GET requests and notes what each request got.
-class LessonServer : public QObject {
-public:
-    explicit LessonServer(const QString& root) : m_root(root) {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    QStringList failed; // "404 /path" for every request that found nothing
-
-private:
-    void serve(QTcpSocket* socket) {
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            m_requests[socket] += socket->readAll();
-            const QByteArray request = m_requests.value(socket);
-            if (!request.contains("\r\n\r\n")) return;
-            m_requests.remove(socket);
-            const QByteArray target = request.split(' ').value(1);
-            const QString path = QUrl::fromPercentEncoding(target.split('?').value(0));
-            QFile file(m_root + path);
-            QByteArray head;
-            QByteArray body;
-            if (!path.contains(QLatin1String("..")) && file.open(QIODevice::ReadOnly)) {
-                body = file.readAll();
-                head = "HTTP/1.1 200 OK\r\nContent-Type: " + type(path) + "\r\n";
-            } else {
-                failed << QStringLiteral("404 ") + path;
-                head = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n";
-            }
-            socket->write(head + "Content-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    static QByteArray type(const QString& path) {
-        if (path.endsWith(QLatin1String(".html"))) return "text/html; charset=windows-1252";
-        if (path.endsWith(QLatin1String(".js"))) return "text/javascript";
-        if (path.endsWith(QLatin1String(".css"))) return "text/css";
-        if (path.endsWith(QLatin1String(".xml"))) return "text/xml";
-        if (path.endsWith(QLatin1String(".png"))) return "image/png";
-        if (path.endsWith(QLatin1String(".jpg"))) return "image/jpeg";
-        return "application/octet-stream";
-    }
-
-    QTcpServer m_server;
-    QString m_root;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
-
-QString shownPage(QWebEnginePage& page) {
-    return run(page, "document.documentElement.getAttribute('data-page-id') || ''").toString();
-}
-
 QString shownPopup(QWebEnginePage& page) {
     return run(page, "document.documentElement.getAttribute('data-popup-id') || ''").toString();
-}
-
-// Clicks the link of the shown page (or pop-up) whose text is caption.
-void clickLink(QWebEnginePage& page, const QString& scope, const QString& caption) {
-    run(page, QStringLiteral("Array.from(document.querySelectorAll('%1 a'))"
-                             ".find(a => a.textContent === '%2').click()")
-                  .arg(scope, caption));
 }
 
 void clickButton(QWebEnginePage& page, const char* id) {
     run(page, QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
 }
+
+// A text a script of the page gives back (the shown page's parts read as text).
+QString text(QWebEnginePage& page, const QString& expression) {
+    return run(page, expression).toString();
+}
+
+// Texts a book may hold, each read by the student as the author typed it. The book file
+// keeps page names in Windows-1252, so a text beyond it names its page by its label.
+struct HostileText {
+    const char* label;
+    const char* text;
+    bool pageName;
+    QString value() const { return QString::fromUtf8(text); }
+    QString name() const { return pageName ? value() : QString::fromLatin1(label); }
+};
+const HostileText kHostileTexts[] = {
+    {"quotes", "He said \"hi\" & 'bye'", true},
+    {"markup", "<b>bold</b> <i>open", true},
+    {"script element", "<script>alert(\"name\")</script>", true},
+    {"event attribute", "<img src=x onerror=alert('name')>", true},
+    {"references", "a&#10;b &amp; &lt;c&gt; &nbsp;", true},
+    {"script string", "'); alert(\"js\"); (' \\u0041 \\", true},
+    {"line separators", "one\u2028two\u2029three", false},
+    {"markup ends", "]]> --> <!-- </title>", true},
+    {"Windows-1252", "\u20ac \u201ccurly\u201d \u2014 \u00fc", true},
+    {"beyond Windows-1252", "\u03a9\u2248 \u4e2d\u6587 \U0001F600", false},
+    {"a bar", "a|b", true},
+};
+
+// The book's title holds them all.
+QString hostileTitle() {
+    QStringList all;
+    for (const HostileText& row : kHostileTexts)
+        all << row.value();
+    return all.join(QStringLiteral(" / "));
+}
+
+// The page's rich text: markup that must not run or fetch anything in the player.
+const char kRichText[] =
+    "<P>Safe <SCRIPT>alert('script')</SCRIPT><IMG SRC=\"spot.png\" ONLOAD=\"alert('onload')\" "
+    "ONERROR=\"alert('onerror')\"><A HREF=\"javascript:alert('href')\">link</A> "
+    "<SPAN STYLE=\"color: red; background-image: url(/probe-url.png)\">styled</SPAN>"
+    "<SPAN STYLE=\"background: \\75rl(/probe-escaped.png)\">escaped</SPAN>"
+    "<SPAN STYLE=\"--x: url(/probe-variable.png); background-image: var(--x)\">variable</SPAN>"
+    "<IFRAME SRC=\"javascript:alert('frame')\"></IFRAME><OBJECT DATA=\"/probe-object\"></OBJECT>"
+    "<svg onload=\"alert('svg')\"></svg><A HREF=\"data:text/html,x\">data</A></P>";
 
 } // namespace
 
@@ -106,10 +86,22 @@ private slots:
     void pagesThrough();
     void saysWhenTheBrowserWillNotReadTheXml_data();
     void saysWhenTheBrowserWillNotReadTheXml();
+    void pictureAddressesStayInsideTheFolder_data();
+    void pictureAddressesStayInsideTheFolder();
+    void hostileBookXmlReadsBack_data();
+    void hostileBookXmlReadsBack();
+    void hostileTextsShowAsTyped_data();
+    void hostileTextsShowAsTyped();
+    void authorMarkupRunsAndFetchesNothing_data();
+    void authorMarkupRunsAndFetchesNothing();
 
 private:
+    void exportHostileBook();
+
     ExportFixture m_fixture;
     std::unique_ptr<LessonServer> m_server;
+    QString m_hostileOut;
+    std::unique_ptr<LessonServer> m_hostileServer;
 };
 
 void TestPlayer::initTestCase() {
@@ -119,6 +111,34 @@ void TestPlayer::initTestCase() {
     m_fixture.exportBoth(&log, m_fixture.outFolder);
     ExportFixture::keepOutput(m_fixture.outFolder, QStringLiteral("player"));
     m_server = std::make_unique<LessonServer>(m_fixture.outFolder);
+    exportHostileBook();
+}
+
+// A book whose title, page names, picture descriptions and hot spot texts are the texts
+// above, and a page of rich text that tries to run script, exported by both players.
+void TestPlayer::exportHostileBook() {
+    const QString book = m_fixture.root.filePath(QStringLiteral("hostile/Book"));
+    m_hostileOut = m_fixture.root.filePath(QStringLiteral("hostile/out"));
+    QVERIFY(QDir().mkpath(book));
+    QVERIFY(PlayerBook::writePicture(book + "/spot.png", {40, 30}, Qt::darkGreen));
+    QVector<PageRecord> pages;
+    for (const HostileText& row : kHostileTexts) {
+        PageRecord page = PlayerBook::page(row.name(), QStringLiteral("<P>Text</P>"));
+        PlayerBook::setPicture(page, QStringLiteral("spot.png"), row.value(), row.value());
+        pages << page;
+    }
+    pages << PlayerBook::page(QStringLiteral("Rich"), QString::fromLatin1(kRichText));
+    QVERIFY(PlayerBook::save(book + "/hostile.ovx", hostileTitle(), pages));
+    gBook.Info.Category = hostileTitle();
+    gBook.Info.Credits = hostileTitle();
+    gBook.Info.Copyrights = hostileTitle();
+    CStatusLog log;
+    FlashMX_Export::ExportFlash(&log, true, m_hostileOut + "/flash/lesson", "index.html", 1,
+                                hostileTitle(), false);
+    OVX2XMLModule::ExportJQuery(&log, true, m_hostileOut + "/jquery/lesson", "index.html", 1,
+                                QString(), false, false);
+    ExportFixture::keepOutput(m_hostileOut, QStringLiteral("player-hostile"));
+    m_hostileServer = std::make_unique<LessonServer>(m_hostileOut);
 }
 
 void TestPlayer::pagesThrough_data() {
@@ -205,6 +225,199 @@ void TestPlayer::saysWhenTheBrowserWillNotReadTheXml() {
                 .toString()
                 .contains("open the lesson through a web server"));
     QCOMPARE(shownPage(page), QString());
+}
+
+// What the player makes of a picture's SRC, in an exported lesson (beside the page) and
+// in the previewer (below the book's folder): a place below the folder, escaped step by
+// step, or nothing at all for a path that leads elsewhere or an address of another kind.
+void TestPlayer::pictureAddressesStayInsideTheFolder_data() {
+    QTest::addColumn<QString>("src");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("sub-folder") << "media/photo.png"
+                                << "media/photo.png";
+    QTest::newRow("blank") << "media/sea view.png"
+                           << "media/sea%20view.png";
+    QTest::newRow("back slashes") << "media\\a\\same.png"
+                                  << "media/a/same.png";
+    QTest::newRow("characters of addresses") << "a#b?c%d&e.png"
+                                             << "a%23b%3Fc%25d%26e.png";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("m\u00e9dia/\u00e9t\u00e9.png")
+                                  << "m%C3%A9dia/%C3%A9t%C3%A9.png";
+    QTest::newRow("parent folder") << "../secret.png"
+                                   << "";
+    QTest::newRow("parent below") << "media/../../secret.png"
+                                  << "";
+    QTest::newRow("parent, Windows spelling") << "..\\secret.png"
+                                              << "";
+    QTest::newRow("this folder") << "./photo.png"
+                                 << "";
+    QTest::newRow("empty step") << "media//photo.png"
+                                << "";
+    QTest::newRow("folder only") << "media/"
+                                 << "";
+    QTest::newRow("full path") << "/etc/secret.png"
+                               << "";
+    QTest::newRow("network path") << "\\\\server\\share\\x.png"
+                                  << "";
+    QTest::newRow("host without scheme") << "//example.org/x.png"
+                                         << "";
+    QTest::newRow("drive") << "C:\\secret.png"
+                           << "";
+    QTest::newRow("file address") << "file:///etc/secret.png"
+                                  << "";
+    QTest::newRow("script address") << "javascript:alert(1)"
+                                    << "";
+    QTest::newRow("page address") << "data:text/html,<script>alert(1)</script>"
+                                  << "";
+    QTest::newRow("web picture") << "https://example.org/a.png"
+                                 << "https://example.org/a.png";
+    QTest::newRow("inline picture") << "data:image/png;base64,iVBORw0KGgo="
+                                    << "data:image/png;base64,iVBORw0KGgo=";
+}
+
+void TestPlayer::pictureAddressesStayInsideTheFolder() {
+    QFETCH(QString, src);
+    QFETCH(QString, address);
+    WebTestPage page;
+    const QString player = QStringLiteral(ORVA_BUILD_DIR "/OADATA/jq/");
+    page.setHtml(QStringLiteral("<body><script src=\"orva-player.js\"></script></body>"),
+                 QUrl::fromLocalFile(player));
+    QTRY_VERIFY_WITH_TIMEOUT(run(page, "!!window.ORVAPlayer").toBool(), 5000);
+    const QString attribute = Strings::HTMLAttributeValue(src);
+    const QString pageXml = QStringLiteral("<PAGE ID=\"Contents\"><TEXT><IMG SRC=\"%1\"/></TEXT>"
+                                           "<PICTURE SRC=\"%1\">p</PICTURE></PAGE>")
+                                .arg(attribute);
+    // Both pictures of the page, as the player wrote their addresses.
+    const QString shown = QStringLiteral(
+        "[document.querySelector('.orva-text img'), document.querySelector('.orva-picture img')]"
+        ".map(i => i ? i.getAttribute('src') || '' : '-').join(' | ')");
+    const QString expected = address.isEmpty() ? QStringLiteral("- | ") : address + " | " + address;
+    run(page, QStringLiteral("ORVAPlayer.create(document.body).showBook(%1)")
+                  .arg(Strings::JSStringLiteral(QStringLiteral("<BOOK>") + pageXml +
+                                                QStringLiteral("</BOOK>"))));
+    QCOMPARE(text(page, shown), expected);
+
+    // The previewer's player takes the book's folder from the book file's path.
+    const bool inFolder = !address.isEmpty() && !address.contains(QLatin1Char(':'));
+    const QString base = QStringLiteral("file:///books/My%20Book/");
+    const QString expectedThere = inFolder ? base + address + " | " + base + address : expected;
+    run(page,
+        QStringLiteral("document.body.textContent = '';"
+                       "var p = ORVAPlayer.create(document.body);"
+                       "p.storeBook(%1); p.showPage(%2)")
+            .arg(Strings::JSStringLiteral(QStringLiteral("<BOOK><INFO><OVXLOCATION>/books/My Book/"
+                                                         "b.ovx</OVXLOCATION></INFO></BOOK>")),
+                 Strings::JSStringLiteral(pageXml)));
+    QCOMPARE(text(page, shown), expectedThere);
+    QCOMPARE(page.errors, QStringList());
+}
+
+void TestPlayer::hostileBookXmlReadsBack_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<int>("firstPage"); // the XPath position of the first page of texts
+    QTest::newRow("bookinfo.xml") << m_hostileOut + "/flash/lesson/bookinfo.xml"
+                                  << "/INFO" << 0;
+    QTest::newRow("bookdata.xml") << m_hostileOut + "/flash/lesson/bookdata.xml"
+                                  << "/BOOK/INFO" << 2;
+    QTest::newRow("jqBookData.xml") << m_hostileOut + "/jquery/lesson/jqBookData.xml"
+                                    << "/BOOK/INFO" << 2;
+}
+
+// Whatever the book's fields hold, the XML is well-formed and gives them back as typed.
+void TestPlayer::hostileBookXmlReadsBack() {
+    QFETCH(QString, file);
+    QFETCH(QString, info);
+    QFETCH(int, firstPage);
+    QString output;
+    QVERIFY2(XmlLint({QStringLiteral("--noout"), file}, &output) == 0, qPrintable(output));
+    const auto value = [&](const QString& expression) {
+        XmlLint({QStringLiteral("--xpath"), QStringLiteral("string(%1)").arg(expression), file},
+                &output);
+        return output.endsWith(QLatin1Char('\n')) ? output.chopped(1) : output;
+    };
+    for (const char* field : {"TITLE", "SUBJECTAREA", "CREDITS", "COPYRIGHTS"})
+        QCOMPARE(value(info + QLatin1Char('/') + QLatin1String(field)), hostileTitle());
+    QCOMPARE(value(info + "/EMAILCONTACT"), file.contains("/flash/") ? hostileTitle() : QString());
+    if (firstPage == 0) return;
+    int position = firstPage;
+    for (const HostileText& row : kHostileTexts) {
+        const QString page = QStringLiteral("/BOOK/PAGE[%1]").arg(position++);
+        QCOMPARE(value(page + "/@ID"), row.name());
+        QCOMPARE(value(page + "/PICTURE"), row.value());
+        QCOMPARE(value(page + "/MAP/AREA"), row.value());
+    }
+}
+
+void TestPlayer::hostileTextsShowAsTyped_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    for (const char* player : {"flash", "jquery"})
+        for (const HostileText& row : kHostileTexts)
+            QTest::addRow("%s: %s", player, row.label)
+                << QStringLiteral("/%1/lesson/index.html").arg(QLatin1String(player)) << row.name()
+                << row.value();
+}
+
+// The player page's title, the book's title, a page's name, its picture's description and
+// its hot spot's text read as the author typed them, and nothing of them runs.
+void TestPlayer::hostileTextsShowAsTyped() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    WebTestPage page;
+    m_hostileServer->failed.clear();
+    QVERIFY(load(page, m_hostileServer->url(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(shownPage(page), QStringLiteral("Contents"), 5000);
+    QCOMPARE(text(page, "document.querySelector('title').textContent"), hostileTitle());
+    QCOMPARE(text(page, "document.querySelector('.orva-title').textContent"), hostileTitle());
+
+    clickLink(page, ".orva-toc", name);
+    QCOMPARE(shownPage(page), name);
+    QCOMPARE(text(page, "document.querySelector('.orva-page-name').textContent"), name);
+    QCOMPARE(text(page, "document.querySelector('.orva-picture figcaption').textContent"), value);
+    QCOMPARE(text(page, "document.querySelector('.orva-picture img').alt"), value);
+    QTRY_COMPARE_WITH_TIMEOUT(text(page, "(document.querySelector('.orva-hotspot') || {}).title"),
+                              value, 5000);
+    QCOMPARE(page.dialogs, QStringList());
+    QCOMPARE(page.errors, QStringList());
+    QCOMPARE(m_hostileServer->failed, QStringList());
+}
+
+void TestPlayer::authorMarkupRunsAndFetchesNothing_data() {
+    pagesThrough_data();
+}
+
+// The page's own HTML passes the player's allow-list: its text and plain styles show; its
+// scripts, event attributes, script links, frames and styles that fetch files do nothing.
+void TestPlayer::authorMarkupRunsAndFetchesNothing() {
+    QFETCH(QString, path);
+    WebTestPage page;
+    m_hostileServer->requested.clear();
+    QVERIFY(load(page, m_hostileServer->url(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(shownPage(page), QStringLiteral("Contents"), 5000);
+    clickLink(page, ".orva-toc", "Rich");
+    QCOMPARE(shownPage(page), QStringLiteral("Rich"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run(page, "document.querySelector('.orva-text img').complete").toBool(), 5000);
+    QVERIFY(text(page, "document.querySelector('.orva-text').textContent").startsWith("Safe "));
+    for (const char* caption : {"link", "data"})
+        clickLink(page, ".orva-text", caption);
+    QTest::qWait(300);
+    QCOMPARE(shownPage(page), QStringLiteral("Rich"));
+    QCOMPARE(text(page, "document.querySelectorAll('.orva-page script, .orva-page iframe, "
+                        ".orva-page object, .orva-page svg, .orva-page [onload], "
+                        ".orva-page [onerror]').length"),
+             QStringLiteral("0"));
+    QCOMPARE(text(page, "getComputedStyle(document.querySelector('.orva-text span')).color"),
+             QStringLiteral("rgb(255, 0, 0)"));
+    QCOMPARE(text(page, "Array.from(document.querySelectorAll('.orva-text span'))"
+                        ".map(s => getComputedStyle(s).backgroundImage).join(' ')"),
+             QStringLiteral("none none none"));
+    QCOMPARE(page.dialogs, QStringList());
+    for (const QString& request : m_hostileServer->requested)
+        QVERIFY2(!request.contains(QLatin1String("probe")), qPrintable(request));
 }
 
 int main(int argc, char** argv) {

@@ -355,6 +355,43 @@ private slots:
         QCOMPARE(PreviewChannel::AllowNavigation(url), allowed);
     }
 
+    // The files the previewer's page may read: the player's own, and the open book's media
+    // from inside its folder; nothing elsewhere, however the address reaches it.
+    void fileRule_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        const QString book = m_dir.path();
+        const QString outside = m_outside.path();
+        QVERIFY(QDir().mkpath(book + QStringLiteral("/media")));
+        for (const QString& file : {book + QStringLiteral("/media/pic one.png"),
+                                    outside + QStringLiteral("/secret.png")}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile::link(outside + QStringLiteral("/secret.png"), book + QStringLiteral("/leak.png"));
+        QFile::link(outside, book + QStringLiteral("/out"));
+        const QString data = FileNameModule::DataFolder();
+        QTest::newRow("the player") << data + QStringLiteral("jq/orva-player.js") << true;
+        QTest::newRow("beside the player's folder")
+            << data + QStringLiteral("jq/../Language-EnglishUS.txt") << false;
+        QTest::newRow("a medium below the book's folder")
+            << book + QStringLiteral("/media/pic one.png") << true;
+        QTest::newRow("a link leading out") << book + QStringLiteral("/leak.png") << false;
+        QTest::newRow("through a folder link") << book + QStringLiteral("/out/secret.png") << false;
+        QTest::newRow("up and out")
+            << book + QStringLiteral("/media/../") +
+                   QDir(book).relativeFilePath(outside + QStringLiteral("/secret.png"))
+            << false;
+        QTest::newRow("elsewhere") << outside + QStringLiteral("/secret.png") << false;
+        QTest::newRow("missing") << book + QStringLiteral("/media/gone.png") << false;
+    }
+
+    void fileRule() {
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        QCOMPARE(PreviewChannel::MayRead(QUrl::fromLocalFile(path)), allowed);
+    }
+
 private:
     void startPlayer() {
         m_channel->ReloadHTML();
@@ -376,6 +413,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_outside;
     FakePort m_port;
     std::unique_ptr<PreviewChannel> m_channel;
 };

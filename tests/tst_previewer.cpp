@@ -2,11 +2,13 @@
 // shown by the player page in the browser engine, and the player's Contents, Next, Back,
 // page links and pop-ups move the program with it.
 #include "InstalledProgram.h"
+#include "PlayerBook.h"
 
 #include "book/BookManagerOps.h"
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyManager.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/Strings.h"
 #include "richtext/v_HTML_Viewer.h"
 #include "shell/A_Utils.h"
 #include "shell/WebSchemes.h"
@@ -56,19 +58,21 @@ QVariant run(const QString& script) {
 
 // The probes may run while the player's document is being replaced, when it has no root.
 QString shownPage() {
-    return run(QStringLiteral("(document.documentElement && document.documentElement.getAttribute('data-page-id')) || ''"))
+    return run(QStringLiteral("(document.documentElement && "
+                              "document.documentElement.getAttribute('data-page-id')) || ''"))
         .toString();
 }
 
 QString shownPopup() {
-    return run(QStringLiteral("(document.documentElement && document.documentElement.getAttribute('data-popup-id')) || ''"))
+    return run(QStringLiteral("(document.documentElement && "
+                              "document.documentElement.getAttribute('data-popup-id')) || ''"))
         .toString();
 }
 
 void clickLink(const QString& caption) {
     run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page a'))"
                        ".find(a => a.textContent === %1).click()")
-            .arg(QLatin1Char('\'') + caption + QLatin1Char('\'')));
+            .arg(Strings::JSStringLiteral(caption)));
 }
 
 void clickButton(const char* id) {
@@ -186,6 +190,89 @@ private slots:
             QStringLiteral("Renamed"));
         QVERIFY(viewer->Channel()->Ready());
         QCOMPARE(previewerWarnings(), QStringList());
+    }
+
+    // The program hands the player the book and its pages as text: a title and page names
+    // that hold markup, script, quotes, references, a bar and characters beyond ASCII read
+    // as typed, move the program both ways and run nothing; the pages' pictures in folders
+    // below the book's, blanks in their names, show.
+    void booksTextsReadAsTypedAndSubFolderPicturesShow() {
+        const QString book = m_installed->Book(QStringLiteral("texts.ovx"));
+        QVERIFY(QDir().mkpath(m_installed->Book(QStringLiteral("media/a"))));
+        QVERIFY(PlayerBook::writePicture(m_installed->Book(QStringLiteral("media/sub dot.png")),
+                                         {24, 18}, Qt::red));
+        QVERIFY(PlayerBook::writePicture(m_installed->Book(QStringLiteral("media/a/same.png")),
+                                         {12, 9}, Qt::blue));
+        const QString title =
+            QString::fromUtf8("<script>window.pwned = 1</script> \"R&D\" &#10; \u03a9 \U0001F600");
+        const QStringList names = {
+            QStringLiteral("<img src=x onerror=\"window.pwned = 2\">"),
+            QStringLiteral("a|b &amp; 'c' \\"),
+            QString::fromUtf8("\u00e9 \u20ac </textarea> ]]>"),
+        };
+        QVector<PageRecord> pages;
+        for (const QString& name : names) {
+            PageRecord page =
+                PlayerBook::page(name, QStringLiteral("<P><IMG SRC=\"media/a/same.png\"></P>"));
+            PlayerBook::setPicture(page, QStringLiteral("media/sub dot.png"), name, name);
+            pages << page;
+        }
+        QVERIFY(PlayerBook::write(book, title, pages));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        QCOMPARE(
+            run(QStringLiteral("document.querySelector('.orva-title').textContent")).toString(),
+            title);
+        for (const QString& name : names) {
+            clickButton("orva-contents");
+            expectPage(QStringLiteral("Contents"));
+            clickLink(name);
+            expectPage(name);
+            QCOMPARE(run(QStringLiteral("document.querySelector('.orva-page-name').textContent"))
+                         .toString(),
+                     name);
+            QCOMPARE(run(QStringLiteral("document.querySelector('.orva-picture figcaption')"
+                                        ".textContent"))
+                         .toString(),
+                     name);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page img'))"
+                                   ".map(i => i.complete ? i.naturalWidth : -1).join(' ')"))
+                    .toString(),
+                QStringLiteral("12 24"), 5000);
+        }
+        QCOMPARE(run(QStringLiteral("typeof window.pwned")).toString(),
+                 QStringLiteral("undefined"));
+        QCOMPARE(previewerWarnings(), QStringList());
+    }
+
+    // A link in the book's folder that leads out of it shows nothing of the file it leads
+    // to, and the log says which picture could not be loaded.
+    void aLinkOutOfTheBooksFolderShowsNothing() {
+        const QString secret = m_installed->Root() + QStringLiteral("/secret");
+        QVERIFY(QDir().mkpath(secret));
+        QVERIFY(
+            PlayerBook::writePicture(secret + QStringLiteral("/secret.png"), {33, 33}, Qt::black));
+        QVERIFY(QFile::link(secret + QStringLiteral("/secret.png"),
+                            m_installed->Book(QStringLiteral("leak.png"))));
+        PageRecord page = PlayerBook::page(QStringLiteral("Leak"),
+                                           QStringLiteral("<P><IMG SRC=\"leak.png\"></P>"));
+        PlayerBook::setPicture(page, QStringLiteral("leak.png"), QStringLiteral("leak"),
+                               QStringLiteral("spot"));
+        const QString book = m_installed->Book(QStringLiteral("leak.ovx"));
+        QVERIFY(PlayerBook::write(book, QStringLiteral("Leak"), {page}));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        clickLink(QStringLiteral("Leak"));
+        expectPage(QStringLiteral("Leak"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page img'))"
+                               ".map(i => i.complete ? i.naturalWidth : -1).join(' ')"))
+                .toString(),
+            QStringLiteral("0 0"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!previewerWarnings().isEmpty(), 5000);
+        for (const QString& warning : previewerWarnings())
+            QVERIFY2(warning.contains(QLatin1String("leak.png")), qPrintable(warning));
     }
 
 private:

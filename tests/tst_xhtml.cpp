@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -160,6 +161,12 @@ void TestXhtml::mediaReferences_data() {
         << "<img alt='1 > 0' src=pic.gif>" << false << "<IMG ALT=\"1 &gt; 0\" SRC=\"Pic.GIF\"/>";
     QTest::newRow("path of another machine")
         << "<IMG SRC=\"C:\\pics\\pic.gif\">" << false << "<IMG SRC=\"Pic.GIF\"/>";
+    QTest::newRow("file address in the book folder")
+        << "<IMG SRC=\"" + QUrl::fromLocalFile(m_dir.filePath("pic.gif")).toString() + "\">"
+        << false << "<IMG SRC=\"Pic.GIF\"/>";
+    QTest::newRow("file address elsewhere names no folder")
+        << "<IMG SRC=\"FILE:///elsewhere/folder/other.gif\">" << false
+        << "<IMG SRC=\"other.gif\"/>";
 }
 
 void TestXhtml::mediaReferences() {

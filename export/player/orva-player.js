@@ -85,19 +85,37 @@
         return {kind: 'page', name: value};
     }
 
-    // A picture of the lesson folder (or a web or inline picture) as an address; base is
-    // the folder's address, "" for the folder of the page.
+    // A picture of the lesson (or a web or inline picture) as an address; base is the
+    // address of the folder the book's media are in, "" for the folder of the page. The
+    // book XML names a medium by its path below that folder, as the disk spells it; a
+    // picture keeps that place. A path that could lead out of the folder (".", "..", an
+    // empty step, a full path) or any other kind of address names nothing.
     function pictureAddress(src, base) {
         var value = String(src || '').trim();
-        if (/^(https?:|data:image\/)/i.test(value)) return value;
-        if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value) || value.indexOf('//') === 0) return '';
-        var name = value.replace(/\\/g, '/').split('/').pop();
-        try {
-            name = decodeURIComponent(name);
-        } catch (e) {
-            // a "%" that starts no escape is part of the name
+        if (/^(https?:\/\/|data:image\/)/i.test(value)) return value;
+        if (value === '' || /^[a-z][a-z0-9+.-]*:/i.test(value)) return '';
+        var steps = value.replace(/\\/g, '/').split('/');
+        for (var i = 0; i < steps.length; i++) {
+            if (steps[i] === '' || steps[i] === '.' || steps[i] === '..') return '';
+            steps[i] = encodeURIComponent(steps[i]);
         }
-        return (base || '') + encodeURIComponent(name);
+        return (base || '') + steps.join('/');
+    }
+
+    // A style of the book's text without what would fetch a file or an address: url(),
+    // image-set() and their like, and variables, which could carry them. The browser's own
+    // reading of the style decides, so escapes and comments hide nothing.
+    var FETCHING = /url\(|image-set\(|image\(|var\(|attr\(|expression\(/i;
+    function safeStyle(text) {
+        var style = document.createElement('span').style;
+        style.cssText = text;
+        for (var i = style.length - 1; i >= 0; i--) {
+            var property = style[i];
+            if (property.indexOf('--') === 0 || FETCHING.test(style.getPropertyValue(property))) {
+                style.removeProperty(property);
+            }
+        }
+        return FETCHING.test(style.cssText) ? '' : style.cssText;
     }
 
     // The address of the folder that holds a file named by its full path ("/books/a.ovx",
@@ -455,7 +473,10 @@
         var element = document.createElement(tag);
         for (var i = 0; i < node.attributes.length; i++) {
             var name = upper(node.attributes[i].name);
-            if (ATTRIBUTES[name]) element.setAttribute(name.toLowerCase(), node.attributes[i].value);
+            if (!ATTRIBUTES[name]) continue;
+            var value = node.attributes[i].value;
+            if (name === 'STYLE') value = safeStyle(value);
+            if (name !== 'STYLE' || value !== '') element.setAttribute(name.toLowerCase(), value);
         }
         if (tag === 'IMG') {
             var address = pictureAddress(attribute(node, 'SRC'), this.mediaBase);
