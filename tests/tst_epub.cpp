@@ -3,6 +3,7 @@
 // as readers follow them; a second export rewrites nothing; a deleted page leaves no item;
 // the work folder is the author's own.
 #include "ExportFixture.h"
+#include "OutsidePrograms.h"
 
 #include "export/ExportBatchModuleEPub.h"
 #include "export/OVX2ePubModule.h"
@@ -18,24 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString& program, const QStringList& arguments, int timeout = 90000) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(timeout);
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
-Run epubcheck(const QString& file) {
-    return run(QStringLiteral("java"),
-               {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), file});
-}
 
 QString readText(const QString& path) {
     QFile file(path);
@@ -138,13 +121,13 @@ void TestEPub::generatedLessonPassesEpubcheck() {
     QVERIFY(QFileInfo(epub).isFile());
     ExportFixture::keepOutput(QFileInfo(epub).absolutePath(), QStringLiteral("epub"));
 
-    const Run check = epubcheck(epub);
+    const ProgramRun check = Epubcheck(epub);
     QVERIFY2(check.exitCode == 0, qPrintable(check.output));
     QVERIFY2(!check.output.contains(QStringLiteral("WARNING")), qPrintable(check.output));
     QVERIFY2(!check.output.contains(QStringLiteral("ERROR")), qPrintable(check.output));
 
     // The first entry: mimetype, stored, without an extra field; every name uses "/".
-    const Run info = run(QStringLiteral("zipinfo"), {QStringLiteral("-v"), epub});
+    const ProgramRun info = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-v"), epub});
     QCOMPARE(info.exitCode, 0);
     const int first = info.output.indexOf(QStringLiteral("Central directory entry #1:"));
     const int second = info.output.indexOf(QStringLiteral("Central directory entry #2:"));
@@ -155,7 +138,7 @@ void TestEPub::generatedLessonPassesEpubcheck() {
              qPrintable(entry));
     QVERIFY2(entry.contains(QStringLiteral("length of extra field:                          0 bytes")),
              qPrintable(entry));
-    const Run names = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
+    const ProgramRun names = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
     QVERIFY(!names.output.contains(QLatin1Char('\\')));
     QVERIFY(names.output.contains(QStringLiteral("OEBPS/ImagesLesson/old_map.png")));
 
@@ -313,7 +296,7 @@ void TestEPub::secondExportWritesNothingAndDeletedPageLeaves() {
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q008.xhtml")));
     const QString opf = readText(work + QStringLiteral("OEBPS/content.opf"));
     QVERIFY(!opf.contains(QStringLiteral("\"Q008\"")));
-    const Run names = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
+    const ProgramRun names = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-1"), epub});
     QVERIFY(!names.output.contains(QStringLiteral("Q008")));
 }
 

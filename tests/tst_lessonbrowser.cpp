@@ -8,64 +8,16 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMutex>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QtTest>
 
 #include <unistd.h>
 
 namespace {
-
-// Notes every file the engine asks for that is not on the disk, and any request that
-// leaves the lesson's disk (the lesson loads nothing from elsewhere).
-class FileChecker : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        const QUrl url = info.requestUrl();
-        QMutexLocker lock(&m_mutex);
-        if (url.scheme() == QLatin1String("file")) {
-            if (!QFileInfo(url.toLocalFile()).isFile()) m_failed << url.toString();
-            m_asked << url.toLocalFile();
-        } else if (url.scheme() != QLatin1String("data") &&
-                   url.scheme() != QLatin1String("about")) {
-            m_failed << url.toString();
-        }
-    }
-    QStringList failed() {
-        QMutexLocker lock(&m_mutex);
-        return m_failed;
-    }
-    QStringList asked() {
-        QMutexLocker lock(&m_mutex);
-        return m_asked;
-    }
-    void clear() {
-        QMutexLocker lock(&m_mutex);
-        m_failed.clear();
-        m_asked.clear();
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_failed;
-    QStringList m_asked;
-};
-
-// Every frame reports a resource that failed to load as an error of the console.
-const char* const kErrorListener = R"(
-window.addEventListener('error', function (event) {
-    var t = event.target;
-    if (t && t !== window && (t.src || t.href))
-        console.error('failed to load ' + (t.currentSrc || t.src || t.href));
-}, true);
-)";
 
 bool loadFile(QWebEnginePage& page, const QString& file) {
     return load(page, QUrl::fromLocalFile(file));
@@ -157,13 +109,7 @@ void TestLessonBrowser::initTestCase() {
 
     m_profile = std::make_unique<QWebEngineProfile>();
     m_profile->setUrlRequestInterceptor(&m_checker);
-    QWebEngineScript listener;
-    listener.setName(QStringLiteral("error listener"));
-    listener.setSourceCode(QLatin1String(kErrorListener));
-    listener.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    listener.setRunsOnSubFrames(true);
-    listener.setWorldId(QWebEngineScript::MainWorld);
-    m_profile->scripts()->insert(listener);
+    InstallLoadErrorListener(*m_profile);
 }
 
 void TestLessonBrowser::init() {

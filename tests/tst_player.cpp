@@ -2,12 +2,11 @@
 // player pages load without script errors or missing files, show Contents, and page
 // through with Next, Back, Contents, links and pop-ups.
 #include "ExportFixture.h"
+#include "LessonServer.h"
 #include "WebTestPage.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -17,64 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Serves the files of one folder to GET requests and notes what each request got.
-class LessonServer : public QObject {
-public:
-    explicit LessonServer(const QString& root) : m_root(root) {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    QStringList failed; // "404 /path" for every request that found nothing
-
-private:
-    void serve(QTcpSocket* socket) {
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            m_requests[socket] += socket->readAll();
-            const QByteArray request = m_requests.value(socket);
-            if (!request.contains("\r\n\r\n")) return;
-            m_requests.remove(socket);
-            const QByteArray target = request.split(' ').value(1);
-            const QString path = QUrl::fromPercentEncoding(target.split('?').value(0));
-            QFile file(m_root + path);
-            QByteArray head;
-            QByteArray body;
-            if (!path.contains(QLatin1String("..")) && file.open(QIODevice::ReadOnly)) {
-                body = file.readAll();
-                head = "HTTP/1.1 200 OK\r\nContent-Type: " + type(path) + "\r\n";
-            } else {
-                failed << QStringLiteral("404 ") + path;
-                head = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n";
-            }
-            socket->write(head + "Content-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    static QByteArray type(const QString& path) {
-        if (path.endsWith(QLatin1String(".html"))) return "text/html; charset=windows-1252";
-        if (path.endsWith(QLatin1String(".js"))) return "text/javascript";
-        if (path.endsWith(QLatin1String(".css"))) return "text/css";
-        if (path.endsWith(QLatin1String(".xml"))) return "text/xml";
-        if (path.endsWith(QLatin1String(".png"))) return "image/png";
-        if (path.endsWith(QLatin1String(".jpg"))) return "image/jpeg";
-        return "application/octet-stream";
-    }
-
-    QTcpServer m_server;
-    QString m_root;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
 
 QString shownPage(QWebEnginePage& page) {
     return run(page, "document.documentElement.getAttribute('data-page-id') || ''").toString();
