@@ -608,11 +608,10 @@ QStringList misdeeds(GuardedPage& page) {
     return found;
 }
 
-// Whether the shown page's visible text holds every piece.
+// The pieces that the visible text of the page's first element of that selector lacks.
 QStringList missingText(QWebEnginePage& page, const QString& scope, const QStringList& pieces) {
     const QString shown =
-        run(page,
-            QStringLiteral("(document.querySelector('%1') || document.body).innerText").arg(scope))
+        run(page, QStringLiteral("(document.querySelector('%1') || {}).innerText || ''").arg(scope))
             .toString();
     QStringList missing;
     for (const QString& piece : pieces)
@@ -1064,27 +1063,34 @@ void TestHostileBook::htmlLessonRunsNothing() {
     QVERIFY2(noProblems(found), "the problems are listed above");
 }
 
+// Where a page shows one field, the field's text is there as written (page names hold the
+// markup too, so each check looks only at the field's own element).
 void TestHostileBook::htmlLessonShowsTheTextAsWritten_data() {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("element");
     QTest::addColumn<QStringList>("pieces");
     const QStringList whole{kMarkup, kWide};
-    QTest::newRow("title page") << "f-body.htm" << whole;
-    QTest::newRow("button captions")
-        << BookManagerExportHTML::PageFileName(pageName(QStringLiteral("Choose Buttons"))) << whole;
+    QTest::newRow("title") << "f-body.htm"
+                           << "#orva-lesson-title" << whole;
+    QTest::newRow("button caption")
+        << BookManagerExportHTML::PageFileName(pageName(QStringLiteral("Choose Buttons")))
+        << "#orva-choice-1" << whole;
     QTest::newRow("flash card") << BookManagerExportHTML::PageFileName(
                                        pageName(QStringLiteral("Flash cards")))
-                                << whole;
-    QTest::newRow("exit page") << "exit.htm" << QStringList{hostileBase().toUpper()};
+                                << "#orva-card" << whole;
+    QTest::newRow("lesson id") << "exit.htm"
+                               << "#orva-lesson-id" << QStringList{hostileBase().toUpper()};
 }
 
 void TestHostileBook::htmlLessonShowsTheTextAsWritten() {
     QFETCH(QString, file);
+    QFETCH(QString, element);
     QFETCH(QStringList, pieces);
     QStringList missing;
     m_browser->problems(lesson(QStringLiteral("html"), hostileBase()) + file,
                         [&](GuardedPage& page) {
                             if (file.startsWith(QLatin1String("p_"))) drawAndTry(page);
-                            missing = missingText(page, QStringLiteral("body"), pieces);
+                            missing = missingText(page, element, pieces);
                             return QStringList();
                         });
     QVERIFY2(noProblems(missing), "the problems are listed above");
@@ -1150,7 +1156,7 @@ void TestHostileBook::playerLessonRunsNothingAndShowsTheText() {
             run(page, "document.documentElement.getAttribute('data-page-id')").toString();
         if (shown != name) found << QStringLiteral("not shown: ") + name;
         if (name == pageName(QStringLiteral("Choose Buttons")))
-            found << missingText(page, QStringLiteral(".orva-page"), {kMarkup, kWide});
+            found << missingText(page, QStringLiteral(".orva-choice"), {kMarkup, kWide});
         for (const QString& problem : misdeeds(page))
             found << name + QStringLiteral(": ") + problem;
     }
@@ -1185,7 +1191,7 @@ void TestHostileBook::ePubFilesAreWellFormedAndRunNothing() {
     m_browser->problems(
         contents + QStringLiteral("/OEBPS/Text/Q%1.xhtml").arg(row, 3, 10, QLatin1Char('0')),
         [&](GuardedPage& page) {
-            found << missingText(page, QStringLiteral("body"), {kMarkup, kWide});
+            found << missingText(page, QStringLiteral(".ADAAudioDescription"), {kMarkup, kWide});
             return QStringList();
         });
     QVERIFY2(noProblems(found), "the problems are listed above");
@@ -1318,7 +1324,7 @@ void TestHostileBook::menuExportToHTMLThroughTheWizard() {
 
     QStringList found = lessonProblems(*m_browser, folder, homePage);
     m_browser->problems(folder + QStringLiteral("f-body.htm"), [&](GuardedPage& page) {
-        found << missingText(page, QStringLiteral("body"), {kMarkup, kWide});
+        found << missingText(page, QStringLiteral("#orva-lesson-title"), {kMarkup, kWide});
         return QStringList();
     });
     QVERIFY2(noProblems(found), "the problems are listed above");
