@@ -1,11 +1,12 @@
-// A small web server for the tests that load exported lessons in a browser engine: it
-// serves the files of one folder to GET requests, as a web server would, and notes every
+// A small web server for the tests that open exported lessons as a student's browser does
+// from a web server: it serves the files of one folder to GET requests and notes every
 // request that found nothing.
 #pragma once
 
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QObject>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,8 +22,12 @@ public:
         m_server.listen(QHostAddress::LocalHost);
     }
 
+    // The address of a path below the folder; path is percent-encoded here.
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        QUrl address(QStringLiteral("http://127.0.0.1"));
+        address.setPort(m_server.serverPort());
+        address.setPath(path);
+        return address;
     }
 
     QStringList requested; // the path of every request, in order

@@ -76,27 +76,8 @@ window.addEventListener('error', function (event) {
     profile.scripts()->insert(listener);
 }
 
-// A page that keeps, besides its console errors, every alert, confirm and prompt any of its
-// frames opens, answering each as a student who dismisses it.
-class DialogWatchingPage : public WebTestPage {
-public:
-    using WebTestPage::WebTestPage;
-    QStringList dialogs;
-
-protected:
-    void javaScriptAlert(const QUrl& origin, const QString& message) override {
-        dialogs << QStringLiteral("alert: %1 (%2)").arg(message, origin.toString());
-    }
-    bool javaScriptConfirm(const QUrl& origin, const QString& message) override {
-        dialogs << QStringLiteral("confirm: %1 (%2)").arg(message, origin.toString());
-        return false;
-    }
-    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString&,
-                          QString*) override {
-        dialogs << QStringLiteral("prompt: %1 (%2)").arg(message, origin.toString());
-        return false;
-    }
-};
+// The page the lesson tests watch: WebTestPage keeps every box a script asks for.
+using DialogWatchingPage = WebTestPage;
 
 // Loads a lesson page from the disk as a student opens it and waits until it has drawn itself.
 inline bool OpenLessonPage(QWebEnginePage& page, const QString& file) {

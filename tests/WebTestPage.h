@@ -20,21 +20,25 @@ public:
     QStringList dialogs; // what a script of the page asked to show in a box
 
 protected:
-    void javaScriptAlert(const QUrl&, const QString& message) override {
-        dialogs << QStringLiteral("alert: ") + message;
+    // Every box any frame of the page asks for is kept, and answered as a student who
+    // dismisses it.
+    void javaScriptAlert(const QUrl& origin, const QString& message) override {
+        dialogs << QStringLiteral("alert: %1 (%2)").arg(message, origin.toString());
     }
-    bool javaScriptConfirm(const QUrl&, const QString& message) override {
-        dialogs << QStringLiteral("confirm: ") + message;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override {
+        dialogs << QStringLiteral("confirm: %1 (%2)").arg(message, origin.toString());
         return false;
     }
-    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override {
-        dialogs << QStringLiteral("prompt: ") + message;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString&,
+                          QString*) override {
+        dialogs << QStringLiteral("prompt: %1 (%2)").arg(message, origin.toString());
         return false;
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override {
+        // One arg() for all three: a "%3C" in the message is text, not a place to fill.
         if (level == ErrorMessageLevel)
-            errors << QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
+            errors << QStringLiteral("%1 (%2:%3)").arg(message, source, QString::number(line));
     }
 };
 
