@@ -263,6 +263,12 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
                                              std::nullopt, true, true);
         xml = BookManagerFormat2::FinishPage(page.Name, page.Type, page.Style, page.NextPage,
                                              page.NextPageDisabled, page.Scoring, body, page);
+    } else if (!page.Hangman.Topic.isEmpty()) {
+        // The topic is plain text, stored as it stands: the player reads it as the text it
+        // is, and markup in it can no longer make the page's XML fail.
+        PageRecord game = page;
+        game.Hangman.Topic = Strings::EscapeHTMLText(page.Hangman.Topic);
+        xml = BookManager::PageToText(game);
     } else {
         xml = BookManager::PageToText(page);
     }

@@ -807,7 +807,11 @@ QString HTMLTextWithBreaks(const QString& text) {
 }
 
 QString HTMLAttributeValue(const QString& text) {
-    return replacedPlain(HTMLEncode(text), "'", "&#39;");
+    // A reader of XML turns a tab or line end inside an attribute into a blank: written as
+    // references, they read back as they are.
+    QString value = replacedPlain(HTMLEncode(text), "'", "&#39;");
+    return replacedPlain(replacedPlain(replacedPlain(value, "\t", "&#9;"), "\n", "&#10;"), "\r",
+                         "&#13;");
 }
 
 // ---- script string literals ----

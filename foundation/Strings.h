@@ -134,8 +134,9 @@ QString URLDecode(const QString& text);
 QString HexToChar(const QString& hex);
 // Plain text (a title, a name, a field the author typed) as HTML text, or as the value of
 // an attribute in double or single quotes: "&", "<", ">" and both quotes as entities, every
-// character from code 128 as a numeric reference. Line breaks written "<BR>" or "<BR />"
-// and CR LF stay line breaks ("<BR />").
+// character from code 128 as a numeric reference. As text, line breaks written "<BR>" or
+// "<BR />" and line ends stay line breaks ("<BR />"); in an attribute, tabs and line ends
+// are references, so that a reader of XML keeps them.
 QString HTMLTextWithBreaks(const QString& text);
 QString HTMLAttributeValue(const QString& text);
 

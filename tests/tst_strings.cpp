@@ -90,6 +90,8 @@ private slots:
     void shortTitleAndSortKey();
 
     void htmlEncodingWritesOneReferencePerCodePoint();
+    void plainTextForEachContext_data();
+    void plainTextForEachContext();
     void decodeNumericCharRefs_data();
     void decodeNumericCharRefs();
     void htmlToText_data();
@@ -751,6 +753,59 @@ void TestStrings::htmlEncodingWritesOneReferencePerCodePoint() {
     QCOMPARE(HTMLEncode(smile), QStringLiteral("a&#128512;b"));
     QCOMPARE(EncodeNonASCII(smile + QStringLiteral("<€")), QStringLiteral("a&#128512;b<&#8364;"));
     QCOMPARE(NumericCharRef(65), QStringLiteral("&#65;"));
+}
+
+// One rule per place a book's plain text lands: HTML text (line breaks kept), an attribute
+// (both quotes, tabs and line ends as references) and a script string (quotes, line ends and
+// the two line separators escaped; "</" and "<!--" broken up so the string cannot end or
+// hide its script element).
+void TestStrings::plainTextForEachContext_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("markup") << "\"><img src=x onerror=alert(1)>"
+                            << "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"
+                            << "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"
+                            << "\\\"><img src=x onerror=alert(1)>";
+    QTest::newRow("end of script") << "</script><script>alert(2)</script>"
+                                   << "&lt;/script&gt;&lt;script&gt;alert(2)&lt;/script&gt;"
+                                   << "&lt;/script&gt;&lt;script&gt;alert(2)&lt;/script&gt;"
+                                   << "<\\/script><script>alert(2)<\\/script>";
+    QTest::newRow("comment") << "<!--<script>" << "&lt;!--&lt;script&gt;"
+                             << "&lt;!--&lt;script&gt;"
+                             << "<\\!--<script>";
+    QTest::newRow("quotes and backslash") << "it's \"a\\b\""
+                                          << "it's &quot;a\\b&quot;"
+                                          << "it&#39;s &quot;a\\b&quot;"
+                                          << "it\\'s \\\"a\\\\b\\\"";
+    QTest::newRow("line ends") << "a\nb\r\nc\td"
+                               << "a<BR />b<BR />c\td"
+                               << "a&#10;b&#13;&#10;c&#9;d"
+                               << "a\\nb\\r\\nc\td";
+    QTest::newRow("written breaks") << "Head<br>of<BR />School"
+                                    << "Head<BR />of<BR />School"
+                                    << "Head&lt;br&gt;of&lt;BR /&gt;School"
+                                    << "Head<br>of<BR />School";
+    QTest::newRow("line separators") << QString::fromUtf8("a\u2028b\u2029c")
+                                     << "a&#8232;b&#8233;c"
+                                     << "a&#8232;b&#8233;c"
+                                     << "a\\u2028b\\u2029c";
+    QTest::newRow("beyond the code page")
+        << QString::fromUcs4(U"\u0394\u4e2d\U0001F600") << "&#916;&#20013;&#128512;"
+        << "&#916;&#20013;&#128512;" << QString::fromUcs4(U"\u0394\u4e2d\U0001F600");
+    QTest::newRow("empty") << "" << "" << "" << "";
+}
+
+void TestStrings::plainTextForEachContext() {
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QString, attribute);
+    QFETCH(QString, script);
+    QCOMPARE(HTMLTextWithBreaks(text), html);
+    QCOMPARE(HTMLAttributeValue(text), attribute);
+    QCOMPARE(JSStringBody(text), script);
+    QCOMPARE(JSStringLiteral(text), QLatin1Char('"') + script + QLatin1Char('"'));
 }
 
 void TestStrings::decodeNumericCharRefs_data() {
