@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -91,7 +92,7 @@ InfoValues infoValues(CStatusLog* log, const QString& lessonId, const QString& c
     v.Credits = encoded(info.Credits);
     v.ORVADescription = DescriptionXHTML(log, info.Description);
     v.Authors = authorsXML(info);
-    v.Notes = encoded(info.Notes);
+    v.Notes = encoded(XMLModule::DecodeCharRefs(info.Notes));
     v.Description = mode == FlashPlayer ? BookManager::BookAboutHTML(log, info, true)
                                         : BookManager::BookAboutHTMLDiv(log, info, true);
     v.OVXLocation = encoded(gBook.Path);
@@ -192,10 +193,14 @@ QString FormatDate(const QString& stored) {
 }
 
 QString DescriptionXHTML(CStatusLog* log, const QString& description) {
-    QString text = QString(description).replace(QLatin1String("&"), QLatin1String("&amp;"));
+    // An "&" the author typed is text; a numeric reference is how the book file keeps a
+    // character its code page lacks, and stays that character.
+    static const QRegularExpression ampersand(QStringLiteral("&(?!#[0-9]+;|#[xX][0-9A-Fa-f]+;)"));
+    QString text = QString(description).replace(ampersand, QStringLiteral("&amp;"));
     text = XMLModule::HTMLToXHTML(log, QStringLiteral("ORVADescription"), text, true);
     // What cannot be made well-formed is kept as text, so the book information stays.
-    if (text.isEmpty() && !description.isEmpty()) text = encoded(description);
+    if (text.isEmpty() && !description.isEmpty())
+        text = encoded(XMLModule::DecodeCharRefs(description));
     if (text.contains(QLatin1String("<BR>"), Qt::CaseInsensitive))
         text.replace(QLatin1String("<BR>"), QLatin1String("<BR />"));
     if (!text.startsWith(QLatin1String("<P>"), Qt::CaseInsensitive))

@@ -6,6 +6,7 @@
 #include "foundation/PrefsModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
+#include "foundation/XMLModule.h"
 #include "shell/A_UtilsFields.h"
 #include "shell/AuthorInfoForm.h"
 #include "shell/ORVAAuthorForm.h"
@@ -318,10 +319,13 @@ void BookInfoForm::Form_Load() {
     fLessonCategory->setText(info.Category);
     fCopyrights->setPlainText(A_Utils::StoredBreaksToBox(info.Copyrights));
     fCredits->setPlainText(A_Utils::StoredBreaksToBox(info.Credits));
-    fORVADescription->setPlainText(A_Utils::StoredBreaksToBox(info.Description));
+    // The book file keeps characters its code page lacks as references: the box shows them
+    // as the characters the author typed.
+    fORVADescription->setPlainText(
+        A_Utils::StoredBreaksToBox(XMLModule::DecodeCharRefs(info.Description)));
     fCompletionTime->setText(info.CompletionTime);
     fVersion->setText(info.Version);
-    fRevisions->setPlainText(A_Utils::StoredBreaksToBox(info.Notes));
+    fRevisions->setPlainText(A_Utils::StoredBreaksToBox(XMLModule::DecodeCharRefs(info.Notes)));
     fOAVersionRequired->setText(info.RequiredVersion);
     fPassword->setText(info.Password);
     crypt->setChecked(!info.PageEncoding.isEmpty());

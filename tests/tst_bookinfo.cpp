@@ -249,6 +249,23 @@ private slots:
         QVERIFY(gBook.Dirty);
     }
 
+    // The description and notes are kept as the book file holds them, characters its code
+    // page lacks as references: their boxes show the characters, and the book saved after OK
+    // holds them again.
+    void descriptionAndNotesShowCharactersBeyondTheCodePage() {
+        const QString wide = QStringLiteral("\u0394\u4e2d ") + QString::fromUcs4(U"\U0001F600");
+        gBook.Info.Description = QStringLiteral("&#916;&#20013; &#128512;<BR />R&D");
+        gBook.Info.Notes = QStringLiteral("&#916;&#20013; &#128512;");
+        QStringList boxes;
+        QVERIFY(runBookInfo([&](BookInfoForm* form) {
+            boxes << form->fORVADescription->toPlainText() << form->fRevisions->toPlainText();
+            Press(form->cmdOK);
+        }));
+        QCOMPARE(boxes, (QStringList{wide + QStringLiteral("\nR&D"), wide}));
+        QCOMPARE(gBook.Info.Description, wide + QStringLiteral("<BR />R&D"));
+        QCOMPARE(gBook.Info.Notes, wide);
+    }
+
     // The codes tab: the distribution entry is chosen by its exact text, and stored as
     // the text chosen; scrambling is the ENCODE13 method or none.
     void codesTabFields_data() {

@@ -358,6 +358,12 @@ void TestPlayerXml::description_data() {
     // A description that cannot be made well-formed still goes in, as text.
     QTest::newRow("cannot be repaired")
         << QString::fromUtf8("<B>bold é") << "<P>&lt;B&gt;bold &#233;</P>";
+    // The book file keeps a character its code page lacks as a reference: it stays that
+    // character, while a typed "&" stays an "&".
+    QTest::newRow("kept references") << "&#916;&#x4E2D; &#;x & #1;"
+                                     << "<P>&#916;&#x4E2D; &amp;#;x &amp; #1;</P>";
+    QTest::newRow("kept references, cannot be repaired") << "<B>&#128512; & <"
+                                                         << "<P>&lt;B&gt;&#128512; &amp; &lt;</P>";
 }
 
 void TestPlayerXml::description() {
