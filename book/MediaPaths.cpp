@@ -254,10 +254,15 @@ QString lookUpFileName(const QString& reference) {
     QString found = nameInFolder(bookFolder(gBook), name);
     if (found.isEmpty() && name.contains(QLatin1Char('%')))
         found = nameInFolder(bookFolder(gBook), QUrl::fromPercentEncoding(name.toUtf8()));
-    if (found.isEmpty()) return name;
-    const MediaPlace beside = BookManager::LocateMedia(gBook, found);
-    if (beside.kind == MediaPlace::Inside) noteUsed(reference, beside);
-    return found;
+    const MediaPlace beside =
+        found.isEmpty() ? MediaPlace() : BookManager::LocateMedia(gBook, found);
+    if (beside.kind == MediaPlace::Inside) {
+        noteUsed(reference, beside);
+        return found;
+    }
+    // A file the export leaves out is named nowhere in it, so no reader asks for it.
+    if (place.kind == MediaPlace::Outside || beside.kind == MediaPlace::Outside) return QString();
+    return found.isEmpty() ? name : found;
 }
 
 // The file a picture reference of gBook may be measured from: one of the book's folder or of

@@ -61,7 +61,9 @@ namespace BookManagerExportHTML {
 // page: a file inside the book's folder keeps its path from that folder (a file of the
 // folder itself is its name, one in a folder below "media/photo.jpg"); any other
 // reference is its file-name part, spelt as a file of that name in the book's folder when
-// there is one. A web address is kept as written. With encodeSpaces the result is written
+// there is one. A file outside the book's folder, with no file of its name in the book's
+// folder to stand in, is named by "": the export leaves it out and names nothing a reader
+// would look for. A web address is kept as written. With encodeSpaces the result is written
 // for an address in a page: blanks as "%20", and "%", quotes, "<", ">", "#", "?" and
 // control characters escaped likewise.
 QString MediaFileName(const QString& reference, bool encodeSpaces);

@@ -243,8 +243,11 @@ QString plainText(const QString& value) {
     return Strings::HTMLTextWithBreaks(value);
 }
 
+// The medium's name where the report finds it; a reference the report may not show (a file
+// outside the book's folder) is named as the page writes it.
 QString fileName(const QString& reference) {
-    return esc(BookManagerExportHTML::MediaFileName(reference, false));
+    const QString name = BookManagerExportHTML::MediaFileName(reference, false);
+    return esc(name.isEmpty() ? reference : name);
 }
 
 // The picture fitted into 800 x 800 (never enlarged; halves to the even pixel), linked to
@@ -256,6 +259,7 @@ QString imageTag(const QString& reference) {
     BookManagerExportHTML::GetImageSize(reference, width, height, substitute);
     const QString src = esc(
         BookManagerExportHTML::MediaFileName(substitute.isEmpty() ? reference : substitute, true));
+    if (src.isEmpty()) return QString();
     QString tag = QStringLiteral("<img border=3 src=\"") + src + QLatin1Char('"');
     bool scaled = false;
     if (width > 0 && height > 0) {

@@ -9,10 +9,10 @@
 #include "ExportProgram.h"
 #include "InstalledProgram.h"
 #include "LessonServer.h"
+#include "LessonWebChecks.h"
 #include "OutsidePrograms.h"
 #include "StatusLogLines.h"
 #include "TestFiles.h"
-#include "LessonWebChecks.h"
 #include "WebTestPage.h"
 
 #include "book/BookManager.h"
@@ -47,6 +47,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
@@ -1266,6 +1267,22 @@ void TestHostileBook::mediaStayInsideTheBooksFolder() {
         if (bytes.contains(MediaBook::marker()) || bytes.contains(picture) ||
             bytes.contains(picture.toBase64()))
             found << QStringLiteral("secret in ") + file;
+    }
+
+    // A medium left out is named nowhere a browser would ask for it: the lessons name it
+    // nowhere at all; the lesson report names it as text only, as the page writes it.
+    static const QRegularExpression page(QStringLiteral("\\.(x?html?|xml|ncx|opf)$"));
+    static const QRegularExpression loaded(QStringLiteral("src\\s*=\\s*\"[^\"]*(secret|leak)\\."),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString& file : filesUnder(output)) {
+        if (!page.match(file).hasMatch()) continue;
+        const QByteArray bytes = TestFiles::readBytes(file);
+        if (loaded.match(QString::fromLatin1(bytes)).hasMatch())
+            found << QStringLiteral("loads a medium left out: ") + file;
+        if (file.endsWith(QLatin1String("/LessonText.html"))) continue;
+        for (const char* name : {"secret.png", "leak.png", "secret.mp3", "secret.mp4"})
+            if (bytes.contains(name))
+                found << QStringLiteral("names %1: ").arg(QLatin1String(name)) + file;
     }
 
     const QString log = m_mediaLog.value(kind).join(QLatin1Char('\n'));

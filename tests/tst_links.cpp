@@ -298,7 +298,8 @@ void TestLinks::mediaLeavesOnlyFromInsideTheBook() {
 }
 
 // What an export's references named is kept for the export to copy; a reference that leads
-// outside the book's folder never names its file, only its name.
+// outside the book's folder never names its file: a file of its name in the book's folder
+// stands in, else it names nothing.
 void TestLinks::exportRecordsWhatItsReferencesNamed() {
     const QString root = m_temp->path();
     makeFile(root + "/Book/media/a.png");
@@ -313,7 +314,7 @@ void TestLinks::exportRecordsWhatItsReferencesNamed() {
         QCOMPARE(BookManagerExportHTML::MediaFileName("media/a.png", false), "media/a.png");
         QCOMPARE(BookManagerExportHTML::MediaFileName("other\\A.PNG", false), "other/a.png");
         QCOMPARE(BookManagerExportHTML::MediaFileName("media/a.png", true), "media/a.png");
-        QCOMPARE(BookManagerExportHTML::MediaFileName("../Secret/only.png", false), "only.png");
+        QCOMPARE(BookManagerExportHTML::MediaFileName("../Secret/only.png", false), QString());
         // The book's own file of that name stands in; the outside one is never named.
         QCOMPARE(BookManagerExportHTML::MediaFileName(root + "/Secret/top.png", false), "top.png");
         QCOMPARE(BookManagerExportHTML::MediaFileName("https://example.org/x y.png", true),

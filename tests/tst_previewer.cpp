@@ -265,12 +265,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
         clickLink(QStringLiteral("Leak"));
         expectPage(QStringLiteral("Leak"));
+        // The page names no such file: its picture frame stays empty, and the text's picture
+        // is left out. Any request that still came would be refused by the view's guard.
         QTRY_COMPARE_WITH_TIMEOUT(
             run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page img'))"
                                ".map(i => i.complete ? i.naturalWidth : -1).join(' ')"))
                 .toString(),
-            QStringLiteral("0 0"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!previewerWarnings().isEmpty(), 5000);
+            QStringLiteral("0"), 5000);
+        QCOMPARE(run(QStringLiteral("document.querySelector('.orva-picture img').src")).toString(),
+                 QString());
         for (const QString& warning : previewerWarnings())
             QVERIFY2(warning.contains(QLatin1String("leak.png")), qPrintable(warning));
     }

@@ -335,6 +335,7 @@
     // "#...", or one of the kind's schemes; else null.
     function allowedAddress(raw, kind) {
         var v = String(raw).replace(/[\t\n\r]/g, '').replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, '');
+        if (v === '') return null; // a medium the lesson left out: nothing to ask for
         if (/^[\\\/]{2}/.test(v)) return null; // another host, also as a file path
         var scheme = /^([a-z][a-z0-9+.\-]*):/i.exec(v);
         if (!scheme) {
@@ -672,7 +673,7 @@
         var media = mediaBox(where);
         var pictureFrame = picture(value('picture', ''), value('adadescription', ''), list('hotspots'));
         if (pictureFrame) media.appendChild(pictureFrame);
-        var slides = list('slides');
+        var slides = list('slides').filter(function (slide) { return String(slide) !== ''; });
         if (slides.length) media.appendChild(slideShow(slides));
         if (value('video', '')) media.appendChild(player('video', value('video', '')));
         if (value('sound', '')) {
