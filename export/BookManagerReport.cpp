@@ -122,13 +122,18 @@ QString icon(const QString& name) {
     return FileNameModule::IconTag(name, state().iconFolder);
 }
 
-// A grade names one of the four icons; whatever else a book stores there shows as "info"
-// rather than entering the report's markup.
+// Whether a link would run a script in the reader's browser, read as a browser reads it
+// (tabs and line ends dropped, leading blanks and control characters skipped).
+bool runsScript(QString link) {
+    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
+    static const QRegularExpression script(
+        QStringLiteral("^[\\x00-\\x20]*(javascript|vbscript|data):"),
+        QRegularExpression::CaseInsensitiveOption);
+    return script.match(link.remove(breaks)).hasMatch();
+}
+
 QString gradeIcon(const QString& grade) {
-    static const QStringList known = {QString(Grades::Right), QString(Grades::Wrong),
-                                      QString(Grades::Maybe), QString(Grades::Info)};
-    const bool isKnown = known.contains(grade, Qt::CaseInsensitive);
-    return FileNameModule::GradeIconTag(isKnown ? grade : QString(), state().iconFolder);
+    return FileNameModule::GradeIconTag(grade, state().iconFolder);
 }
 
 // A link to a page (or any other address) captioned by caption, or by the target page's
@@ -679,8 +684,10 @@ QString PageDetails(const PageRecord& page, const QString& rightText, bool withH
     if (!page.Toolbar.Buttons.isEmpty()) {
         QStringList buttons;
         for (const ToolbarButtonRecord& button : page.Toolbar.Buttons)
-            buttons << QStringLiteral("<A HREF=\"") + esc(button.Href) + QStringLiteral("\">") +
-                           esc(button.Name) + QStringLiteral("</A>");
+            buttons << (runsScript(button.Href) ? esc(button.Name)
+                                                : QStringLiteral("<A HREF=\"") + esc(button.Href) +
+                                                      QStringLiteral("\">") + esc(button.Name) +
+                                                      QStringLiteral("</A>"));
         section(TextKey::ToolbarButtons,
                 esc(text(TextKey::ReportToolbarButtons)) + QStringLiteral("<BR>") +
                     buttons.join(QStringLiteral(" | ")),

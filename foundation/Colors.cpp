@@ -131,7 +131,12 @@ QString IconTag(const QString& name, const QString& folder) {
 }
 
 QString GradeIconTag(const QString& grade, const QString& folder) {
-    return IconTag(grade.isEmpty() ? QStringLiteral("info") : grade.toLower(), folder);
+    // A grade names one of the four icons; whatever else a book stores there shows as
+    // "info" rather than entering the page's markup.
+    static const QStringList known = {QStringLiteral("right"), QStringLiteral("wrong"),
+                                      QStringLiteral("maybe"), QStringLiteral("info")};
+    const QString name = grade.toLower();
+    return IconTag(known.contains(name) ? name : QStringLiteral("info"), folder);
 }
 
 } // namespace FileNameModule

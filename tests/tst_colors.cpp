@@ -174,6 +174,9 @@ void TestColors::gradeIconTags_data() {
     QTest::newRow("no folder") << "Wrong"
                                << ""
                                << "<img border=0 src=\"wrong.gif\">";
+    QTest::newRow("a grade that is none shows as info") << "x\" onerror=\"alert(1)"
+                                                        << "img/"
+                                                        << "<img border=0 src=\"img/info.gif\">";
 }
 
 void TestColors::gradeIconTags() {

@@ -216,11 +216,16 @@ private slots:
         page.Cell(1, 1).NextPage = QStringLiteral("x\" onclick=\"evil()");
         page.Toolbar.Buttons.append(
             {QStringLiteral("<i>Help</i>"), QStringLiteral("http://h/\"><script>"), QString()});
+        page.Toolbar.Buttons.append(
+            {QStringLiteral("Run"), QStringLiteral(" java\tscript:alert(3)"), QString()});
         const QString html = ShellHooks::PageReport(page, true, true);
         QVERIFY(html.contains(QStringLiteral("A &lt;b&gt;&quot;bold&quot;&lt;/b&gt; &amp; more")));
         QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
         QVERIFY(html.contains(QStringLiteral("HREF=\"jump://x&quot; onclick=&quot;evil()\"")));
         QVERIFY(html.contains(QStringLiteral("&lt;i&gt;Help&lt;/i&gt;")));
+        // A link that would run a script is no link at all.
+        QVERIFY(html.contains(QStringLiteral("</A> | Run")));
+        QVERIFY(!html.contains(QStringLiteral("alert(3)")));
         QVERIFY(!html.contains(QStringLiteral("<script")));
         QVERIFY(!html.contains(QStringLiteral("<b>\"bold")));
         // The title table names the book, escaped too.
