@@ -42,14 +42,17 @@ protected:
     }
 };
 
-// The value of a script run in the page's main frame.
+// The value of a script run in the page's main frame. A test's own script that fails (a page
+// between two documents has no root element yet) answers nothing rather than counting as an
+// error of the page.
 inline QVariant run(QWebEnginePage& page, const QString& script) {
     QVariant result;
     QEventLoop loop;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        loop.quit();
-    });
+    page.runJavaScript(QStringLiteral("try {\n%1\n} catch (e) { undefined; }").arg(script),
+                       [&](const QVariant& value) {
+                           result = value;
+                           loop.quit();
+                       });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     return result;
