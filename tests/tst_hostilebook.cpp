@@ -704,21 +704,36 @@ QStringList lessonPages(const QString& lesson, const QString& homePage) {
     return pages;
 }
 
+// One page of an exported HTML lesson: a lesson page is drawn and tried as well.
+QStringList pageProblems(DiskBrowser& browser, const QString& file) {
+    if (!QFileInfo::exists(file))
+        return {QFileInfo(file).fileName() + QStringLiteral(": not written")};
+    const bool drawn = QFileInfo(file).fileName().startsWith(QLatin1String("p_")) ||
+                       QFileInfo(file).fileName() == QLatin1String("contents.htm");
+    std::function<QStringList(GuardedPage&)> act;
+    if (drawn) act = drawAndTry;
+    return problemsOfEach(browser, {file}, act);
+}
+
 QStringList lessonProblems(DiskBrowser& browser, const QString& lesson,
                            const QString& homePage = QStringLiteral("index.html")) {
     QStringList found;
-    for (const QString& file : lessonPages(lesson, homePage)) {
-        const bool drawn = QFileInfo(file).fileName().startsWith(QLatin1String("p_")) ||
-                           QFileInfo(file).fileName() == QLatin1String("contents.htm");
-        if (!QFileInfo::exists(file)) {
-            found << QFileInfo(file).fileName() + QStringLiteral(": not written");
-            continue;
-        }
-        std::function<QStringList(GuardedPage&)> act;
-        if (drawn) act = drawAndTry;
-        found << problemsOfEach(browser, {file}, act);
-    }
+    for (const QString& file : lessonPages(lesson, homePage))
+        found << pageProblems(browser, file);
     return found;
+}
+
+// The files under folder that are not, byte for byte, the files at the same places under
+// checked: an output made through the menus need be looked at again only where it differs
+// from the same output already checked.
+QStringList differingFiles(const QString& folder, const QString& checked) {
+    QStringList differing;
+    for (const QString& file : filesUnder(folder)) {
+        const QString same = checked + QLatin1Char('/') + QDir(folder).relativeFilePath(file);
+        if (TestFiles::readBytes(file) != TestFiles::readBytes(same) || !QFileInfo::exists(same))
+            differing << file;
+    }
+    return differing;
 }
 
 // The menu item chosen with the mouse: the menu's title on the menu bar, each submenu on
@@ -1323,7 +1338,13 @@ void TestHostileBook::menuExportToHTMLThroughTheWizard() {
     QTest::mouseClick(wizard->cmdFinished, Qt::LeftButton);
     KeepTestOutput(root, QStringLiteral("hostilebook-menu-html"));
 
-    QStringList found = lessonProblems(*m_browser, folder, homePage);
+    // The pages that are what the export routine wrote were checked with its lesson; those the
+    // wizard wrote otherwise (its own contact address, its home page) are checked here.
+    const QStringList differing =
+        differingFiles(folder, lesson(QStringLiteral("html"), hostileBase()));
+    QStringList found;
+    for (const QString& page : lessonPages(folder, homePage))
+        if (differing.contains(page)) found << pageProblems(*m_browser, page);
     m_browser->problems(folder + QStringLiteral("f-body.htm"), [&](GuardedPage& page) {
         found << missingText(page, QStringLiteral("#orva-lesson-title"), {kMarkup, kWide});
         return QStringList();
@@ -1341,7 +1362,17 @@ void TestHostileBook::menuExportToEPub() {
     KeepTestOutput(m_hostile.folder, QStringLiteral("hostilebook-menu-epub"));
     const QString contents = unzipped(epub, QStringLiteral("menu"));
     QVERIFY(!contents.isEmpty());
-    const QStringList found = ePubProblems(contents);
+    // The same book makes the same e-book, checked whole with the export routine's; what
+    // differs is checked again.
+    const QString checked = m_root.filePath(QStringLiteral("unzipped/hostile"));
+    QVERIFY(QFileInfo(checked).isDir());
+    QStringList found;
+    if (!differingFiles(contents, checked).isEmpty()) {
+        found << ePubProblems(contents);
+        const ProgramRun check = Epubcheck(epub);
+        if (check.exitCode != 0 || check.output.contains(QStringLiteral("WARNING")))
+            found << check.output;
+    }
     QVERIFY2(noProblems(found), "the problems are listed above");
 }
 
