@@ -145,6 +145,7 @@ const MenuRule kMenuRules[] = {
     {"mnuParagraphBulletList", Rule::RW},
     {"mnuInsertPicture", Rule::RW},
     {"mnuInsertLink", Rule::RW},
+    {"mnuInsertHorRule", Rule::RW},
     // The Table menu's rule, for each of its commands.
     {"mnuTableCreate", Rule::RW},
     {"mnuTableInsertRow", Rule::RW},

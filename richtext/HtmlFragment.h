@@ -11,7 +11,11 @@
 // centred text as ALIGN="CENTER", U+00A0 as &nbsp;; every other character as itself.
 // Elements the editor does not edit (FONT, SPAN, CODE, DIV, H1 ...) are kept with their
 // attributes around the text they held; a picture is written as the very tag the author
-// wrote. Writing what the reader made of the writer's own text gives that text again.
+// wrote. Markup that holds no text of the field (a comment, SCRIPT, STYLE, an embedded
+// movie, an image map, INPUT, an empty named anchor, any element with nothing inside) is
+// kept as one object character carrying its exact source, shown as a small marker, and
+// written back as that source where it stood. Writing what the reader made of the
+// writer's own text gives that text again.
 #pragma once
 
 #include <QImage>
@@ -60,7 +64,21 @@ enum Property : int {
     // first cell also the row's opening tag.
     CellTag,
     RowTag,
+    // Markup object: the exact source of the markup it stands for.
+    MarkupSource,
+    // Block and table formats: one number per container of BlockWrappers and
+    // TableWrappers, telling two containers of one tag apart.
+    BlockWrapperIds,
+    TableWrapperIds,
 };
+
+// The object type of a character that stands for markup kept as written.
+constexpr int MarkupObjectType = QTextFormat::UserObject + 0x4F;
+
+// The name a marker shows for its markup ("SCRIPT", "!--" for a comment).
+QString MarkupLabel(const QString& source);
+// Makes the document's layout draw markup objects as markers. Load and Insert do it.
+void ShowMarkupMarkers(QTextDocument* document);
 
 // A picture met while reading: its SRC as written and its whole tag.
 struct PictureRequest {
@@ -101,6 +119,13 @@ QString FragmentOf(const QString& html);
 QString DecodeEntities(const QString& text);
 // "&", "<", ">" and double quotes as references, for text placed into markup.
 QString EscapeText(const QString& text);
+
+// Whether following an address would run a script (javascript:, vbscript:, data:), read
+// as a browser reads it.
+bool RunsScript(const QString& address);
+// Markup from a book, safe to open in a browser: script, frames and embedded objects
+// gone, event handlers and script addresses taken from the tags; all else as written.
+QString WithoutScript(const QString& html);
 
 // ---- tags ----
 

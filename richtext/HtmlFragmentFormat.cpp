@@ -49,11 +49,19 @@ void appendCode(QString& out, char32_t code) {
     out += QString::fromUcs4(one, 1);
 }
 
+qsizetype decodeReferenceBody(const QString& text, qsizetype at, qsizetype semicolon, QString& out);
+
 // A reference at text[at] ("&"): its characters appended and the length it takes, or 0
 // when it is not a reference.
 qsizetype decodeReference(const QString& text, qsizetype at, QString& out) {
-    const qsizetype semicolon = text.indexOf(QLatin1Char(';'), at + 1);
-    if (semicolon < 0 || semicolon - at > 40) return 0;
+    // A reference is short: look no further than its longest length for its end.
+    const qsizetype semicolon = QStringView(text).sliced(at + 1).left(40).indexOf(QLatin1Char(';'));
+    if (semicolon < 0) return 0;
+    return decodeReferenceBody(text, at, at + 1 + semicolon, out);
+}
+
+qsizetype decodeReferenceBody(const QString& text, qsizetype at, qsizetype semicolon,
+                              QString& out) {
     const QStringView body = QStringView(text).sliced(at + 1, semicolon - at - 1);
     if (body.isEmpty()) return 0;
     if (body.at(0) == QLatin1Char('#')) {
@@ -377,6 +385,14 @@ QString TagName(const QString& tag) {
     return tag.mid(1, i - 1).toUpper();
 }
 
+QString MarkupLabel(const QString& source) {
+    if (source.startsWith(QLatin1String("<!--"))) return QStringLiteral("!--");
+    if (source.startsWith(QLatin1String("<!")) || source.startsWith(QLatin1String("<?")))
+        return source.at(1) + TagName(QLatin1Char('<') + source.mid(2));
+    const QString name = TagName(source);
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
 QString TagAttributeValue(const QString& tag, const char* name) {
     Tag parsed;
     qsizetype end = 0;
@@ -429,9 +445,54 @@ QTextCharFormat FormatInBlock(const QTextCharFormat& format, const QStringList& 
 
 // ---- read-out ----
 
+// The text without its line ends (CR LF), but for those inside markup kept as written (a
+// tag, a comment, a script or style), where they may be all that parts two words.
+static QString withoutLineEnds(const QString& html) {
+    QString out;
+    out.reserve(html.size());
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    auto copyTo = [&](qsizetype to) {
+        out += QStringView(html).sliced(i, to - i);
+        i = to;
+    };
+    while (i < n) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < n && html.at(i + 1) == QLatin1Char('\n')) {
+            i += 2;
+            continue;
+        }
+        if (c != QLatin1Char('<')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (QStringView(html).sliced(i).startsWith(QLatin1String("<!--"))) {
+            const qsizetype close = html.indexOf(QLatin1String("-->"), i + 4);
+            copyTo(close < 0 ? n : close + 3);
+            continue;
+        }
+        Tag tag;
+        qsizetype end = 0;
+        if (!ReadTag(html, i, tag, end)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        copyTo(end);
+        if (tag.Closing || tag.SelfClosing) continue;
+        for (const char* raw : {"SCRIPT", "STYLE", "TEXTAREA", "XML", "TEMPLATE", "TITLE"}) {
+            if (tag.Name != QLatin1String(raw)) continue;
+            const qsizetype close =
+                html.indexOf(QLatin1String("</") + tag.Name, i, Qt::CaseInsensitive);
+            copyTo(close < 0 ? n : close);
+        }
+    }
+    return out;
+}
+
 QString ApplyReadOutRules(const QString& html) {
-    QString out = html;
-    out.remove(QLatin1String("\r\n"));
+    QString out = withoutLineEnds(html);
     qsizetype first = 0;
     while (first < out.size() && out.at(first) == QLatin1Char(' '))
         ++first;

@@ -4,6 +4,7 @@
 #include "richtext/HtmlFragment.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,14 +24,33 @@ namespace {
 
 struct Node {
     bool isText = false;
+    // Markup kept as written: text holds its exact source.
+    bool object = false;
+    // Whether the element holds anything the field shows: text, a picture, a break, a
+    // cell or an item.
+    bool content = false;
     Tag tag;      // elements
     QString raw;  // elements: the opening tag as written
-    QString text; // text: decoded
+    QString text; // text: decoded; objects: the source
+    qsizetype start = 0;
+    qsizetype end = -1; // elements: one past their last character in the fragment
     Node* parent = nullptr;
-    std::vector<std::unique_ptr<Node>> children;
+    std::vector<Node*> children;
 
     const QString& name() const { return tag.Name; }
     bool is(const char* n) const { return !isText && tag.Name == QLatin1String(n); }
+};
+
+// The nodes of one fragment. They are owned here, not by their parents, so that no depth
+// of nesting recurses when they go.
+struct Tree {
+    std::vector<std::unique_ptr<Node>> nodes;
+    Node* root = nullptr;
+
+    Node* make() {
+        nodes.push_back(std::make_unique<Node>());
+        return nodes.back().get();
+    }
 };
 
 bool oneOf(const QString& name, std::initializer_list<const char*> names) {
@@ -56,9 +76,15 @@ bool isListElement(const QString& name) {
     return oneOf(name, {"UL", "OL", "DIR", "MENU"});
 }
 
-// Elements whose content is not text of the field.
-bool isSkipped(const QString& name) {
-    return oneOf(name, {"HEAD", "TITLE", "STYLE", "SCRIPT", "XML", "TEMPLATE"});
+// Elements whose content is raw text up to their own end tag, not text of the field.
+bool isRawText(const QString& name) {
+    return oneOf(name, {"HEAD", "TITLE", "STYLE", "SCRIPT", "XML", "TEMPLATE", "TEXTAREA"});
+}
+
+// Elements that stand for something embedded in the page, kept whole with all they hold.
+bool isEmbedded(const QString& name) {
+    return oneOf(name, {"OBJECT", "APPLET", "IFRAME", "MAP", "SELECT", "VIDEO", "AUDIO", "CANVAS",
+                        "SVG", "MATH", "FRAMESET", "NOFRAMES", "NOEMBED"});
 }
 
 // Elements that stand for the page around the fragment, not for its content.
@@ -66,21 +92,48 @@ bool isTransparent(const QString& name) {
     return oneOf(name, {"HTML", "BODY", "TBODY", "THEAD", "TFOOT", "COLGROUP"});
 }
 
+// Elements that are part of a structure even when they hold nothing: an empty cell is a
+// cell, an empty item an item.
+bool isStructural(const QString& name) {
+    return oneOf(name, {"TR", "TD", "TH", "CAPTION", "LI", "DT", "DD"});
+}
+
+// Elements that are something the field shows even with nothing inside.
+bool showsItself(const QString& name) {
+    return oneOf(name, {"BR", "IMG", "HR", "TD", "TH", "LI", "DT", "DD"});
+}
+
 class TreeBuilder {
 public:
-    std::unique_ptr<Node> parse(const QString& html) {
-        auto root = std::make_unique<Node>();
-        m_stack = {root.get()};
+    explicit TreeBuilder(const QString& html) : m_html(html) {}
+
+    Tree parse() {
+        Tree tree;
+        m_tree = &tree;
+        tree.root = tree.make();
+        tree.root->end = m_html.size();
+        m_stack = {tree.root};
+        const QString& html = m_html;
         const qsizetype n = html.size();
         qsizetype i = 0;
         QString pendingText;
         auto flushText = [&] {
             if (pendingText.isEmpty()) return;
-            auto node = std::make_unique<Node>();
+            Node* node = tree.make();
             node->isText = true;
             node->text = DecodeEntities(pendingText);
-            append(std::move(node));
+            append(node);
             pendingText.clear();
+        };
+        auto object = [&](qsizetype from, qsizetype to) {
+            flushText();
+            Node* node = tree.make();
+            node->object = true;
+            node->content = false;
+            node->text = html.mid(from, to - from);
+            node->start = from;
+            node->end = to;
+            append(node);
         };
         while (i < n) {
             const QChar c = html.at(i);
@@ -91,17 +144,19 @@ public:
                 i = stop;
                 continue;
             }
-            if (html.mid(i, 4) == QLatin1String("<!--")) {
-                flushText();
+            if (QStringView(html).sliced(i).startsWith(QLatin1String("<!--"))) {
                 const qsizetype close = html.indexOf(QLatin1String("-->"), i + 4);
-                i = close < 0 ? n : close + 3;
+                const qsizetype to = close < 0 ? n : close + 3;
+                object(i, to);
+                i = to;
                 continue;
             }
             if (i + 1 < n &&
                 (html.at(i + 1) == QLatin1Char('!') || html.at(i + 1) == QLatin1Char('?'))) {
-                flushText();
                 const qsizetype close = html.indexOf(QLatin1Char('>'), i);
-                i = close < 0 ? n : close + 1;
+                const qsizetype to = close < 0 ? n : close + 1;
+                object(i, to);
+                i = to;
                 continue;
             }
             Tag tag;
@@ -112,44 +167,116 @@ public:
                 continue;
             }
             flushText();
-            const QString raw = html.mid(i, end - i);
+            const qsizetype tagStart = i;
             i = end;
             if (tag.Closing) {
-                endTag(tag.Name);
-                continue;
-            }
-            if (isSkipped(tag.Name)) {
-                // Their content runs to their own end tag.
-                const QString close = QLatin1String("</") + tag.Name;
-                const qsizetype at = html.indexOf(close, i, Qt::CaseInsensitive);
-                if (at < 0) {
-                    i = n;
-                } else {
-                    const qsizetype gt = html.indexOf(QLatin1Char('>'), at);
-                    i = gt < 0 ? n : gt + 1;
-                }
+                endTag(tag.Name, tagStart, end);
                 continue;
             }
             if (isTransparent(tag.Name)) continue;
-            startTag(tag, raw);
+            if (isRawText(tag.Name) && !tag.SelfClosing) {
+                // Its content runs to its own end tag.
+                const QString close = QLatin1String("</") + tag.Name;
+                const qsizetype at = html.indexOf(close, i, Qt::CaseInsensitive);
+                qsizetype to = n;
+                if (at >= 0) {
+                    const qsizetype gt = html.indexOf(QLatin1Char('>'), at);
+                    to = gt < 0 ? n : gt + 1;
+                }
+                object(tagStart, to);
+                i = to;
+                continue;
+            }
+            if (isEmbedded(tag.Name) && !tag.SelfClosing) {
+                const qsizetype to = closeOf(tag.Name, tagStart, end);
+                object(tagStart, to);
+                i = to;
+                continue;
+            }
+            if (isVoid(tag.Name) && !showsItself(tag.Name)) {
+                object(tagStart, end);
+                continue;
+            }
+            Node* element = startTag(tag, tagStart, end);
+            if (!isVoid(tag.Name) && !tag.SelfClosing)
+                push(element);
+            else
+                element->end = end;
         }
         flushText();
-        return root;
+        while (m_stack.size() > 1)
+            pop(n);
+        settleContent(tree);
+        return tree;
     }
 
 private:
+    const QString& m_html;
+    Tree* m_tree = nullptr;
     std::vector<Node*> m_stack;
+    // How many elements of each name are open, so that looking for one that is not open
+    // costs nothing however deep the nesting.
+    QHash<QString, int> m_openCount;
+    // Per embedded element name: where each of its opening tags is closed.
+    QHash<QString, QHash<qsizetype, qsizetype>> m_closes;
 
-    Node* top() const { return m_stack.back(); }
+    void append(Node* node) {
+        node->parent = m_stack.back();
+        m_stack.back()->children.push_back(node);
+    }
 
-    void append(std::unique_ptr<Node> node) {
-        node->parent = top();
-        top()->children.push_back(std::move(node));
+    void push(Node* element) {
+        m_stack.push_back(element);
+        ++m_openCount[element->name()];
+    }
+
+    void pop(qsizetype end) {
+        Node* element = m_stack.back();
+        if (element->end < 0) element->end = end;
+        --m_openCount[element->name()];
+        m_stack.pop_back();
+    }
+
+    // The end of the embedded element whose opening tag spans from..tagEnd: one past its
+    // matching end tag, the elements of its name counted in pairs; the opening tag alone
+    // when it is never closed.
+    qsizetype closeOf(const QString& name, qsizetype from, qsizetype tagEnd) {
+        auto found = m_closes.find(name);
+        if (found == m_closes.end()) {
+            QHash<qsizetype, qsizetype> pairs;
+            std::vector<qsizetype> open;
+            const QString& html = m_html;
+            for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
+                 at = html.indexOf(QLatin1Char('<'), at + 1)) {
+                const bool closing = at + 1 < html.size() && html.at(at + 1) == QLatin1Char('/');
+                const qsizetype nameAt = at + (closing ? 2 : 1);
+                if (QStringView(html)
+                        .sliced(nameAt)
+                        .left(name.size())
+                        .compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                const qsizetype after = nameAt + name.size();
+                if (after < html.size() &&
+                    (html.at(after).isLetterOrNumber() || html.at(after) == QLatin1Char('-') ||
+                     html.at(after) == QLatin1Char(':')))
+                    continue;
+                if (!closing) {
+                    open.push_back(at);
+                } else if (!open.empty()) {
+                    const qsizetype gt = html.indexOf(QLatin1Char('>'), after);
+                    pairs.insert(open.back(), gt < 0 ? html.size() : gt + 1);
+                    open.pop_back();
+                }
+            }
+            found = m_closes.insert(name, pairs);
+        }
+        return found->value(from, tagEnd);
     }
 
     // The depth of the nearest open element named name, searching no further than an
     // element of the boundary; -1 when none.
     int findOpen(const char* name, std::initializer_list<const char*> boundary) const {
+        if (m_openCount.value(QLatin1String(name)) <= 0) return -1;
         for (int k = int(m_stack.size()) - 1; k > 0; --k) {
             const QString& open = m_stack[size_t(k)]->name();
             if (open == QLatin1String(name)) return k;
@@ -158,44 +285,53 @@ private:
         return -1;
     }
 
-    void popTo(int depth) {
-        if (depth > 0) m_stack.resize(size_t(depth));
+    // Closes the elements from depth on; they end where the tag that closes them starts.
+    void popTo(int depth, qsizetype at) {
+        if (depth <= 0) return;
+        while (int(m_stack.size()) > depth)
+            pop(at);
     }
 
-    void startTag(const Tag& tag, const QString& raw) {
+    Node* startTag(const Tag& tag, qsizetype tagStart, qsizetype tagEnd) {
         const QString& name = tag.Name;
-        if (closesParagraph(name)) popTo(findOpen("P", {"TD", "TH", "TABLE", "CAPTION", "BUTTON"}));
+        if (closesParagraph(name))
+            popTo(findOpen("P", {"TD", "TH", "TABLE", "CAPTION", "BUTTON"}), tagStart);
         if (name == QLatin1String("LI"))
-            popTo(findOpen("LI", {"UL", "OL", "DIR", "MENU", "TD", "TH", "TABLE"}));
+            popTo(findOpen("LI", {"UL", "OL", "DIR", "MENU", "TD", "TH", "TABLE"}), tagStart);
         if (name == QLatin1String("DT") || name == QLatin1String("DD")) {
-            popTo(findOpen("DT", {"DL", "TD", "TH", "TABLE"}));
-            popTo(findOpen("DD", {"DL", "TD", "TH", "TABLE"}));
+            popTo(findOpen("DT", {"DL", "TD", "TH", "TABLE"}), tagStart);
+            popTo(findOpen("DD", {"DL", "TD", "TH", "TABLE"}), tagStart);
         }
-        if (name == QLatin1String("TR")) popTo(findOpen("TR", {"TABLE"}));
+        if (name == QLatin1String("TR")) popTo(findOpen("TR", {"TABLE"}), tagStart);
         if (name == QLatin1String("TD") || name == QLatin1String("TH")) {
-            popTo(findOpen("TD", {"TR", "TABLE"}));
-            popTo(findOpen("TH", {"TR", "TABLE"}));
+            popTo(findOpen("TD", {"TR", "TABLE"}), tagStart);
+            popTo(findOpen("TH", {"TR", "TABLE"}), tagStart);
             // A cell straight inside the table stands in a row of its own.
             if (findOpen("TR", {"TABLE"}) < 0 && findOpen("TABLE", {}) > 0) {
-                Tag row;
-                row.Name = QStringLiteral("TR");
-                startTag(row, QStringLiteral("<TR>"));
+                Node* row = m_tree->make();
+                row->tag.Name = QStringLiteral("TR");
+                row->raw = QStringLiteral("<TR>");
+                row->start = tagStart;
+                append(row);
+                push(row);
             }
         }
-        auto node = std::make_unique<Node>();
+        Node* node = m_tree->make();
         node->tag = tag;
-        node->raw = raw;
-        Node* element = node.get();
-        append(std::move(node));
-        if (!isVoid(name) && !tag.SelfClosing) m_stack.push_back(element);
+        node->raw = m_html.mid(tagStart, tagEnd - tagStart);
+        node->start = tagStart;
+        append(node);
+        return node;
     }
 
-    void endTag(const QString& name) {
+    void endTag(const QString& name, qsizetype tagStart, qsizetype tagEnd) {
         const bool structural = oneOf(name, {"TD", "TH", "TR", "TABLE", "CAPTION"});
+        if (!structural && m_openCount.value(name) <= 0 && name != QLatin1String("LI")) return;
         for (int k = int(m_stack.size()) - 1; k > 0; --k) {
             const QString& open = m_stack[size_t(k)]->name();
             if (open == name) {
-                popTo(k);
+                popTo(k + 1, tagStart);
+                pop(tagEnd);
                 return;
             }
             // An end tag never closes a cell or a table it does not name.
@@ -203,6 +339,31 @@ private:
             if (name == QLatin1String("LI") && isListElement(open)) return;
             if (structural && name != QLatin1String("TABLE") && open == QLatin1String("TABLE"))
                 return;
+        }
+    }
+
+    // Which elements hold something the field shows; the others, but for the parts of a
+    // structure, are kept as written. Nodes were made parents first, so walking them
+    // backwards sees every child before its parent.
+    void settleContent(Tree& tree) {
+        for (auto it = tree.nodes.rbegin(); it != tree.nodes.rend(); ++it) {
+            Node* node = it->get();
+            if (node == tree.root) continue;
+            if (node->isText) {
+                // White space alone shows nothing.
+                for (const QChar c : node->text)
+                    if (c.unicode() > 32) {
+                        node->content = true;
+                        break;
+                    }
+            } else if (!node->object) {
+                if (showsItself(node->name())) node->content = true;
+                if (!node->content && !isStructural(node->name())) {
+                    node->object = true;
+                    node->text = m_html.mid(node->start, node->end - node->start);
+                }
+            }
+            if (node->content && node->parent) node->parent->content = true;
         }
     }
 };
@@ -251,10 +412,29 @@ int spanOf(const Node& cell, const char* name) {
     return ok ? std::clamp(n, 1, 64) : 1;
 }
 
+// Tables nest no deeper than this in the field; a table further in is kept as written.
+constexpr int kMaxTableDepth = 8;
+
+QVariant idList(const QList<int>& ids) {
+    return QVariant::fromValue(ids);
+}
+
+QList<int> idsOf(const QTextFormat& format, int property) {
+    return format.property(property).value<QList<int>>();
+}
+
+// A number no other container of any document has.
+int newContainerId() {
+    static QAtomicInteger<int> counter;
+    return ++counter;
+}
+
 class DocumentBuilder {
 public:
-    DocumentBuilder(QTextCursor cursor, const ReadOptions& options, bool inserting)
-        : m_cursor(cursor), m_options(options), m_baseFont(cursor.document()->defaultFont()) {
+    DocumentBuilder(QTextCursor cursor, const ReadOptions& options, bool inserting,
+                    const QString& html)
+        : m_cursor(cursor), m_options(options), m_baseFont(cursor.document()->defaultFont()),
+          m_html(html) {
         m_inserting = inserting;
         if (inserting) {
             // Inserted text does not become part of a link around the caret.
@@ -265,6 +445,7 @@ public:
             m_blockFresh = m_cursor.block().length() <= 1;
             m_ctx.quote = m_cursor.blockFormat().indent();
             m_ctx.wrappers = m_cursor.blockFormat().property(BlockWrappers).toStringList();
+            m_ctx.wrapperIds = idsOf(m_cursor.blockFormat(), BlockWrapperIds);
             m_blockTag = m_cursor.blockFormat().property(BlockTag).toString();
             const QString before = m_cursor.block().text().left(m_cursor.positionInBlock());
             m_lineStart = before.isEmpty() || before.endsWith(QChar(QChar::LineSeparator));
@@ -277,7 +458,8 @@ public:
     QTextCursor cursor() const { return m_cursor; }
 
     void build(const Node& root) {
-        children(root);
+        pushFrame(root, Frame::Children);
+        run();
         endBlock();
     }
 
@@ -299,15 +481,63 @@ private:
     };
     struct Context {
         QStringList wrappers;
+        QList<int> wrapperIds;
         int quote = 0;
         Qt::Alignment alignment;
         std::vector<ListContext> lists;
         bool pre = false;
     };
 
+    struct CellSource {
+        const Node* node;
+        int row, column, rowSpan, columnSpan;
+    };
+
+    struct TableWork {
+        const Node* node = nullptr;
+        std::vector<const Node*> rows;
+        std::vector<CellSource> cells;
+        QTextTable* table = nullptr;
+        size_t nextCell = 0;
+    };
+
+    // One element being read: the walk keeps its own stack, so no nesting of the markup
+    // nests calls.
+    struct Frame {
+        enum Kind {
+            Children,
+            Paragraph,
+            Container,
+            List,
+            ListItem,
+            Inline,
+            TablePrelude,
+            TableCells,
+            Cell
+        };
+        Kind kind = Children;
+        const Node* node = nullptr;
+        std::vector<const Node*> items;
+        size_t next = 0;
+        // What the element changed, put back when it ends.
+        bool wasPre = false;
+        bool ownList = false;
+        QStringList wrappers;
+        QList<int> wrapperIds;
+        int quote = 0;
+        Qt::Alignment alignment;
+        std::shared_ptr<TableWork> table;
+        // A cell: the state around the table.
+        std::shared_ptr<Context> savedContext;
+        QStringList savedInline;
+        QTextCursor savedCursor;
+        QTextBlock savedCellFirst;
+    };
+
     QTextCursor m_cursor;
     const ReadOptions& m_options;
     QFont m_baseFont;
+    const QString& m_html;
     Context m_ctx;
     QStringList m_baseInline;
     QStringList m_inline;
@@ -320,19 +550,51 @@ private:
     bool m_pendingSpace = false;
     QTextCharFormat m_spaceFormat; // the format the pending blank was met in
     bool m_lineStart = true;
+    std::vector<Frame> m_frames;
+    int m_tableDepth = 0;
+    // Markup met between the items of a list, waiting for the next block.
+    std::vector<const Node*> m_pendingObjects;
 
     QTextCharFormat charFormat() const {
         return FormatForTags(QTextCharFormat(), m_baseInline + m_inline, m_blockTag, m_baseFont,
                              m_ctx.wrappers);
     }
 
-    void children(const Node& node) {
-        for (const auto& child : node.children)
-            visit(*child);
+    Frame& pushFrame(const Node& node, Frame::Kind kind) {
+        Frame frame;
+        frame.kind = kind;
+        frame.node = &node;
+        frame.items.assign(node.children.begin(), node.children.end());
+        m_frames.push_back(std::move(frame));
+        return m_frames.back();
+    }
+
+    void run() {
+        while (!m_frames.empty()) {
+            const size_t top = m_frames.size() - 1;
+            if (m_frames[top].kind == Frame::TableCells) {
+                if (!nextCell(top)) {
+                    Frame done = std::move(m_frames[top]);
+                    m_frames.pop_back();
+                    finishTable(done);
+                }
+                continue;
+            }
+            Frame& frame = m_frames[top];
+            if (frame.next < frame.items.size()) {
+                const Node* child = frame.items[frame.next++];
+                visit(*child); // may push frames: frame is not used after
+                continue;
+            }
+            Frame done = std::move(frame);
+            m_frames.pop_back();
+            leave(done);
+        }
     }
 
     void visit(const Node& node) {
         if (node.isText) return text(node.text);
+        if (node.object) return object(node);
         const QString& name = node.name();
         if (name == QLatin1String("BR")) return lineBreak();
         if (name == QLatin1String("IMG")) return picture(node);
@@ -342,22 +604,84 @@ private:
         if (name == QLatin1String("LI")) return listItem(node);
         if (oneOf(name, {"P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "ADDRESS", "DT", "DD"}))
             return paragraph(node);
-        if (oneOf(name, {"TR", "TD", "TH", "CAPTION"})) return children(node); // outside a table
-        if (name == QLatin1String("BLOCKQUOTE")) return quote(node);
-        if (name == QLatin1String("CENTER")) return center(node);
+        if (oneOf(name, {"TR", "TD", "TH", "CAPTION"})) {
+            pushFrame(node, Frame::Children); // outside a table
+            return;
+        }
+        if (name == QLatin1String("BLOCKQUOTE")) return container(node, [this] { ++m_ctx.quote; });
+        if (name == QLatin1String("CENTER"))
+            return container(node, [this] { m_ctx.alignment = Qt::AlignHCenter; });
         if (oneOf(name, {"DIV", "FORM", "FIELDSET", "SECTION", "ARTICLE", "ASIDE", "HEADER",
                          "FOOTER", "NAV", "FIGURE", "DL", "NOSCRIPT"}))
-            return wrapper(node);
+            return container(node, [&] {
+                m_ctx.wrappers.append(NormalizedTag(node.name(), node.tag.Attributes));
+                m_ctx.wrapperIds.append(newContainerId());
+                if (const Qt::Alignment a = alignmentOf(node.tag.valueOf("ALIGN")))
+                    m_ctx.alignment = a;
+            });
         inlineElement(node);
+    }
+
+    void leave(Frame& frame) {
+        switch (frame.kind) {
+        case Frame::Children:
+            return;
+        case Frame::Paragraph:
+            m_ctx.pre = frame.wasPre;
+            endBlock();
+            return;
+        case Frame::Container:
+            endBlock();
+            m_ctx.wrappers = frame.wrappers;
+            m_ctx.wrapperIds = frame.wrapperIds;
+            m_ctx.quote = frame.quote;
+            m_ctx.alignment = frame.alignment;
+            return;
+        case Frame::List:
+            endBlock();
+            insertPendingObjects();
+            m_ctx.lists.pop_back();
+            return;
+        case Frame::ListItem:
+            endBlock();
+            // An empty item is still an item: the next one does not take its place.
+            m_blockFresh = false;
+            if (frame.ownList) {
+                endBlock();
+                insertPendingObjects();
+                m_ctx.lists.pop_back();
+            }
+            return;
+        case Frame::Inline:
+            m_inline.removeLast();
+            return;
+        case Frame::TablePrelude:
+            endBlock();
+            startTable(*frame.table);
+            return;
+        case Frame::Cell:
+            endBlock();
+            m_ctx = std::move(*frame.savedContext);
+            m_inline = frame.savedInline;
+            m_cursor = frame.savedCursor;
+            m_cellFirstBlock = frame.savedCellFirst;
+            return;
+        case Frame::TableCells:
+            return;
+        }
     }
 
     // ---- blocks ----
 
-    void startBlock(const QString& tag, const QString& attributes, Qt::Alignment alignment) {
+    void startBlock(const QString& tag, const QString& attributes, Qt::Alignment alignment,
+                    bool takesPending = true) {
         QTextBlockFormat format;
         if (!tag.isEmpty()) format.setProperty(BlockTag, tag);
         if (!attributes.isEmpty()) format.setProperty(BlockAttributes, attributes);
-        if (!m_ctx.wrappers.isEmpty()) format.setProperty(BlockWrappers, m_ctx.wrappers);
+        if (!m_ctx.wrappers.isEmpty()) {
+            format.setProperty(BlockWrappers, m_ctx.wrappers);
+            format.setProperty(BlockWrapperIds, idList(m_ctx.wrapperIds));
+        }
         format.setIndent(m_ctx.quote);
         const Qt::Alignment align = alignment ? alignment : m_ctx.alignment;
         if (align) format.setAlignment(align);
@@ -376,6 +700,7 @@ private:
         m_blockFresh = true;
         m_pendingSpace = false;
         m_lineStart = true;
+        if (takesPending) insertPendingObjects();
     }
 
     // Inserting blocks in the middle of a paragraph: the text after the caret keeps its
@@ -407,45 +732,27 @@ private:
 
     void paragraph(const Node& node) {
         endBlock();
-        const bool pre = node.is("PRE");
         const bool wasPre = m_ctx.pre;
         startBlock(node.name(), attributeText(attributesWithout(node.tag, {"ALIGN"})),
                    alignmentOf(node.tag.valueOf("ALIGN")));
-        m_ctx.pre = wasPre || pre;
-        children(node);
-        m_ctx.pre = wasPre;
-        endBlock();
+        Frame& frame = pushFrame(node, Frame::Paragraph);
+        frame.wasPre = wasPre;
+        m_ctx.pre = wasPre || node.is("PRE");
     }
 
     template <typename Change> void container(const Node& node, Change change) {
         endBlock();
-        const Context saved = m_ctx;
+        Frame& frame = pushFrame(node, Frame::Container);
+        frame.wrappers = m_ctx.wrappers;
+        frame.wrapperIds = m_ctx.wrapperIds;
+        frame.quote = m_ctx.quote;
+        frame.alignment = m_ctx.alignment;
         change();
-        children(node);
-        endBlock();
-        m_ctx.wrappers = saved.wrappers;
-        m_ctx.quote = saved.quote;
-        m_ctx.alignment = saved.alignment;
-    }
-
-    void quote(const Node& node) {
-        container(node, [this] { ++m_ctx.quote; });
-    }
-
-    void center(const Node& node) {
-        container(node, [this] { m_ctx.alignment = Qt::AlignHCenter; });
-    }
-
-    void wrapper(const Node& node) {
-        container(node, [&] {
-            m_ctx.wrappers.append(NormalizedTag(node.name(), node.tag.Attributes));
-            if (const Qt::Alignment a = alignmentOf(node.tag.valueOf("ALIGN"))) m_ctx.alignment = a;
-        });
     }
 
     void rule(const Node& node) {
         endBlock();
-        startBlock(QString(), QString(), {});
+        startBlock(QString(), QString(), {}, false);
         QTextBlockFormat format = m_cursor.blockFormat();
         format.setProperty(RuleTag, node.raw);
         format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
@@ -481,12 +788,11 @@ private:
         format.setProperty(ListTag, NormalizedTag(node.name(), node.tag.Attributes));
         format.setProperty(ListQuoteLevel, m_ctx.quote);
         m_ctx.lists.push_back({format, nullptr});
-        children(node);
-        endBlock();
-        m_ctx.lists.pop_back();
+        pushFrame(node, Frame::List);
     }
 
     void listItem(const Node& node) {
+        bool ownList = false;
         if (m_ctx.lists.empty()) {
             // A list item outside a list stands in a list of its own.
             QTextListFormat format;
@@ -495,10 +801,7 @@ private:
             format.setProperty(ListTag, QStringLiteral("<UL>"));
             format.setProperty(ListQuoteLevel, m_ctx.quote);
             m_ctx.lists.push_back({format, nullptr});
-            listItem(node);
-            endBlock();
-            m_ctx.lists.pop_back();
-            return;
+            ownList = true;
         }
         endBlock();
         startBlock(QString(), QString(), {});
@@ -507,53 +810,69 @@ private:
             context.list = m_cursor.createList(context.format);
         else
             context.list->add(m_cursor.block());
-        children(node);
-        endBlock();
-        // An empty item is still an item: the next one does not take its place.
-        m_blockFresh = false;
+        Frame& frame = pushFrame(node, Frame::ListItem);
+        frame.ownList = ownList;
     }
 
     // ---- tables ----
 
-    struct CellSource {
-        const Node* node;
-        int row, column, rowSpan, columnSpan;
-    };
-
-    void collectRows(const Node& node, std::vector<const Node*>& rows) {
-        for (const auto& child : node.children) {
-            if (child->isText) continue;
-            if (child->is("TR"))
-                rows.push_back(child.get());
-            else if (!child->is("TABLE") && !child->is("TD") && !child->is("TH"))
-                collectRows(*child, rows);
+    static void collectRows(const Node& node, std::vector<const Node*>& rows) {
+        std::vector<const Node*> work{&node};
+        std::vector<const Node*> found;
+        // Depth first, in document order.
+        while (!work.empty()) {
+            const Node* current = work.back();
+            work.pop_back();
+            if (current != &node) {
+                if (current->is("TR")) {
+                    rows.push_back(current);
+                    continue;
+                }
+                if (current->is("TABLE") || current->is("TD") || current->is("TH")) continue;
+            }
+            for (auto it = current->children.rbegin(); it != current->children.rend(); ++it)
+                if (!(*it)->isText && !(*it)->object) work.push_back(*it);
         }
     }
 
     void table(const Node& node) {
+        if (m_tableDepth >= kMaxTableDepth) return object(node);
         endBlock();
-        std::vector<const Node*> rows;
-        collectRows(node, rows);
-        // Text standing in the table outside its cells goes before the table.
-        for (const auto& child : node.children)
-            if (child->isText ? !child->text.trimmed().isEmpty() : child->is("CAPTION"))
-                visit(*child);
-        endBlock();
+        auto work = std::make_shared<TableWork>();
+        work->node = &node;
+        collectRows(node, work->rows);
+        ++m_tableDepth;
+        // Text standing in the table outside its cells goes before the table, and so does
+        // markup kept as written that stood between its rows and cells.
+        Frame& frame = pushFrame(node, Frame::TablePrelude);
+        frame.table = work;
+        frame.items.clear();
+        for (const Node* child : node.children)
+            if (child->isText ? !child->text.trimmed().isEmpty()
+                              : (child->is("CAPTION") || child->object))
+                frame.items.push_back(child);
+        for (const Node* row : work->rows)
+            for (const Node* child : row->children)
+                if (child->object) frame.items.push_back(child);
+    }
 
-        std::vector<CellSource> cells;
+    void startTable(TableWork& work) {
+        const Node& node = *work.node;
         std::vector<std::vector<bool>> taken;
         int columns = 0;
+        const auto& rows = work.rows;
         for (int r = 0; r < int(rows.size()); ++r) {
             if (int(taken.size()) <= r) taken.resize(size_t(r) + 1);
             int c = 0;
-            for (const auto& child : rows[size_t(r)]->children) {
-                if (child->isText || !(child->is("TD") || child->is("TH"))) continue;
+            for (const Node* child : rows[size_t(r)]->children) {
+                if (child->isText || child->object || !(child->is("TD") || child->is("TH")))
+                    continue;
                 auto& line = taken[size_t(r)];
                 while (c < int(line.size()) && line[size_t(c)])
                     ++c;
                 const int rowSpan = spanOf(*child, "ROWSPAN");
                 const int columnSpan = spanOf(*child, "COLSPAN");
-                cells.push_back({child.get(), r, c, rowSpan, columnSpan});
+                work.cells.push_back({child, r, c, rowSpan, columnSpan});
                 for (int rr = r; rr < r + rowSpan; ++rr) {
                     if (int(taken.size()) <= rr) taken.resize(size_t(rr) + 1);
                     auto& covered = taken[size_t(rr)];
@@ -568,7 +887,10 @@ private:
         }
         // As in HTML, a cell spans no further down than the table's last row.
         const int rowCount = int(rows.size());
-        if (rowCount == 0 || columns == 0) return;
+        if (rowCount == 0 || columns == 0) {
+            --m_tableDepth;
+            return;
+        }
 
         QTextTableFormat format;
         bool ok = false;
@@ -591,23 +913,64 @@ private:
         if (const Qt::Alignment a = alignmentOf(node.tag.valueOf("ALIGN"))) format.setAlignment(a);
         format.setProperty(TableTag, NormalizedTag(node.name(), node.tag.Attributes));
         format.setProperty(TableQuoteLevel, m_ctx.quote);
-        if (!m_ctx.wrappers.isEmpty()) format.setProperty(TableWrappers, m_ctx.wrappers);
+        if (!m_ctx.wrappers.isEmpty()) {
+            format.setProperty(TableWrappers, m_ctx.wrappers);
+            format.setProperty(TableWrapperIds, idList(m_ctx.wrapperIds));
+        }
         format.setLeftMargin(m_ctx.quote * m_cursor.document()->indentWidth());
 
         QTextTable* table = m_cursor.insertTable(rowCount, columns, format);
-        for (const CellSource& cell : cells) {
+        for (const CellSource& cell : work.cells) {
             const int rowSpan = std::min(cell.rowSpan, rowCount - cell.row);
             const int columnSpan = std::min(cell.columnSpan, columns - cell.column);
             if (rowSpan > 1 || columnSpan > 1)
                 table->mergeCells(cell.row, cell.column, rowSpan, columnSpan);
         }
-        for (const CellSource& cell : cells)
-            fillCell(table, cell);
+        work.table = table;
+        Frame frame;
+        frame.kind = Frame::TableCells;
+        frame.node = &node;
+        frame.table = std::make_shared<TableWork>(std::move(work));
+        m_frames.push_back(std::move(frame));
+    }
+
+    // Starts filling the next cell of the table frame at index; false when all are filled.
+    bool nextCell(size_t index) {
+        TableWork& work = *m_frames[index].table;
+        if (work.nextCell >= work.cells.size()) return false;
+        const CellSource& source = work.cells[work.nextCell++];
+        QTextTableCell cell = work.table->cellAt(source.row, source.column);
+        Frame frame;
+        frame.kind = Frame::Cell;
+        frame.node = source.node;
+        frame.items.assign(source.node->children.begin(), source.node->children.end());
+        frame.savedContext = std::make_shared<Context>(std::move(m_ctx));
+        frame.savedInline = m_inline;
+        frame.savedCursor = m_cursor;
+        frame.savedCellFirst = m_cellFirstBlock;
+        m_ctx = Context();
+        Qt::Alignment alignment = alignmentOf(source.node->tag.valueOf("ALIGN"));
+        if (!alignment && source.node->is("TH")) alignment = Qt::AlignHCenter;
+        m_ctx.alignment = alignment;
+        m_inline.clear();
+        m_cursor = cell.firstCursorPosition();
+        m_blockOpen = false;
+        m_blockFresh = true;
+        m_cellFirstBlock = m_cursor.block();
+        // The cell's first block takes the cell's alignment even when it stays empty.
+        startBlock(QString(), QString(), {});
+        m_frames.push_back(std::move(frame));
+        return true;
+    }
+
+    void finishTable(Frame& frame) {
+        TableWork& work = *frame.table;
+        QTextTable* table = work.table;
         // The cell and row tags go on last: a cell's format is its first block's.
-        for (const CellSource& cell : cells)
+        for (const CellSource& cell : work.cells)
             tagCell(table, cell);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const Node& row = *rows[size_t(r)];
+        for (int r = 0; r < int(work.rows.size()); ++r) {
+            const Node& row = *work.rows[size_t(r)];
             if (row.tag.Attributes.isEmpty()) continue;
             QTextTableCell first = table->cellAt(r, 0);
             QTextCharFormat f = first.format();
@@ -618,6 +981,7 @@ private:
         m_cursor.movePosition(QTextCursor::NextBlock);
         m_blockOpen = false;
         m_blockFresh = m_cursor.block().length() <= 1;
+        --m_tableDepth;
     }
 
     void tagCell(QTextTable* table, const CellSource& source) {
@@ -632,31 +996,6 @@ private:
         if (valign == QLatin1String("BOTTOM"))
             cellFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
         cell.setFormat(cellFormat);
-    }
-
-    void fillCell(QTextTable* table, const CellSource& source) {
-        QTextTableCell cell = table->cellAt(source.row, source.column);
-        const Context savedContext = m_ctx;
-        const QStringList savedInline = m_inline;
-        const QTextCursor savedCursor = m_cursor;
-        const QTextBlock savedCellFirst = m_cellFirstBlock;
-        m_ctx = Context();
-        Qt::Alignment alignment = alignmentOf(source.node->tag.valueOf("ALIGN"));
-        if (!alignment && source.node->is("TH")) alignment = Qt::AlignHCenter;
-        m_ctx.alignment = alignment;
-        m_inline.clear();
-        m_cursor = cell.firstCursorPosition();
-        m_blockOpen = false;
-        m_blockFresh = true;
-        m_cellFirstBlock = m_cursor.block();
-        // The cell's first block takes the cell's alignment even when it stays empty.
-        startBlock(QString(), QString(), {});
-        children(*source.node);
-        endBlock();
-        m_ctx = savedContext;
-        m_inline = savedInline;
-        m_cursor = savedCursor;
-        m_cellFirstBlock = savedCellFirst;
     }
 
     // ---- inline content ----
@@ -745,34 +1084,68 @@ private:
         m_lineStart = false;
     }
 
+    // Markup kept as written: one character carrying its source.
+    void object(const Node& node) {
+        // Between the items of a list it waits for the next item (or the last one's end).
+        if (!m_blockOpen && node.parent && !node.parent->isText &&
+            isListElement(node.parent->name()) && !m_ctx.lists.empty()) {
+            m_pendingObjects.push_back(&node);
+            return;
+        }
+        ensureBlock();
+        insertPendingSpace();
+        insertObject(node);
+    }
+
+    void insertObject(const Node& node) {
+        QTextCharFormat format = charFormat();
+        format.setObjectType(MarkupObjectType);
+        format.setProperty(MarkupSource,
+                           node.object ? node.text : m_html.mid(node.start, node.end - node.start));
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        m_lineStart = false;
+    }
+
+    void insertPendingObjects() {
+        if (m_pendingObjects.empty()) return;
+        const std::vector<const Node*> pending = std::move(m_pendingObjects);
+        m_pendingObjects.clear();
+        ensureBlock();
+        for (const Node* node : pending)
+            insertObject(*node);
+    }
+
     void inlineElement(const Node& node) {
         m_inline.append(NormalizedTag(node.name(), node.tag.Attributes));
-        children(node);
-        m_inline.removeLast();
+        pushFrame(node, Frame::Inline);
     }
 };
 
-std::unique_ptr<Node> parseTree(const QString& html) {
-    return TreeBuilder().parse(html);
+Tree parseTree(const QString& html) {
+    return TreeBuilder(html).parse();
 }
 
 } // namespace
 
 void Load(QTextDocument* document, const QString& html, const ReadOptions& options) {
+    ShowMarkupMarkers(document);
     document->clear();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    DocumentBuilder builder(cursor, options, false);
-    builder.build(*parseTree(html));
+    const Tree tree = parseTree(html);
+    DocumentBuilder builder(cursor, options, false, html);
+    builder.build(*tree.root);
     builder.settleTrailingBlock();
     cursor.endEditBlock();
 }
 
 void Insert(QTextCursor& cursor, const QString& html, const ReadOptions& options) {
+    ShowMarkupMarkers(cursor.document());
     cursor.beginEditBlock();
     if (cursor.hasSelection()) cursor.removeSelectedText();
-    DocumentBuilder builder(cursor, options, true);
-    builder.build(*parseTree(html));
+    const Tree tree = parseTree(html);
+    DocumentBuilder builder(cursor, options, true, html);
+    builder.build(*tree.root);
     cursor.endEditBlock();
     cursor = builder.cursor();
 }

@@ -20,10 +20,11 @@ struct Open {
     QString tag;
     QTextList* list = nullptr;
     bool itemOpen = false;
+    int id = 0; // a container: which one of its tag
 
     bool sameAs(const Open& other) const {
         if (kind != other.kind) return false;
-        if (kind == Wrapper) return tag == other.tag;
+        if (kind == Wrapper) return tag == other.tag && id == other.id;
         if (kind == List) return list == other.list;
         return true;
     }
@@ -135,10 +136,11 @@ private:
         flow.previousBare = false;
     }
 
-    static QVector<Open> containerPath(const QStringList& wrappers, int quote) {
+    static QVector<Open> containerPath(const QStringList& wrappers, const QList<int>& ids,
+                                       int quote) {
         QVector<Open> path;
-        for (const QString& w : wrappers)
-            path.append({Open::Wrapper, w});
+        for (qsizetype k = 0; k < wrappers.size(); ++k)
+            path.append({Open::Wrapper, wrappers[k], nullptr, false, k < ids.size() ? ids[k] : 0});
         for (int q = 0; q < quote; ++q)
             path.append({Open::Quote, QString()});
         return path;
@@ -152,10 +154,11 @@ private:
     static QVector<Open> pathFor(const QTextBlock& block, const Flow& flow) {
         const QTextBlockFormat format = block.blockFormat();
         const QStringList wrappers = format.property(BlockWrappers).toStringList();
+        const QList<int> ids = format.property(BlockWrapperIds).value<QList<int>>();
         QTextList* list = isRule(format) ? nullptr : block.textList();
-        if (!list) return containerPath(wrappers, format.indent());
+        if (!list) return containerPath(wrappers, ids, format.indent());
         const int quote = list->format().property(ListQuoteLevel).toInt();
-        QVector<Open> path = containerPath(wrappers, quote);
+        QVector<Open> path = containerPath(wrappers, ids, quote);
         const qsizetype outer = path.size();
         // The lists already open at this place that hold this one.
         bool sameContainers = flow.open.size() >= outer;
@@ -253,6 +256,7 @@ private:
     void table(QTextTable* table, Flow& flow) {
         const QTextTableFormat format = table->format();
         transition(flow, containerPath(format.property(TableWrappers).toStringList(),
+                                       format.property(TableWrapperIds).value<QList<int>>(),
                                        format.property(TableQuoteLevel).toInt()));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
@@ -352,7 +356,10 @@ private:
             const qsizetype start = fragment.position() - block.position();
             for (qsizetype i = start; i < start + fragment.length() && i < text.size(); ++i) {
                 if (text.at(i) == QChar::ObjectReplacementCharacter) {
-                    if (format.isImageFormat()) out += pictureTag(format.toImageFormat());
+                    if (format.isImageFormat())
+                        out += pictureTag(format.toImageFormat());
+                    else if (format.objectType() == MarkupObjectType)
+                        out += format.property(MarkupSource).toString();
                     continue;
                 }
                 character(text, i, lastSolid);

@@ -33,10 +33,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -151,6 +153,17 @@ bool convertRtf(const QString& path, QString& html, QString& why) {
         return false;
     }
     html = decodeHtmlFile(unrtf.readAllStandardOutput());
+    // The converter's own remarks are none of the text.
+    static const QRegularExpression remarks(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    html.remove(remarks);
+    // Nor are the empty elements it leaves where a font or style began and ended.
+    static const QRegularExpression empty(QStringLiteral("<(\\w+)(\\s[^<>]*)?>\\s*</\\1\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype before = -1; before != html.size();) {
+        before = html.size();
+        html.remove(empty);
+    }
     return true;
 }
 
@@ -577,7 +590,11 @@ void PrettyText::InsertTableRC(int rows, int cols) {
     format.setProperty(HtmlFragment::TableQuoteLevel, cursor.blockFormat().indent());
     const QStringList wrappers =
         cursor.blockFormat().property(HtmlFragment::BlockWrappers).toStringList();
-    if (!wrappers.isEmpty()) format.setProperty(HtmlFragment::TableWrappers, wrappers);
+    if (!wrappers.isEmpty()) {
+        format.setProperty(HtmlFragment::TableWrappers, wrappers);
+        format.setProperty(HtmlFragment::TableWrapperIds,
+                           cursor.blockFormat().property(HtmlFragment::BlockWrapperIds));
+    }
     cursor.insertTable(rows, cols, format);
     setTextCursor(cursor);
 }
@@ -824,7 +841,7 @@ void PrettyText::mouseReleaseEvent(QMouseEvent* event) {
 
 void PrettyText::mouseMoveEvent(QMouseEvent* event) {
     QTextEdit::mouseMoveEvent(event);
-    const QString href = anchorAt(event->position().toPoint());
+    const QString href = linkAt(event->position().toPoint());
     if (m_readOnly)
         viewport()->setCursor(href.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     if (href == m_hoverLink) return;
@@ -842,6 +859,39 @@ void PrettyText::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
+int PrettyText::characterAt(const QPoint& viewportPoint) const {
+    const QPointF point =
+        viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const int hit = layout->hitTest(point, Qt::FuzzyHit);
+    if (hit < 0) return -1;
+    const QTextBlock block = document()->findBlock(hit);
+    if (!block.isValid() || !block.layout()) return -1;
+    const int inBlock = hit - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (!line.isValid()) return -1;
+    const QRectF box = layout->blockBoundingRect(block);
+    if (point.y() < box.top() + line.y() || point.y() >= box.top() + line.y() + line.height())
+        return -1;
+    // The position nearest the pointer lies between two characters: the pointer is over
+    // the one on its side.
+    const qreal x = point.x() - box.left();
+    const int character = x < line.cursorToX(inBlock) ? hit - 1 : hit;
+    const int lineStart = block.position() + line.textStart();
+    if (character < lineStart || character >= lineStart + line.textLength()) return -1;
+    return character;
+}
+
+QString PrettyText::linkAt(const QPoint& viewportPoint, int* character) const {
+    const int at = characterAt(viewportPoint);
+    if (character) *character = at;
+    if (at < 0) return QString();
+    QTextCursor probe(document());
+    probe.setPosition(at + 1);
+    const QTextCharFormat format = probe.charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
 int PrettyText::documentPosition(const QPoint& viewportPoint, bool exact) const {
     const QPoint point =
         viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -852,7 +902,8 @@ void PrettyText::onEditorClick(const QPoint& position) {
     QPointer<PrettyText> alive(this);
     emit Click();
     if (!alive) return;
-    const QString href = anchorAt(position);
+    int character = -1;
+    const QString href = linkAt(position, &character);
     if (!href.isEmpty()) {
         const QString link = withURLBase(href);
         if (m_readOnly) {
@@ -862,10 +913,9 @@ void PrettyText::onEditorClick(const QPoint& position) {
             if (!cancel && ShellHooks::FollowLink) ShellHooks::FollowLink(link);
             return;
         }
-        const int at = documentPosition(position, false);
         QString address = href;
         if (RichTextHooks::GetURL && RichTextHooks::GetURL(address, 3, false) && alive) {
-            selectLinkAt(std::max(0, std::min(at, TextLength() - 1)));
+            selectLinkAt(character);
             ReplaceSelectionWithLink(address);
         }
         return;

@@ -185,6 +185,10 @@ private:
     QString withURLBase(const QString& reference) const;
     void onEditorClick(const QPoint& position);
     int documentPosition(const QPoint& viewportPoint, bool exact) const;
+    // The character under a point of the viewport, or -1 over no character.
+    int characterAt(const QPoint& viewportPoint) const;
+    // The target of the link under a point of the viewport ("" over none).
+    QString linkAt(const QPoint& viewportPoint, int* character = nullptr) const;
     void selectLinkAt(int position);
     void setStyleOnSelection(int style, bool turnOn);
     void setBulletList(bool on);

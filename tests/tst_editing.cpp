@@ -52,6 +52,7 @@ const char* const kChecked[] = {
     "mnuInsertSectionSymbol",
     "mnuStyleBold",
     "mnuInsertLink",
+    "mnuInsertHorRule",
     "mnuTableCreate",
     "mnuParagrahHTML",
 };
@@ -138,6 +139,7 @@ private slots:
                                  "InsertSectionSymbol",
                                  "StyleBold",
                                  "InsertLink",
+                                 "InsertHorRule",
                                  "TableCreate",
                                  "ParagrahHTML"};
         QStringList allButPaste = all;
@@ -304,6 +306,21 @@ private slots:
         HTMLEditModule::TextBoxFocused(&plain);
         m_main->mnuEditCopy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
+    }
+
+    // Insert > Horizontal Rule puts a rule at the caret of the writable field.
+    void aRuleGoesIntoTheRichTextField() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.SetHTML(QStringLiteral("<P>ab</P>"));
+        field.SetSelStart(1);
+        HTMLEditModule::PrettyTextFocused(&field);
+        QVERIFY(m_main->mnuInsertHorRule->isEnabled());
+        m_main->mnuInsertHorRule->trigger();
+        QCOMPARE(field.HTML(), QStringLiteral("<P>a</P><HR><P>b</P>"));
+        field.SetReadOnly(true);
+        HTMLEditModule::PrettyTextFocused(&field);
+        QVERIFY(!m_main->mnuInsertHorRule->isEnabled());
     }
 
     void symbolsGoIntoTheRichTextField() {

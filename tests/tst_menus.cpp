@@ -206,7 +206,6 @@ private slots:
         QVERIFY(main()->mnuEdit->actions().contains(main()->mnuEditCut));
         QVERIFY(main()->mnuTable->actions().contains(main()->mnuTableCreate));
         // Items always disabled.
-        QVERIFY(!main()->mnuInsertHorRule->isEnabled());
         QVERIFY(!main()->mnuStyleStrike->isEnabled());
         open(main()->mnuView);
         QVERIFY(!main()->mnuViewWebBrowser->isEnabled());

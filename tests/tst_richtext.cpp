@@ -311,6 +311,146 @@ private slots:
         QCOMPARE(HtmlFragment::ApplyReadOutRules(html), expected);
     }
 
+    // Markup the field shows no text for is kept as one marker character and written back
+    // exactly where it stood after the author types, in the middle of a paragraph, at its
+    // start and at its end.
+    void markupWithoutTextIsKeptExactlyThroughAnEdit_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("embedded movie")
+            << QStringLiteral("<embed src=\"clip.swf\" width=320 height=240 quality=high>");
+        QTest::newRow("object with parameters")
+            << QStringLiteral("<OBJECT classid=\"clsid:D27CDB6E\" width=\"320\">"
+                              "<PARAM name=\"movie\" value=\"clip.swf\"><param name=q value=hi>"
+                              "<EMBED src=\"clip.swf\"></OBJECT>");
+        QTest::newRow("frame") << QStringLiteral(
+            "<iframe src=\"https://example.org/v\" width=\"200\">no frames</iframe>");
+        QTest::newRow("script") << QStringLiteral(
+            "<SCRIPT language=\"JavaScript\">if (a < b && c) { d(\"</p>\"); }</SCRIPT>");
+        QTest::newRow("style") << QStringLiteral(
+            "<style type=\"text/css\">p { color: red }</style>");
+        QTest::newRow("input") << QStringLiteral(
+            "<INPUT type=button value=\"Go\" onclick=\"go()\">");
+        QTest::newRow("image map") << QStringLiteral(
+            "<MAP NAME=\"m\"><AREA SHAPE=rect COORDS=\"0,0,9,9\" HREF=\"jump://Two\"></MAP>");
+        QTest::newRow("empty named anchor") << QStringLiteral("<A NAME=\"top\"></A>");
+        QTest::newRow("comment") << QStringLiteral("<!-- keep <b>me</b> -->");
+        QTest::newRow("unknown empty element") << QStringLiteral("<o:p></o:p>");
+        QTest::newRow("unknown self-closing element") << QStringLiteral("<widget kind=\"x\"/>");
+        QTest::newRow("inside a link") << QStringLiteral("<A HREF=\"jump://Two\"><!--c--></A>");
+    }
+
+    void markupWithoutTextIsKeptExactlyThroughAnEdit() {
+        QFETCH(QString, markup);
+        const QStringList places = {
+            QStringLiteral("<P>one %1 two</P>"), QStringLiteral("<P>%1one</P><P>two</P>"),
+            QStringLiteral("<P>one</P><P>two%1</P>"), QStringLiteral("<P>one</P>%1<P>two</P>")};
+        for (const QString& place : places) {
+            const QString given = place.arg(markup);
+            PrettyText field;
+            field.SetReadOnly(false);
+            field.resize(400, 200);
+            field.show();
+            field.SetHTML(given);
+            QCOMPARE(field.HTML(), given);
+            typeAtEnd(field, QStringLiteral("Z"));
+            const QString edited = field.HTML();
+            QVERIFY2(edited.contains(markup), qPrintable(given + QStringLiteral(" -> ") + edited));
+            QVERIFY2(edited.contains(QStringLiteral("Z")), qPrintable(edited));
+            QCOMPARE(edited.count(markup), 1);
+            QCOMPARE(rewritten(edited), edited);
+            // The marker is one character of the field's text.
+            QCOMPARE(field.PlainText().count(QChar::ObjectReplacementCharacter), 1);
+        }
+    }
+
+    // The marker is one character for the keys and the clipboard: Backspace takes it whole,
+    // a copy pasted elsewhere brings the same markup.
+    void aMarkerIsOneCharacterToDeleteCopyAndPaste() {
+        const QString script = QStringLiteral("<SCRIPT>x(1)</SCRIPT>");
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 200);
+        field.show();
+        field.SetHTML(QStringLiteral("<P>a") + script + QStringLiteral("b</P>"));
+        field.setFocus();
+        field.SetSelectRange(1, 0);
+        QTest::keyClick(&field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field.HTML(), QStringLiteral("<P>a") + script + QStringLiteral("b") + script +
+                                   QStringLiteral("</P>"));
+        field.SetSelectRange(2, 0);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.HTML(), QStringLiteral("<P>ab") + script + QStringLiteral("</P>"));
+    }
+
+    // Two containers of one kind side by side stay two after an edit.
+    void siblingContainersStayApart_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two DIVs") << QStringLiteral("<DIV>a</DIV><DIV>two</DIV>")
+                                  << QStringLiteral("<DIV>a</DIV><DIV>twoZ</DIV>");
+        QTest::newRow("two quoted DIVs")
+            << QStringLiteral("<DIV CLASS=\"q\"><P>a</P></DIV><DIV CLASS=\"q\"><P>b</P></DIV>")
+            << QStringLiteral("<DIV CLASS=\"q\"><P>a</P></DIV><DIV CLASS=\"q\"><P>bZ</P></DIV>");
+        QTest::newRow("one DIV of two paragraphs")
+            << QStringLiteral("<DIV><P>a</P><P>b</P></DIV>")
+            << QStringLiteral("<DIV><P>a</P><P>bZ</P></DIV>");
+    }
+
+    void siblingContainersStayApart() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(given);
+        typeAtEnd(field, QStringLiteral("Z"));
+        QCOMPARE(field.HTML(), expected);
+        QCOMPARE(rewritten(expected), expected);
+    }
+
+    // However deep the markup nests, the field loads it, shows it and gives it back.
+    void deepNestingLoads_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("bold") << "<B>"
+                              << "</B>" << 20000;
+        QTest::newRow("lists") << "<UL><LI>"
+                               << "</LI></UL>" << 5000;
+        QTest::newRow("divisions") << "<DIV>"
+                                   << "</DIV>" << 5000;
+        QTest::newRow("tables") << "<TABLE><TR><TD>"
+                                << "</TD></TR></TABLE>" << 2000;
+        QTest::newRow("quotes") << "<BLOCKQUOTE>"
+                                << "</BLOCKQUOTE>" << 5000;
+        QTest::newRow("unclosed frames") << "<IFRAME>"
+                                         << "" << 5000;
+        QTest::newRow("unclosed bold") << "<B>"
+                                       << "" << 20000;
+    }
+
+    void deepNestingLoads() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, depth);
+        const QString given = open.repeated(depth) + QStringLiteral("deep") + close.repeated(depth);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 200);
+        field.show();
+        field.SetHTML(given);
+        QCOMPARE(field.HTML(), given);
+        field.viewport()->repaint();
+        typeAtEnd(field, QStringLiteral("Z"));
+        const QString edited = field.HTML();
+        QVERIFY(edited.contains(QLatin1Char('Z')));
+        QVERIFY(edited.contains(QStringLiteral("deep")) ||
+                field.document()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+    }
+
     void anEmptyFieldGivesAnEmptyText() {
         PrettyText field;
         field.SetHTML(QString());
@@ -519,6 +659,59 @@ private slots:
         QCOMPARE(asked, QStringList{QStringLiteral("jump://Two 3 0")});
         QCOMPARE(field.PlainText(), QStringLiteral("see this page now"));
         QCOMPARE(field.HTML(), QStringLiteral("see this page now"));
+    }
+
+    // A click anywhere on a link's last character edits that link, never the character
+    // after it; a click on the character after it edits nothing.
+    void aClickOnAnyPartOfALinksLastCharacterEditsThatLink_data() {
+        QTest::addColumn<int>("character");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("expected");
+        const QStringList asked = {QStringLiteral("jump://Two 3 0")};
+        const QString changed = QStringLiteral("see <A HREF=\"jump://Three\">this page</A>, now");
+        const QString removed = QStringLiteral("see this page, now");
+        for (const double fraction : {0.1, 0.5, 0.9}) {
+            const QByteArray at = QByteArray::number(int(fraction * 100)) + " %";
+            QTest::newRow("new address at " + at)
+                << 12 << fraction << QStringLiteral("jump://Three") << asked << changed;
+            QTest::newRow("removed at " + at) << 12 << fraction << QString() << asked << removed;
+            QTest::newRow("the comma at " + at)
+                << 13 << fraction << QStringLiteral("jump://Three") << QStringList()
+                << QStringLiteral("see <A HREF=\"jump://Two\">this page</A>, now");
+        }
+    }
+
+    void aClickOnAnyPartOfALinksLastCharacterEditsThatLink() {
+        QFETCH(int, character);
+        QFETCH(double, fraction);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, expected);
+        QStringList questions;
+        RichTextHooks::GetURL = [&](QString& address, int mode, bool newLink) {
+            questions << QStringLiteral("%1 %2 %3").arg(address).arg(mode).arg(newLink);
+            address = answer;
+            return true;
+        };
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("see <A HREF=\"jump://Two\">this page</A>, now"));
+        QTextCursor cursor(field.document());
+        cursor.setPosition(character);
+        const QRect left = field.cursorRect(cursor);
+        cursor.setPosition(character + 1);
+        const QRect right = field.cursorRect(cursor);
+        QVERIFY(right.left() - left.left() >= 3);
+        const QPoint point(left.left() + int(std::lround((right.left() - left.left()) * fraction)),
+                           left.center().y());
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(questions, asked);
+        QCOMPARE(field.HTML(), expected);
     }
 
     void insertLinkWithoutAPickerDoesNothing() {
