@@ -82,6 +82,20 @@ void noteLinksOf(const QString& html) {
         const int group = m.hasCaptured(1) ? 1 : m.hasCaptured(2) ? 2 : 3;
         NoteLinkedFile(XMLModule::XMLDecode(m.captured(group)));
     }
+    // The movies and sounds the text plays itself, with their still pictures and captions.
+    static const QRegularExpression media(QStringLiteral("<(?:VIDEO|AUDIO|SOURCE|TRACK)\\b[^>]*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression source(
+        QStringLiteral("\\b(?:SRC|POSTER)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto tags = media.globalMatch(html); tags.hasNext();) {
+        const QString tag = tags.next().captured(0);
+        for (auto it = source.globalMatch(tag); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int group = m.hasCaptured(1) ? 1 : m.hasCaptured(2) ? 2 : 3;
+            NoteLinkedFile(XMLModule::XMLDecode(m.captured(group)));
+        }
+    }
 }
 
 // The picture's size scaled to fit the report's square, never enlarged; halves round to
@@ -298,7 +312,7 @@ QString LessonHTMLForPlayer(const QString& html) {
     // An export makes thousands of these: each step runs only when its mark is there.
     const auto holds = [&](QStringView mark) { return Strings::IndexOfAscii(html, mark) >= 0; };
     const bool links = holds(u"href=\"");
-    if (s_linkedFiles && holds(u"href")) noteLinksOf(html);
+    if (s_linkedFiles && (holds(u"href") || holds(u"src") || holds(u"poster"))) noteLinksOf(html);
     if (links) {
         RewriteLinks(text, QStringLiteral("HREF=\"jump://"), QStringLiteral("\""),
                      QStringLiteral("HREF=\"javascript:jumphtml('"), QStringLiteral("')\""), false,

@@ -1,6 +1,8 @@
 // The author reports, built one line at a time into one buffer (one report at a time).
 #include "export/BookManagerReport.h"
 
+#include "richtext/HtmlFragment.h"
+
 #include "book/BookManager.h"
 #include "book/BookManagerPage.h"
 #include "book/BookTexts.h"
@@ -122,14 +124,8 @@ QString icon(const QString& name) {
     return FileNameModule::IconTag(name, state().iconFolder);
 }
 
-// Whether a link would run a script in the reader's browser, read as a browser reads it
-// (tabs and line ends dropped, leading blanks and control characters skipped).
-bool runsScript(QString link) {
-    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
-    static const QRegularExpression script(
-        QStringLiteral("^[\\x00-\\x20]*(javascript|vbscript|data):"),
-        QRegularExpression::CaseInsensitiveOption);
-    return script.match(link.remove(breaks)).hasMatch();
+bool runsScript(const QString& link) {
+    return HtmlFragment::RunsScript(link);
 }
 
 QString gradeIcon(const QString& grade) {
@@ -145,6 +141,7 @@ QString linkHTML(const QString& link, const QString& caption = QString()) {
     if (shown.isEmpty())
         shown = target.Target.isEmpty() ? text(TextKey::MsgPageNotSpecified)
                                         : QLatin1Char('"') + target.Target + QLatin1Char('"');
+    if (runsScript(link)) return esc(shown);
     QString href;
     if (state().linksRaw)
         href = link.contains(QLatin1String("://")) ? link : QStringLiteral("jump://") + link;
@@ -696,7 +693,9 @@ QString PageDetails(const PageRecord& page, const QString& rightText, bool withH
     content(page);
     if (!page.Notes.trimmed().isEmpty())
         section(TextKey::ReportAuthorNotes,
-                QStringLiteral("<div class=notes>") + page.Notes + QStringLiteral("</div>"), false);
+                QStringLiteral("<div class=notes>") + formatted(page.Notes) +
+                    QStringLiteral("</div>"),
+                false);
     if (!page.ReviewerNotes.trimmed().isEmpty())
         section(TextKey::ReportReviewerNotes, page.ReviewerNotes);
     if (!rightText.isEmpty())
@@ -1116,7 +1115,8 @@ QString LessonTextReport(CSorter* sorter, const QString& mapperFileName) {
         emitLine(text(TextKey::ORVACopyright));
     }
     emitLine(QStringLiteral("</body></html>"));
-    return TakeReport();
+    // The report is opened in a browser: nothing of the book runs there.
+    return HtmlFragment::WithoutScript(TakeReport());
 }
 
 void InstallHooks() {

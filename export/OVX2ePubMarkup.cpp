@@ -204,6 +204,23 @@ QString styleValue(const QString& value) {
     return v;
 }
 
+// The author's own style, declaration by declaration: each kept whole but for characters
+// that could leave the attribute or the declaration, and none that would fetch anything
+// (an e-book names no remote resource and loads nothing outside itself).
+QString authorStyle(const QString& value) {
+    static const QRegularExpression fetches(
+        QStringLiteral("url\\s*\\(|image-set|image\\s*\\(|@import|expression|script:"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList kept;
+    for (const QString& declaration : value.split(QLatin1Char(';'))) {
+        if (declaration.contains(QLatin1Char('\\')) || fetches.match(declaration).hasMatch())
+            continue;
+        const QString v = styleValue(declaration);
+        if (v.contains(QLatin1Char(':'))) kept << v;
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
 class Mapper {
 public:
     void fixChildren(Node* parent) {
@@ -257,7 +274,7 @@ private:
     void fixAttributes(Node* e, const QString& tag) {
         const Names allowed = allowedAttributes(tag);
         QStringList styles;
-        const QString existingStyle = styleValue(e->attribute(QStringLiteral("style")));
+        const QString existingStyle = authorStyle(e->attribute(QStringLiteral("style")));
         const QVector<QPair<QString, QString>> list = e->attributes;
         e->attributes.clear();
         QString id;

@@ -828,8 +828,12 @@ QString lessonPicture(const QString& reference) {
     if (place.kind == MediaPlace::Outside) {
         if (!s.outside.contains(reference)) s.outside << reference;
     } else if (s.log) {
+        // A picture of the book in a form the e-book does not carry (SVG may hold script),
+        // or one that is not there at all.
         s.log->Message(QStringLiteral("Warning: picture ") + reference +
-                           QStringLiteral(" is not in the book's folder; left out."),
+                           (place.kind == MediaPlace::Inside
+                                ? QStringLiteral(" is not a GIF, PNG or JPEG picture; left out.")
+                                : QStringLiteral(" is not in the book's folder; left out.")),
                        false, CStatusLog::ColorPurple);
     }
     return {};

@@ -280,6 +280,12 @@ void TestEPub::oldMarkupBecomesXHTML11_data() {
                                  << "<br style=\"clear:both\" />";
     QTest::newRow("picture border") << "<img src=\"a.png\" border=\"0\" />"
                                     << "<img src=\"a.png\" alt=\"\" style=\"border:none\" />";
+    QTest::newRow("author style of two declarations") << "<p style=\"color:red; width:10px\">x</p>"
+                                                      << "<p style=\"color:red;width:10px\">x</p>";
+    QTest::newRow("author style that fetches")
+        << "<p style=\"background:url(http://x.example/a.png);color:red;"
+           "background-image:image-set('http://x.example/b.png' 1x);b\\61ckground:u\\72l(c)\">x</p>"
+        << "<p style=\"color:red\">x</p>";
     QTest::newRow("bare quote") << "<blockquote>x<p>y</p></blockquote>"
                                 << "<blockquote><div>x</div><p>y</p></blockquote>";
     QTest::newRow("list text") << "<ul>x<li>y</li></ul>"

@@ -752,10 +752,12 @@ void TestLessonExport::exportLinkingBook() {
     if (!m_linkingLesson.isEmpty()) return;
     m_linkingBook = m_dir.filePath(QStringLiteral("linking/book"));
     const QString outside = m_dir.filePath(QStringLiteral("linking/secret.txt"));
-    QVERIFY(QDir().mkpath(m_linkingBook + QStringLiteral("/docs")));
+    for (const char* folder : {"/docs", "/vids", "/auds", "/srcs", "/posters", "/subs"})
+        QVERIFY(QDir().mkpath(m_linkingBook + QLatin1String(folder)));
     for (const char* file :
          {"notes.doc", "docs/notes.doc", "style.css", "sheet.txt", "map.txt", "plan.txt", "old.wbk",
-          "Backup of notes.doc", "bookdata.xml", "docs/jq.php", "index.html", "p_001.htm"})
+          "Backup of notes.doc", "bookdata.xml", "docs/jq.php", "index.html", "p_001.htm",
+          "vids/clip.webm", "auds/tune.mp3", "srcs/tune.ogg", "posters/still.png", "subs/en.vtt"})
         TestFiles::writeBytes(m_linkingBook + QLatin1Char('/') + QLatin1String(file),
                               QByteArray("the file ") + file);
     TestFiles::writeBytes(outside, "not for students");
@@ -785,7 +787,11 @@ void TestLessonExport::exportLinkingBook() {
     first.HintCount = 1;
     first.Hints[1] = QStringLiteral("<P><A HREF=\"style.css\">style</A></P>");
     first.Toolbar.Buttons.append({"Sheet", "sheet.txt", QString()});
-    PageRecord second = record("Second", "Book Page", "", "<P><IMG SRC=\"b/photo.png\"></P>");
+    PageRecord second = record(
+        "Second", "Book Page", "",
+        "<P><IMG SRC=\"b/photo.png\"></P><VIDEO SRC=\"vids/clip.webm\" POSTER='posters/still.png'>"
+        "<TRACK SRC=subs/en.vtt></VIDEO><AUDIO SRC=\"auds/tune.mp3\"><SOURCE "
+        "SRC=\"srcs/tune.ogg\"></AUDIO>");
     second.PictureFile = QStringLiteral("a/photo.png");
     second.ImageMap.AreaCount = 1;
     second.ImageMap.Areas[1] = {1, 1, 5, 5, "INFO", "map.txt", "map"};
@@ -808,6 +814,10 @@ void TestLessonExport::linkedFilesTravelWithTheLesson_data() {
     // Linked from the page text, feedback, a hint, a toolbar button and a hot spot.
     for (const char* file :
          {"notes.doc", "plan.txt", "docs/notes.doc", "style.css", "sheet.txt", "map.txt"})
+        QTest::newRow(file) << QString::fromLatin1(file) << true;
+    // Played by the page text itself: movie, sound, their sources, still and captions.
+    for (const char* file :
+         {"vids/clip.webm", "auds/tune.mp3", "srcs/tune.ogg", "posters/still.png", "subs/en.vtt"})
         QTest::newRow(file) << QString::fromLatin1(file) << true;
     // Book files, backups, workbooks, other exports' outputs and what leads outside.
     for (const char* file : {"old.wbk", "Backup of notes.doc", "bookdata.xml", "docs/jq.php",

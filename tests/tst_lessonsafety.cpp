@@ -450,6 +450,8 @@ SRC="data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICR
 <VIDEO POSTER="javascript:alert(21)" SRC="vbscript:x"></VIDEO><IMG SRC="javascript:alert(22)">
 <STYLE>@import 'https://127.0.0.1:9/x.css';</STYLE>
 <P STYLE="background:url(https://127.0.0.1:9/bg.png)">styled</P>
+<P STYLE="background-image:image-set('https://127.0.0.1:9/set.png' 1x)">set</P>
+<P STYLE="b\61ckground:u\72l(https://127.0.0.1:9/escaped.png);color:red" ID=escaped>escaped</P>
 <SCRIPT>alert(23)</SCRIPT><NOSCRIPT><IMG SRC=x onerror=alert(24)></NOSCRIPT>)html";
 
 // What of the hostile markup may not be in the page's text, one line each.
@@ -465,7 +467,7 @@ const char* const kForbidden = R"js((function (root) {
             if (/^\s*(javascript|vbscript):/i.test(a.value)) problems.push(what);
             if (/^\s*data:/i.test(a.value) && !(name === 'img' && /^data:image\//.test(a.value)))
                 problems.push(what);
-            if (a.name === 'style' && /url\s*\(/i.test(a.value)) problems.push(what);
+            if (a.name === 'style' && /url\s*\(|image-set|\\/i.test(a.value)) problems.push(what);
         });
     });
     return problems;
@@ -493,7 +495,9 @@ const char* const kKept = R"js((function (t) {
         details: has('details summary', 'more'),
         video: has('video') && !t.querySelector('video').hasAttribute('src')
     };
-    ['send', 'svg link', 'math link', 'data link', 'vb link', 'tab link', 'inside', 'styled']
+    expected.escapedStyle = has('#orva-user-escaped', 'escaped') &&
+        t.querySelector('#orva-user-escaped').style.color === 'red';
+    ['send', 'svg link', 'math link', 'data link', 'vb link', 'tab link', 'inside', 'styled', 'set']
         .forEach(function (text) { expected[text] = t.textContent.indexOf(text) >= 0; });
     return Object.keys(expected).filter(function (k) { return !expected[k]; });
 })(document.querySelector('.orva-text')))js";

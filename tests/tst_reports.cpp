@@ -165,6 +165,19 @@ class TestReports : public QObject {
         gBook.Loaded = true;
     }
 
+    // File > Save HTML Report... answered with file, the report not opened now.
+    static void saveLessonReport(const QString& file) {
+        {
+            A_Utils::ScriptedFileDialogs dialogs;
+            dialogs.queue(file);
+            WinAPI::ScriptedBoxes boxes;
+            boxes.queue(WinAPI::BoxAnswer::No);
+            BookManagerExportHTML::SaveHTMLReport();
+        }
+        QVERIFY(QFileInfo::exists(file));
+        keepOutput(file);
+    }
+
     void addPage(PageRecord page) {
         QVERIFY(BookManager::AddPageFromText(gBook, BookManager::PageToText(page)));
     }
@@ -581,15 +594,8 @@ private slots:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const QString file =
             m_bookFolder + QStringLiteral("/report of ") + tag + QStringLiteral(".html");
-        {
-            A_Utils::ScriptedFileDialogs dialogs;
-            dialogs.queue(file);
-            WinAPI::ScriptedBoxes boxes;
-            boxes.queue(WinAPI::BoxAnswer::No); // not opened now
-            BookManagerExportHTML::SaveHTMLReport();
-        }
-        QVERIFY(QFileInfo::exists(file));
-        keepOutput(file);
+        saveLessonReport(file);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(htmlLint(file), 0);
         {
             AlertPage page;
@@ -632,6 +638,81 @@ private slots:
 
     // The title and version go into the review template whatever they hold: a word of the
     // template's own in them is not taken for a marker.
+    // The author's own page HTML keeps its markup in the saved lesson report, but nothing in
+    // it runs when the report is opened, and no picture outside the book's folder shows.
+    void authorsMarkupRunsNothingInTheSavedReport() {
+        const QString hostile =
+            QStringLiteral(
+                "<P>kept <B>words</B></P><script>alert('script')</script>"
+                "<img src=x onerror=\"alert('onerror')\"><svg onload=\"alert('svg')\"></svg>"
+                "<iframe srcdoc=\"<script>parent.alert('srcdoc')</script>\"></iframe>"
+                "<a href=\" java\tscript:alert('link')\" id=l>link</a>"
+                "<details open ontoggle=\"alert('toggle')\">d</details>"
+                "<object data=\"data:text/html,<script>alert('object')</script>\"></object>"
+                "<embed src=\"javascript:alert('embed')\">"
+                "<meta http-equiv=refresh content=\"0;url=javascript:alert('meta')\">"
+                "<p style=\"width:expression(alert('style'))\">s</p>"
+                "<img src=\"../secret.png\"><img src=\"") +
+            QFileInfo(m_root.path()).absoluteFilePath() + QStringLiteral("/secret.png\">");
+        QVERIFY(
+            QImage(8, 8, QImage::Format_RGB32).save(m_root.filePath(QStringLiteral("secret.png"))));
+
+        PageRecord text = makePage(QStringLiteral("Text"), QString(PageTypes::BookPage));
+        text.Text = hostile;
+        text.Notes = hostile;
+        text.ReviewerNotes = hostile;
+        text.HintCount = 1;
+        text.Hints[1] = hostile;
+        addPage(text);
+        PageRecord topics = makePage(QStringLiteral("Topics"), QString(PageTypes::Topics));
+        topics.SubtopicCount = 1;
+        topics.Subtopics[1] = {QStringLiteral("Go"), QStringLiteral("javascript:alert('topic')")};
+        addPage(topics);
+        PageRecord picture = makePage(QStringLiteral("Picture"), QString(PageTypes::BookPage));
+        picture.PictureFile = QStringLiteral("pic.png");
+        picture.ImageMap.AreaCount = 1;
+        picture.ImageMap.Areas[1] = {1,
+                                     1,
+                                     5,
+                                     5,
+                                     QString(),
+                                     QStringLiteral("javascript:alert('spot')"),
+                                     QStringLiteral("spot")};
+        addPage(picture);
+        QVERIFY(
+            QImage(30, 20, QImage::Format_RGB32).save(m_bookFolder + QStringLiteral("/pic.png")));
+
+        const QString file = m_bookFolder + QStringLiteral("/hostile report.html");
+        saveLessonReport(file);
+        if (QTest::currentTestFailed()) return;
+        const QString saved = QString::fromLatin1(readFile(file));
+        QVERIFY(!saved.contains(QStringLiteral("secret")));
+        QVERIFY(!saved.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+
+        AlertPage page;
+        QVERIFY(load(page, QUrl::fromLocalFile(file)));
+        QTest::qWait(100);
+        QVERIFY2(page.alerts.isEmpty(), qPrintable(page.alerts.join(QLatin1Char('\n'))));
+        QCOMPARE(run(page, QStringLiteral("document.scripts.length")).toInt(), 0);
+        QCOMPARE(run(page, QStringLiteral("document.querySelectorAll('iframe,object,embed,svg,"
+                                          "meta[http-equiv]:not([content*=charset])').length"))
+                     .toInt(),
+                 0);
+        QVERIFY(
+            !run(page, QStringLiteral("Array.from(document.querySelectorAll('*')).some(e => "
+                                      "Array.from(e.attributes).some(a => a.name.startsWith('on')"
+                                      " || /script:/i.test(a.value)))"))
+                 .toBool());
+        QVERIFY(!run(page, QStringLiteral("Array.from(document.links).some(a => "
+                                          "/^(javascript|vbscript|data):/i.test(a.href))"))
+                     .toBool());
+        // The author's markup that runs nothing is still there.
+        QVERIFY(run(page, QStringLiteral("document.querySelectorAll('b').length > 0 && "
+                                         "document.body.innerText.includes('kept words')"))
+                    .toBool());
+        QVERIFY(run(page, QStringLiteral("document.body.innerText.includes('Go')")).toBool());
+    }
+
     void reviewTemplateKeepsTheBooksWordsOutOfItsMarkers() {
         gBook.Info.Title = QStringLiteral("LESSONPAGE LESSONVERSION");
         gBook.Info.Version = QStringLiteral("LESSONTITLE");

@@ -355,13 +355,32 @@
         return '';
     }
 
+    // A style of the book's text without what would fetch a file or an address: url(),
+    // image-set() and their like, and variables, which could carry them. The browser's own
+    // reading of the style decides, so escapes and comments hide nothing.
+    var FETCHING = /url\(|image-set\(|image\(|var\(|attr\(|expression\(/i;
+    function safeStyle(text) {
+        var style = document.createElement('span').style;
+        style.cssText = text;
+        for (var i = style.length - 1; i >= 0; i--) {
+            var property = style[i];
+            if (property.indexOf('--') === 0 || FETCHING.test(style.getPropertyValue(property))) {
+                style.removeProperty(property);
+            }
+        }
+        return FETCHING.test(style.cssText) ? '' : style.cssText;
+    }
+
     // An allowed attribute's value as the page gets it, or null to leave it out.
     function attributeValue(tag, name, v) {
         if (name === 'id' || name === 'name') return OWN_NAME + v;
         if (name === 'class') {
             return v.split(/\s+/).filter(function (c) { return c && c.indexOf('orva-') !== 0; }).join(' ');
         }
-        if (name === 'style') return /url\s*\(|expression\s*\(|javascript:|@import|behavior\s*:|binding\s*:/i.test(v) ? null : v;
+        if (name === 'style') {
+            var style = safeStyle(v);
+            return style ? style : null;
+        }
         var kind = addressKind(tag, name);
         return kind ? allowedAddress(v, kind) : v;
     }
