@@ -70,6 +70,8 @@ enum Property : int {
     // TableWrappers, telling two containers of one tag apart.
     BlockWrapperIds,
     TableWrapperIds,
+    // Block format: the block holds kept markup that stands outside any paragraph.
+    KeptBlock,
 };
 
 // The object type of a character that stands for markup kept as written.

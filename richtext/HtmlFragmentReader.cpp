@@ -33,13 +33,21 @@ struct Node {
     QString raw;  // elements: the opening tag as written
     QString text; // text: decoded; objects: the source
     qsizetype start = 0;
-    qsizetype end = -1; // elements: one past their last character in the fragment
+    qsizetype end = -1;  // elements: one past their last character in the fragment
+    bool closed = false; // elements: ended by their own end tag, or void
+    QString ending;      // markup kept as written: what was added to close it
+    bool block = false;  // it is or holds an element that would end a paragraph
+    size_t depth = 0;    // the number of elements around it
     Node* parent = nullptr;
     std::vector<Node*> children;
 
     const QString& name() const { return tag.Name; }
     bool is(const char* n) const { return !isText && tag.Name == QLatin1String(n); }
 };
+
+// No element nests deeper than this in the field: one further in is kept as written, with
+// all it holds, so that no nesting costs more than a fixed amount for each character.
+constexpr size_t kMaxDepth = 100;
 
 // The nodes of one fragment. They are owned here, not by their parents, so that no depth
 // of nesting recurses when they go.
@@ -125,12 +133,15 @@ public:
             append(node);
             pendingText.clear();
         };
-        auto object = [&](qsizetype from, qsizetype to) {
+        // Markup kept as written; what it leaves open at the end of the text is closed, so
+        // that it reads back the same wherever it is written.
+        auto object = [&](qsizetype from, qsizetype to, const QString& ending) {
             flushText();
             Node* node = tree.make();
             node->object = true;
             node->content = false;
-            node->text = html.mid(from, to - from);
+            node->text = html.mid(from, to - from) + ending;
+            node->ending = ending;
             node->start = from;
             node->end = to;
             append(node);
@@ -147,7 +158,7 @@ public:
             if (QStringView(html).sliced(i).startsWith(QLatin1String("<!--"))) {
                 const qsizetype close = html.indexOf(QLatin1String("-->"), i + 4);
                 const qsizetype to = close < 0 ? n : close + 3;
-                object(i, to);
+                object(i, to, close < 0 ? QStringLiteral("-->") : QString());
                 i = to;
                 continue;
             }
@@ -155,7 +166,7 @@ public:
                 (html.at(i + 1) == QLatin1Char('!') || html.at(i + 1) == QLatin1Char('?'))) {
                 const qsizetype close = html.indexOf(QLatin1Char('>'), i);
                 const qsizetype to = close < 0 ? n : close + 1;
-                object(i, to);
+                object(i, to, close < 0 ? QStringLiteral(">") : QString());
                 i = to;
                 continue;
             }
@@ -179,29 +190,33 @@ public:
                 const QString close = QLatin1String("</") + tag.Name;
                 const qsizetype at = html.indexOf(close, i, Qt::CaseInsensitive);
                 qsizetype to = n;
+                QString ending = close + QLatin1Char('>');
                 if (at >= 0) {
                     const qsizetype gt = html.indexOf(QLatin1Char('>'), at);
                     to = gt < 0 ? n : gt + 1;
+                    ending = gt < 0 ? QStringLiteral(">") : QString();
                 }
-                object(tagStart, to);
+                object(tagStart, to, ending);
                 i = to;
                 continue;
             }
             if (isEmbedded(tag.Name) && !tag.SelfClosing) {
                 const qsizetype to = closeOf(tag.Name, tagStart, end);
-                object(tagStart, to);
+                object(tagStart, to, QString());
                 i = to;
                 continue;
             }
             if (isVoid(tag.Name) && !showsItself(tag.Name)) {
-                object(tagStart, end);
+                object(tagStart, end, QString());
                 continue;
             }
             Node* element = startTag(tag, tagStart, end);
             if (!isVoid(tag.Name) && !tag.SelfClosing)
                 push(element);
-            else
+            else {
                 element->end = end;
+                element->closed = true;
+            }
         }
         flushText();
         while (m_stack.size() > 1)
@@ -219,9 +234,12 @@ private:
     QHash<QString, int> m_openCount;
     // Per embedded element name: where each of its opening tags is closed.
     QHash<QString, QHash<qsizetype, qsizetype>> m_closes;
+    // Where the end tags that closed nothing stand, in order.
+    std::vector<std::pair<qsizetype, qsizetype>> m_stray;
 
     void append(Node* node) {
         node->parent = m_stack.back();
+        node->depth = node->parent->depth + 1;
         m_stack.back()->children.push_back(node);
     }
 
@@ -325,21 +343,60 @@ private:
     }
 
     void endTag(const QString& name, qsizetype tagStart, qsizetype tagEnd) {
+        if (!closeElement(name, tagStart, tagEnd)) m_stray.push_back({tagStart, tagEnd});
+    }
+
+    // Closes the open element an end tag names; false when the tag closes nothing.
+    bool closeElement(const QString& name, qsizetype tagStart, qsizetype tagEnd) {
         const bool structural = oneOf(name, {"TD", "TH", "TR", "TABLE", "CAPTION"});
-        if (!structural && m_openCount.value(name) <= 0 && name != QLatin1String("LI")) return;
+        if (!structural && m_openCount.value(name) <= 0 && name != QLatin1String("LI"))
+            return false;
         for (int k = int(m_stack.size()) - 1; k > 0; --k) {
             const QString& open = m_stack[size_t(k)]->name();
             if (open == name) {
                 popTo(k + 1, tagStart);
+                m_stack.back()->closed = true;
                 pop(tagEnd);
-                return;
+                return true;
             }
             // An end tag never closes a cell or a table it does not name.
-            if (!structural && oneOf(open, {"TD", "TH", "TABLE", "CAPTION"})) return;
-            if (name == QLatin1String("LI") && isListElement(open)) return;
+            if (!structural && oneOf(open, {"TD", "TH", "TABLE", "CAPTION"})) return false;
+            if (name == QLatin1String("LI") && isListElement(open)) return false;
             if (structural && name != QLatin1String("TABLE") && open == QLatin1String("TABLE"))
-                return;
+                return false;
         }
+        return false;
+    }
+
+    // An element's source as written, kept whole: without the end tags in it that closed
+    // nothing (elsewhere they might), and with the element and those inside it that are
+    // still open where it ends closed there, as the reader closed them, so that the kept
+    // markup reads back the same wherever it is written.
+    QString keptSource(const Node& node) const {
+        QString closes;
+        for (const Node* open = &node; open && !open->closed;) {
+            closes.prepend(QLatin1String("</") + open->name() + QLatin1Char('>'));
+            const Node* last = nullptr;
+            for (auto it = open->children.rbegin(); it != open->children.rend() && !last; ++it)
+                if (!(*it)->isText) last = *it;
+            if (!last || last->end != open->end) break;
+            if (last->name().isEmpty()) {
+                // Markup the reader kept whole: it was closed where it ends.
+                closes.prepend(last->ending);
+                break;
+            }
+            open = last;
+        }
+        QString source;
+        qsizetype at = node.start;
+        auto stray = std::lower_bound(m_stray.begin(), m_stray.end(),
+                                      std::pair<qsizetype, qsizetype>{node.start, 0});
+        for (; stray != m_stray.end() && stray->second <= node.end; ++stray) {
+            source += QStringView(m_html).sliced(at, stray->first - at);
+            at = stray->second;
+        }
+        source += QStringView(m_html).sliced(at, node.end - at);
+        return source + closes;
     }
 
     // Which elements hold something the field shows; the others, but for the parts of a
@@ -360,10 +417,19 @@ private:
                 if (showsItself(node->name())) node->content = true;
                 if (!node->content && !isStructural(node->name())) {
                     node->object = true;
-                    node->text = m_html.mid(node->start, node->end - node->start);
+                    node->text = keptSource(*node);
                 }
             }
             if (node->content && node->parent) node->parent->content = true;
+            if (!node->isText && closesParagraph(node->name())) node->block = true;
+            if (node->block && node->parent) node->parent->block = true;
+        }
+        // An element nested deeper than the field goes is kept as written with all it holds.
+        for (const auto& owned : tree.nodes) {
+            Node* node = owned.get();
+            if (node->isText || node->object || node->depth != kMaxDepth) continue;
+            node->object = true;
+            node->text = keptSource(*node);
         }
     }
 };
@@ -599,6 +665,7 @@ private:
         if (name == QLatin1String("BR")) return lineBreak();
         if (name == QLatin1String("IMG")) return picture(node);
         if (name == QLatin1String("HR")) return rule(node);
+        if (node.depth >= kMaxDepth) return object(node);
         if (name == QLatin1String("TABLE")) return table(node);
         if (isListElement(name)) return list(node);
         if (name == QLatin1String("LI")) return listItem(node);
@@ -1004,6 +1071,9 @@ private:
         if (m_ctx.pre) {
             QString t = content;
             t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            t.removeIf([](QChar c) {
+                return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t');
+            });
             const QStringList lines = t.split(QLatin1Char('\n'));
             for (int i = 0; i < lines.size(); ++i) {
                 if (i > 0) lineBreak();
@@ -1029,7 +1099,9 @@ private:
                 flush();
                 if (!m_pendingSpace) m_spaceFormat = charFormat();
                 m_pendingSpace = true;
-            } else {
+            } else if (c.unicode() >= 0x20) {
+                // Other control characters are no text of a page: HTML has no way to
+                // write them.
                 run += c;
             }
         }
@@ -1087,9 +1159,21 @@ private:
     // Markup kept as written: one character carrying its source.
     void object(const Node& node) {
         // Between the items of a list it waits for the next item (or the last one's end).
-        if (!m_blockOpen && node.parent && !node.parent->isText &&
+        if (!node.block && !m_blockOpen && node.parent && !node.parent->isText &&
             isListElement(node.parent->name()) && !m_ctx.lists.empty()) {
             m_pendingObjects.push_back(&node);
+            return;
+        }
+        // Kept markup that would end a paragraph stands in a block of its own, outside any
+        // paragraph, as the reader saw it.
+        if (node.block) {
+            endBlock();
+            startBlock(QString(), QString(), {});
+            QTextBlockFormat format = m_cursor.blockFormat();
+            format.setProperty(KeptBlock, true);
+            m_cursor.setBlockFormat(format);
+            insertObject(node);
+            endBlock();
             return;
         }
         ensureBlock();
@@ -1100,8 +1184,7 @@ private:
     void insertObject(const Node& node) {
         QTextCharFormat format = charFormat();
         format.setObjectType(MarkupObjectType);
-        format.setProperty(MarkupSource,
-                           node.object ? node.text : m_html.mid(node.start, node.end - node.start));
+        format.setProperty(MarkupSource, node.text);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
         m_lineStart = false;
     }

@@ -218,6 +218,11 @@ private:
             flow.previousBare = false;
             return;
         }
+        if (format.boolProperty(KeptBlock) && !block.textList()) {
+            content(block);
+            flow.previousBare = false;
+            return;
+        }
         if (block.textList()) {
             Open& item = flow.open.last();
             if (item.itemOpen) out += QLatin1String("</LI>");

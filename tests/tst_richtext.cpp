@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -181,12 +182,124 @@ private slots:
         QTest::newRow("definition list and pre") << "<dl><dt>t<dd>d</dl><pre>a  b\n c</pre>";
         QTest::newRow("whole page") << "<html><head><title>t</title><style>p{}</style></head>"
                                        "<body><p>x</p><script>y()</script></body></html>";
+        QTest::newRow("text ending in CR") << "a\r";
+        QTest::newRow("paragraph ending in CR") << "<P>a\r</P>b\r";
+        QTest::newRow("blank before a tag") << "a <B>b</B> <I> c</I> ";
+        QTest::newRow("blank before a break") << "a <BR> b";
+        QTest::newRow("control character inside a tag") << "<B\x01>x</B><I \x02 CLASS=c>y</I>";
+        QTest::newRow("control character in an attribute") << "<A HREF=\"a\x03b\">l</A>";
+        QTest::newRow("control character in text") << "a\x01b\x1f";
+        QTest::newRow("markup in a list") << "<UL><!--c--><LI>a</LI><!--d--></UL>";
+        QTest::newRow("markup in a table") << "<TABLE><!--c--><TR><!--d--><TD>a</TD></TR></TABLE>";
+        QTest::newRow("unclosed empty element") << "<P><A NAME=x><P>text";
+        QTest::newRow("deep markup") << QString("<B>").repeated(300) + "x";
     }
 
     void writingWhatWasReadIsAFixedPoint() {
         QFETCH(QString, input);
         const QString once = rewritten(input);
         QCOMPARE(rewritten(once), once);
+    }
+
+    // Fragments made at random from the pieces page texts are made of: whatever the reader
+    // makes of one, the writer's text for it reads back to itself, loaded whole and
+    // inserted into a paragraph.
+    void generatedFragmentsReadBackToThemselves() {
+        static const char* const pieces[] = {"<P>",
+                                             "</P>",
+                                             "<B>",
+                                             "</B>",
+                                             "<I>",
+                                             "</I>",
+                                             "<U>",
+                                             "<DIV>",
+                                             "</DIV>",
+                                             "<DIV ALIGN=center>",
+                                             "<CENTER>",
+                                             "</CENTER>",
+                                             "<BLOCKQUOTE>",
+                                             "</BLOCKQUOTE>",
+                                             "<UL>",
+                                             "</UL>",
+                                             "<OL>",
+                                             "<LI>",
+                                             "</LI>",
+                                             "<TABLE>",
+                                             "<TABLE BORDER=1>",
+                                             "</TABLE>",
+                                             "<TR>",
+                                             "</TR>",
+                                             "<TD>",
+                                             "</TD>",
+                                             "<TD COLSPAN=2>",
+                                             "<A HREF=\"jump://P\">",
+                                             "</A>",
+                                             "<A NAME=top></A>",
+                                             "<FONT COLOR=red>",
+                                             "</FONT>",
+                                             "<SPAN>",
+                                             "</SPAN>",
+                                             "<BR>",
+                                             "<IMG SRC=\"a.gif\">",
+                                             "<HR>",
+                                             "<H1>",
+                                             "</H1>",
+                                             "<PRE>",
+                                             "</PRE>",
+                                             "<SUB>",
+                                             "</SUB>",
+                                             "<!-- c -->",
+                                             "<SCRIPT>a<b</SCRIPT>",
+                                             "<INPUT>",
+                                             "<EMBED SRC=x>",
+                                             "<o:p></o:p>",
+                                             "<IFRAME>f</IFRAME>",
+                                             "<MAP><AREA></MAP>",
+                                             " ",
+                                             "  ",
+                                             "\t",
+                                             "\r\n",
+                                             "\r",
+                                             "\n",
+                                             "x",
+                                             "word",
+                                             "&nbsp;",
+                                             "&amp;",
+                                             "&lt;",
+                                             "&#233;",
+                                             "&#128512;",
+                                             "<",
+                                             ">",
+                                             "\x01",
+                                             "\x1f",
+                                             "<B\x01>",
+                                             "<I \x02>",
+                                             "a b",
+                                             "&NBSP;",
+                                             "<P ALIGN=\"CENTER\">",
+                                             "<STYLE>p{}</STYLE>"};
+        const int count = int(sizeof pieces / sizeof *pieces);
+        QRandomGenerator random(20261217);
+        for (int round = 0; round < 400; ++round) {
+            QString html;
+            const int length = 1 + int(random.bounded(24));
+            for (int i = 0; i < length; ++i)
+                html += QString::fromLatin1(pieces[random.bounded(count)]);
+            const QString once = rewritten(html);
+            QVERIFY2(rewritten(once) == once,
+                     qPrintable(QStringLiteral("%1\n  once:  %2\n  twice: %3")
+                                    .arg(html, once, rewritten(once))));
+            QTextDocument document;
+            HtmlFragment::Load(&document, QStringLiteral("<P>before after</P>"), {});
+            QTextCursor cursor(&document);
+            cursor.setPosition(7);
+            HtmlFragment::Insert(cursor, html, {});
+            const QString inserted =
+                HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document));
+            QVERIFY2(rewritten(inserted) == inserted,
+                     qPrintable(QStringLiteral("inserted %1\n  once:  %2\n  twice: %3")
+                                    .arg(html, inserted, rewritten(inserted))));
+        }
     }
 
     void showsTheFormattingItWasGiven_data() {
