@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,7 +87,14 @@ UC_Picture::UC_Picture(QWidget* parent) : QWidget(parent) {
     // A path typed in is shown when confirmed or when the box is left; an emptied box
     // removes the picture at once.
     connect(txtFile, &QLineEdit::editingFinished, this, [this] {
-        if (txtFile->text() != m_reference) SetImage(txtFile->text());
+        // A full path into the book's folder is kept relative to it, as Browse keeps it.
+        QString typed = txtFile->text();
+        if (QDir::isAbsolutePath(typed))
+            typed = BookManager::RelativeToBookFolder(gBook, QDir::cleanPath(typed));
+        if (typed != m_reference)
+            SetImage(typed);
+        else if (txtFile->text() != typed)
+            txtFile->setText(typed);
     });
     connect(txtFile, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.isEmpty()) SetImage(QString());

@@ -368,6 +368,33 @@ private slots:
         QCOMPARE(field.HTML(), QStringLiteral("<P>one</P><P>two</P>"));
     }
 
+    // Markup typed into the source view that the field shows no text for survives OK and
+    // the read-out, and an edit of the field after it.
+    void markupTypedIntoTheSourceViewIsKept() {
+        WinAPI::ScriptedBoxes boxes;
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(300, 100);
+        field.show();
+        field.SetHTML(QStringLiteral("<P>one</P>"));
+        HTMLEditModule::PrettyTextFocused(&field);
+        const QString markup = QStringLiteral(
+            "<EMBED SRC=\"clip.swf\"><!-- note --><A NAME=\"top\"></A><SCRIPT>go(1)</SCRIPT>");
+        whenShown<TextEditForm>([&](TextEditForm* form) {
+            form->DatTxt->setFocus();
+            form->DatTxt->moveCursor(QTextCursor::End);
+            QTest::keyClicks(form->DatTxt, markup);
+            QTest::mouseClick(form->cmdOK, Qt::LeftButton);
+        });
+        m_main->mnuParagrahHTML->trigger();
+        QVERIFY2(field.HTML().contains(markup), qPrintable(field.HTML()));
+        field.setFocus();
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&field, QStringLiteral("Z"));
+        QVERIFY2(field.HTML().contains(markup), qPrintable(field.HTML()));
+        QVERIFY(field.HTML().contains(QLatin1Char('Z')));
+    }
+
     void cancellingTheSourceViewChangesNothing() {
         PrettyText field;
         field.SetHTML(QStringLiteral("<p>a&nbsp;&nbsp;b</p>"));

@@ -312,6 +312,27 @@ private slots:
         QCOMPARE(gCurrentPage.PictureFile, QString());
     }
 
+    // A full path typed into the box is stored as Browse stores it: relative to the book's
+    // folder when it lies inside it, as typed when it does not.
+    void aTypedFullPathIsStoredRelativeToTheBook() {
+        makePicture(200, 100, "typed.png");
+        UC_Picture* f = field(QString());
+        f->txtFile->setFocus();
+        QTest::keyClicks(f->txtFile, m_book.filePath(QStringLiteral("media/../media/typed.png")));
+        QTest::keyClick(f->txtFile, Qt::Key_Return);
+        QVERIFY(f->fPicture->HasPicture());
+        QCOMPARE(f->txtFile->text(), QStringLiteral("media/typed.png"));
+        f->Handle(false);
+        QCOMPARE(gCurrentPage.PictureFile, QStringLiteral("media/typed.png"));
+
+        const QString outside = QDir::cleanPath(m_book.filePath(QStringLiteral("../else.png")));
+        f->txtFile->selectAll();
+        QTest::keyClicks(f->txtFile, outside);
+        QTest::keyClick(f->txtFile, Qt::Key_Return);
+        f->Handle(false);
+        QCOMPARE(gCurrentPage.PictureFile, outside);
+    }
+
     void browsingStoresThePictureRelativeToTheBook() {
         makePicture(20, 20, "chosen.png");
         UC_Picture* f = field(QString());
