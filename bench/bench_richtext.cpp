@@ -32,30 +32,27 @@ const Case kCases[] = {
 };
 
 struct Times {
-    double load = 0;
-    double layout = 0;
+    double load = 0; // read into a document and laid out
     double write = 0;
-    double total() const { return load + layout + write; }
+    double total() const { return load + write; }
 };
 
 Times measure(const QString& html, int repeat) {
     Times best;
-    best.load = best.layout = best.write = 1e9;
+    best.load = best.write = 1e9;
     for (int r = 0; r < repeat; ++r) {
         QTextDocument document;
         document.setTextWidth(600);
         QElapsedTimer timer;
         timer.start();
         HtmlFragment::Load(&document, html, {});
-        const double load = timer.nsecsElapsed() / 1e9;
-        timer.restart();
         document.documentLayout()->documentSize();
-        const double layout = timer.nsecsElapsed() / 1e9;
+        const double load = timer.nsecsElapsed() / 1e9;
         timer.restart();
         const QString written = HtmlFragment::Write(&document);
         const double write = timer.nsecsElapsed() / 1e9;
         if (written.isEmpty()) std::fprintf(stderr, "nothing written\n");
-        if (load + layout + write < best.total()) best = {load, layout, write};
+        if (load + write < best.total()) best = {load, write};
     }
     return best;
 }
@@ -73,8 +70,8 @@ int main(int argc, char** argv) {
         else if (args[i] == QLatin1String("--case") && i + 1 < args.size())
             only = args[++i];
     }
-    std::printf("%-22s %7s %9s %9s %9s %9s %12s %7s %s\n", "case", "depth", "load ms", "layout ms",
-                "write ms", "total ms", "flat total", "ratio", "target (< 1 s)");
+    std::printf("%-22s %7s %9s %9s %9s %12s %7s %s\n", "case", "depth", "load ms", "write ms",
+                "total ms", "flat total", "ratio", "target (< 1 s)");
     bool allMet = true;
     for (const Case& c : kCases) {
         if (!only.isEmpty() && only != QLatin1String(c.name)) continue;
@@ -87,8 +84,8 @@ int main(int argc, char** argv) {
         const Times f = measure(flat, repeat);
         const bool met = n.total() < 1.0;
         allMet = allMet && met;
-        std::printf("%-22s %7d %9.1f %9.1f %9.1f %9.1f %12.1f %7.2f %s\n", c.name, c.depth,
-                    n.load * 1e3, n.layout * 1e3, n.write * 1e3, n.total() * 1e3, f.total() * 1e3,
+        std::printf("%-22s %7d %9.1f %9.1f %9.1f %12.1f %7.2f %s\n", c.name, c.depth, n.load * 1e3,
+                    n.write * 1e3, n.total() * 1e3, f.total() * 1e3,
                     n.total() / std::max(1e-9, f.total()), met ? "met" : "NOT MET");
     }
     return allMet ? 0 : 1;
