@@ -37,6 +37,8 @@ struct Node {
     bool closed = false; // elements: ended by their own end tag, or void
     QString ending;      // markup kept as written: what was added to close it
     bool block = false;  // it is or holds an element that would end a paragraph
+    bool kept = false;   // it stands inside markup kept as written
+    int tables = 0;      // the tables around it, itself included
     size_t depth = 0;    // the number of elements around it
     Node* parent = nullptr;
     std::vector<Node*> children;
@@ -48,6 +50,8 @@ struct Node {
 // No element nests deeper than this in the field: one further in is kept as written, with
 // all it holds, so that no nesting costs more than a fixed amount for each character.
 constexpr size_t kMaxDepth = 100;
+// Tables nest no deeper than this (their layout grows fast with the depth).
+constexpr int kMaxTableDepth = 8;
 
 // The nodes of one fragment. They are owned here, not by their parents, so that no depth
 // of nesting recurses when they go.
@@ -109,6 +113,20 @@ bool isStructural(const QString& name) {
 // Elements that are something the field shows even with nothing inside.
 bool showsItself(const QString& name) {
     return oneOf(name, {"BR", "IMG", "HR", "TD", "TH", "LI", "DT", "DD"});
+}
+
+// Where the first end tag of the element named name (upper case) starts at or after from:
+// "</SCRIPTS>" is no end tag of a SCRIPT. -1 when there is none.
+qsizetype EndTagAt(const QString& html, const QString& name, qsizetype from) {
+    const QString close = QLatin1String("</") + name;
+    for (qsizetype at = html.indexOf(close, from, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(close, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = at + close.size();
+        if (after >= html.size()) return at;
+        const QChar c = html.at(after);
+        if (c == QLatin1Char('>') || c == QLatin1Char('/') || c.unicode() <= 32) return at;
+    }
+    return -1;
 }
 
 class TreeBuilder {
@@ -188,7 +206,7 @@ public:
             if (isRawText(tag.Name) && !tag.SelfClosing) {
                 // Its content runs to its own end tag.
                 const QString close = QLatin1String("</") + tag.Name;
-                const qsizetype at = html.indexOf(close, i, Qt::CaseInsensitive);
+                const qsizetype at = EndTagAt(html, tag.Name, i);
                 qsizetype to = n;
                 QString ending = close + QLatin1Char('>');
                 if (at >= 0) {
@@ -266,6 +284,22 @@ private:
             const QString& html = m_html;
             for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
                  at = html.indexOf(QLatin1Char('<'), at + 1)) {
+                // Tags inside a comment or a script are none.
+                if (QStringView(html).sliced(at).startsWith(QLatin1String("<!--"))) {
+                    const qsizetype close = html.indexOf(QLatin1String("-->"), at + 4);
+                    if (close < 0) break;
+                    at = close + 2;
+                    continue;
+                }
+                Tag inner;
+                qsizetype innerEnd = 0;
+                if (ReadTag(html, at, inner, innerEnd) && !inner.Closing && !inner.SelfClosing &&
+                    isRawText(inner.Name)) {
+                    const qsizetype close = EndTagAt(html, inner.Name, innerEnd);
+                    if (close < 0) break;
+                    at = close + 1;
+                    continue;
+                }
                 const bool closing = at + 1 < html.size() && html.at(at + 1) == QLatin1Char('/');
                 const qsizetype nameAt = at + (closing ? 2 : 1);
                 if (QStringView(html)
@@ -424,12 +458,20 @@ private:
             if (!node->isText && closesParagraph(node->name())) node->block = true;
             if (node->block && node->parent) node->parent->block = true;
         }
-        // An element nested deeper than the field goes is kept as written with all it holds.
+        // An element nested deeper than the field goes is kept as written with all it holds
+        // (a table past the tables the field nests too), but for the parts of a structure,
+        // which stay its parts. Nodes come parents first.
         for (const auto& owned : tree.nodes) {
             Node* node = owned.get();
-            if (node->isText || node->object || node->depth != kMaxDepth) continue;
-            node->object = true;
-            node->text = keptSource(*node);
+            const Node* parent = node->parent;
+            node->kept = parent && (parent->object || parent->kept);
+            node->tables = (parent ? parent->tables : 0) + (node->is("TABLE") ? 1 : 0);
+            if (node->kept || node->isText || node->object || node == tree.root) continue;
+            if ((node->depth >= kMaxDepth && !isStructural(node->name())) ||
+                node->tables > kMaxTableDepth) {
+                node->object = true;
+                node->text = keptSource(*node);
+            }
         }
     }
 };
@@ -477,9 +519,6 @@ int spanOf(const Node& cell, const char* name) {
     const int n = cell.tag.valueOf(name).trimmed().toInt(&ok);
     return ok ? std::clamp(n, 1, 64) : 1;
 }
-
-// Tables nest no deeper than this in the field; a table further in is kept as written.
-constexpr int kMaxTableDepth = 8;
 
 QVariant idList(const QList<int>& ids) {
     return QVariant::fromValue(ids);
@@ -665,7 +704,6 @@ private:
         if (name == QLatin1String("BR")) return lineBreak();
         if (name == QLatin1String("IMG")) return picture(node);
         if (name == QLatin1String("HR")) return rule(node);
-        if (node.depth >= kMaxDepth) return object(node);
         if (name == QLatin1String("TABLE")) return table(node);
         if (isListElement(name)) return list(node);
         if (name == QLatin1String("LI")) return listItem(node);
@@ -903,7 +941,6 @@ private:
     }
 
     void table(const Node& node) {
-        if (m_tableDepth >= kMaxTableDepth) return object(node);
         endBlock();
         auto work = std::make_shared<TableWork>();
         work->node = &node;
@@ -1166,7 +1203,7 @@ private:
         }
         // Kept markup that would end a paragraph stands in a block of its own, outside any
         // paragraph, as the reader saw it.
-        if (node.block) {
+        if (node.block && !(m_blockOpen && m_cursor.currentList())) {
             endBlock();
             startBlock(QString(), QString(), {});
             QTextBlockFormat format = m_cursor.blockFormat();

@@ -430,6 +430,12 @@ void PrettyText::setStyleOnSelection(int style, bool turnOn) {
             current, withStyle(InlineTagsOf(current), style, turnOn), cursor.block(), base));
         return;
     }
+    retagSelection([&](const QStringList& tags) { return withStyle(tags, style, turnOn); });
+}
+
+void PrettyText::retagSelection(const std::function<QStringList(const QStringList&)>& change) {
+    const QTextCursor cursor = textCursor();
+    const QFont base = document()->defaultFont();
     struct Range {
         int start, end;
         QTextCharFormat format;
@@ -447,8 +453,7 @@ void PrettyText::setStyleOnSelection(int style, bool turnOn) {
             const QTextCharFormat format = fragment.charFormat();
             ranges.append(
                 {from, to,
-                 HtmlFragment::FormatInBlock(format, withStyle(InlineTagsOf(format), style, turnOn),
-                                             block, base)});
+                 HtmlFragment::FormatInBlock(format, change(InlineTagsOf(format)), block, base)});
         }
     }
     QTextCursor edit(document());
@@ -695,17 +700,27 @@ int PrettyText::FindHREF(int startSearch, const QString& href) {
 
 void PrettyText::ReplaceSelectionWithLink(const QString& href) {
     const TypeDefsModule::LinkTarget target = TypeDefsModule::ParseLinkTarget(href);
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
-    text.replace(QChar::LineSeparator, QLatin1Char(' '));
-    if (text.isEmpty()) text = target.Target;
-    const QString escaped = HtmlFragment::EscapeText(text);
-    if (target.Target.isEmpty())
-        InsertHTML(escaped);
-    else
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        if (target.Target.isEmpty()) return;
+        const QString escaped = HtmlFragment::EscapeText(target.Target);
         InsertHTML(QLatin1String("<A HREF=\"") + HtmlFragment::EscapeText(href) +
                    QLatin1String("\">") + escaped + QLatin1String("</A>"));
-    QTextCursor cursor = textCursor();
+    } else {
+        // The selection keeps all it holds, its markup too: only its link changes.
+        const QString link =
+            HtmlFragment::NormalizedTag(QStringLiteral("A"), {{QStringLiteral("HREF"), href}});
+        retagSelection([&](const QStringList& tags) {
+            QStringList changed;
+            for (const QString& tag : tags)
+                if (HtmlFragment::TagName(tag) != QLatin1String("A") ||
+                    HtmlFragment::TagAttributeValue(tag, "HREF").isEmpty())
+                    changed << tag;
+            if (!target.Target.isEmpty()) changed.prepend(link);
+            return changed;
+        });
+    }
+    cursor = textCursor();
     cursor.clearSelection();
     setTextCursor(cursor);
 }

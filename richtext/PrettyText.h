@@ -187,6 +187,8 @@ private:
     int documentPosition(const QPoint& viewportPoint, bool exact) const;
     // The character under a point of the viewport, or -1 over no character.
     int characterAt(const QPoint& viewportPoint) const;
+    // Gives every run of the selection the inline elements change makes of its own.
+    void retagSelection(const std::function<QStringList(const QStringList&)>& change);
     // The target of the link under a point of the viewport ("" over none).
     QString linkAt(const QPoint& viewportPoint, int* character = nullptr) const;
     void selectLinkAt(int position);

@@ -450,6 +450,16 @@ private slots:
         QTest::newRow("unknown empty element") << QStringLiteral("<o:p></o:p>");
         QTest::newRow("unknown self-closing element") << QStringLiteral("<widget kind=\"x\"/>");
         QTest::newRow("inside a link") << QStringLiteral("<A HREF=\"jump://Two\"><!--c--></A>");
+        QTest::newRow("script with a look-alike end tag")
+            << QStringLiteral("<SCRIPT>var s=\"</SCRIPTS>\";</SCRIPT>");
+        QTest::newRow("style with a look-alike end tag")
+            << QStringLiteral("<STYLE>p[title=\"</STYLES>\"]{color:red}</STYLE>");
+        QTest::newRow("object with a tag in a comment") << QStringLiteral(
+            "<OBJECT DATA=\"a.swf\"><!-- fallback <OBJECT> --><PARAM NAME=a></OBJECT>");
+        QTest::newRow("object with its end tag in a comment") << QStringLiteral(
+            "<OBJECT DATA=\"m.swf\"><!-- old </OBJECT> --><PARAM NAME=a></OBJECT>");
+        QTest::newRow("map with a tag in a script") << QStringLiteral(
+            "<MAP NAME=\"m\"><SCRIPT>var t=\"<MAP>\";</SCRIPT><AREA HREF=\"x\"></MAP>");
     }
 
     void markupWithoutTextIsKeptExactlyThroughAnEdit() {
@@ -560,8 +570,11 @@ private slots:
         typeAtEnd(field, QStringLiteral("Z"));
         const QString edited = field.HTML();
         QVERIFY(edited.contains(QLatin1Char('Z')));
-        QVERIFY(edited.contains(QStringLiteral("deep")) ||
-                field.document()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+        // Nothing of it is lost: what the field does not show is kept as written.
+        QVERIFY(edited.contains(QStringLiteral("deep")));
+        QCOMPARE(edited.count(open), depth);
+        if (!close.isEmpty()) QCOMPARE(edited.count(close), depth);
+        QCOMPARE(rewritten(edited), edited);
     }
 
     void anEmptyFieldGivesAnEmptyText() {
@@ -824,6 +837,38 @@ private slots:
                            left.center().y());
         QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, point);
         QCOMPARE(questions, asked);
+        QCOMPARE(field.HTML(), expected);
+    }
+
+    // Changing or removing a link through the picker changes its address only: the text
+    // and markup it holds stay.
+    void aLinksMarkupStaysWhenItsAddressChanges_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        const QString inside =
+            QStringLiteral("WW<!-- note --><B>bold</B><SPAN CLASS=\"k\"></SPAN>end");
+        QTest::newRow("new address") << QStringLiteral("jump://Three")
+                                     << QStringLiteral("<P><A HREF=\"jump://Three\">") + inside +
+                                            QStringLiteral("</A> after</P>");
+        QTest::newRow("removed") << QString()
+                                 << QStringLiteral("<P>") + inside + QStringLiteral(" after</P>");
+    }
+
+    void aLinksMarkupStaysWhenItsAddressChanges() {
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        RichTextHooks::GetURL = [&](QString& address, int, bool) {
+            address = answer;
+            return true;
+        };
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 100);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.SetHTML(QStringLiteral("<P><A HREF=\"jump://Two\">WW<!-- note --><B>bold</B>"
+                                     "<SPAN CLASS=\"k\"></SPAN>end</A> after</P>"));
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, pointAt(field, 0));
         QCOMPARE(field.HTML(), expected);
     }
 
