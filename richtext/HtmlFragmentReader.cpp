@@ -715,7 +715,12 @@ private:
         }
         if (name == QLatin1String("BLOCKQUOTE")) return container(node, [this] { ++m_ctx.quote; });
         if (name == QLatin1String("CENTER"))
-            return container(node, [this] { m_ctx.alignment = Qt::AlignHCenter; });
+            return container(node, [&] {
+                // Kept as the container it is, its blocks centred.
+                m_ctx.wrappers.append(NormalizedTag(node.name(), node.tag.Attributes));
+                m_ctx.wrapperIds.append(newContainerId());
+                m_ctx.alignment = Qt::AlignHCenter;
+            });
         if (oneOf(name, {"DIV", "FORM", "FIELDSET", "SECTION", "ARTICLE", "ASIDE", "HEADER",
                          "FOOTER", "NAV", "FIGURE", "DL", "NOSCRIPT"}))
             return container(node, [&] {

@@ -181,6 +181,7 @@ private:
 
     static Qt::Alignment wrapperAlignment(const QStringList& wrappers, Qt::Alignment fallback) {
         for (qsizetype k = wrappers.size() - 1; k >= 0; --k) {
+            if (TagName(wrappers[k]) == QLatin1String("CENTER")) return Qt::AlignHCenter;
             const QString align = TagAttributeValue(wrappers[k], "ALIGN");
             if (!align.isEmpty()) return alignmentOfValue(align);
         }

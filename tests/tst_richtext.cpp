@@ -517,6 +517,8 @@ private slots:
         QTest::newRow("two quoted DIVs")
             << QStringLiteral("<DIV CLASS=\"q\"><P>a</P></DIV><DIV CLASS=\"q\"><P>b</P></DIV>")
             << QStringLiteral("<DIV CLASS=\"q\"><P>a</P></DIV><DIV CLASS=\"q\"><P>bZ</P></DIV>");
+        QTest::newRow("centred") << QStringLiteral("<CENTER>cen</CENTER><P>b</P>")
+                                 << QStringLiteral("<CENTER>cen</CENTER><P>bZ</P>");
         QTest::newRow("one DIV of two paragraphs")
             << QStringLiteral("<DIV><P>a</P><P>b</P></DIV>")
             << QStringLiteral("<DIV><P>a</P><P>bZ</P></DIV>");
