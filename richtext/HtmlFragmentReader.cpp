@@ -656,7 +656,6 @@ private:
     QTextCharFormat m_spaceFormat; // the format the pending blank was met in
     bool m_lineStart = true;
     std::vector<Frame> m_frames;
-    int m_tableDepth = 0;
     // Markup met between the items of a list, waiting for the next block.
     std::vector<const Node*> m_pendingObjects;
 
@@ -950,7 +949,6 @@ private:
         auto work = std::make_shared<TableWork>();
         work->node = &node;
         collectRows(node, work->rows);
-        ++m_tableDepth;
         // Text standing in the table outside its cells goes before the table, and so does
         // markup kept as written that stood between its rows and cells.
         Frame& frame = pushFrame(node, Frame::TablePrelude);
@@ -997,7 +995,6 @@ private:
         // As in HTML, a cell spans no further down than the table's last row.
         const int rowCount = int(rows.size());
         if (rowCount == 0 || columns == 0) {
-            --m_tableDepth;
             return;
         }
 
@@ -1090,7 +1087,6 @@ private:
         m_cursor.movePosition(QTextCursor::NextBlock);
         m_blockOpen = false;
         m_blockFresh = m_cursor.block().length() <= 1;
-        --m_tableDepth;
     }
 
     void tagCell(QTextTable* table, const CellSource& source) {

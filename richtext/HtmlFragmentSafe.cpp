@@ -25,7 +25,7 @@ bool isAddress(const QString& name) {
     return false;
 }
 
-bool unsafeAttribute(const Tag& tag, const TagAttribute& attribute) {
+bool unsafeAttribute(const TagAttribute& attribute) {
     const QString& name = attribute.Name;
     if (name.startsWith(QLatin1String("ON")) || name == QLatin1String("SRCDOC")) return true;
     if (isAddress(name)) return RunsScript(attribute.Value);
@@ -107,7 +107,7 @@ QString WithoutScript(const QString& html) {
         bool changed = false;
         QVector<TagAttribute> kept;
         for (const TagAttribute& attribute : tag.Attributes) {
-            if (unsafeAttribute(tag, attribute))
+            if (unsafeAttribute(attribute))
                 changed = true;
             else
                 kept.append(attribute);
