@@ -72,6 +72,12 @@ enum Property : int {
     TableWrapperIds,
     // Block format: the block holds kept markup that stands outside any paragraph.
     KeptBlock,
+    // Table format: the table's COLGROUP and COL markup as written.
+    TableColumns,
+    // Table cell format: the opening tag of the group of rows (THEAD, TBODY, TFOOT) the
+    // cell's row stands in, and a number telling two groups of one tag apart.
+    RowSection,
+    RowSectionId,
 };
 
 // The object type of a character that stands for markup kept as written.

@@ -452,14 +452,20 @@ static QString withoutLineEnds(const QString& html) {
     out.reserve(html.size());
     const qsizetype n = html.size();
     qsizetype i = 0;
+    // Where the text since the last markup copied as it stands starts in out.
+    qsizetype textFrom = 0;
     auto copyTo = [&](qsizetype to) {
         out += QStringView(html).sliced(i, to - i);
         i = to;
+        textFrom = out.size();
     };
     while (i < n) {
         const QChar c = html.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < n && html.at(i + 1) == QLatin1Char('\n')) {
-            i += 2;
+        // A line end whose removal makes another ("\r\r\n\n") goes too, so that the rules
+        // give a text they leave as it is.
+        if (c == QLatin1Char('\n') && out.size() > textFrom && out.back() == QLatin1Char('\r')) {
+            out.chop(1);
+            ++i;
             continue;
         }
         if (c != QLatin1Char('<')) {

@@ -38,8 +38,15 @@ struct Node {
     QString ending;      // markup kept as written: what was added to close it
     bool block = false;  // it is or holds an element that would end a paragraph
     bool kept = false;   // it stands inside markup kept as written
-    int tables = 0;      // the tables around it, itself included
-    size_t depth = 0;    // the number of elements around it
+    // A formatting element opened again after an end tag closed it with the element it
+    // stood in (<B><I>f</B>g</I>): it has no source of its own.
+    bool reopened = false;
+    // Elements ended by their own end tag: where it starts, and the end tags of the
+    // formatting elements it closed though it did not name them, innermost first.
+    qsizetype endTagAt = -1;
+    QString closedWithin;
+    int tables = 0;   // the tables around it, itself included
+    size_t depth = 0; // the number of elements around it
     Node* parent = nullptr;
     std::vector<Node*> children;
 
@@ -99,15 +106,44 @@ bool isEmbedded(const QString& name) {
                         "SVG", "MATH", "FRAMESET", "NOFRAMES", "NOEMBED"});
 }
 
-// Elements that stand for the page around the fragment, not for its content.
+// Elements that stand for the page around the fragment, not for its content; outside a
+// table, also the parts of one.
 bool isTransparent(const QString& name) {
     return oneOf(name, {"HTML", "BODY", "TBODY", "THEAD", "TFOOT", "COLGROUP"});
+}
+
+// The groups of rows of a table.
+bool isSection(const QString& name) {
+    return oneOf(name, {"THEAD", "TBODY", "TFOOT"});
 }
 
 // Elements that are part of a structure even when they hold nothing: an empty cell is a
 // cell, an empty item an item.
 bool isStructural(const QString& name) {
-    return oneOf(name, {"TR", "TD", "TH", "CAPTION", "LI", "DT", "DD"});
+    return oneOf(name, {"TR", "TD", "TH", "CAPTION", "LI", "DT", "DD", "THEAD", "TBODY", "TFOOT"});
+}
+
+// Elements that only format the text they hold: one closed by the end of an element it
+// stood in goes on formatting the text after it, as in a browser.
+bool isFormatting(const QString& name) {
+    return oneOf(name, {"A", "B", "BIG", "CODE", "EM", "FONT", "I", "NOBR", "S", "SMALL", "STRIKE",
+                        "STRONG", "TT", "U"});
+}
+
+// Whether a text shows anything: white space alone shows nothing.
+bool showsText(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 32) return true;
+    return false;
+}
+
+// Markup kept as written that describes a table's columns.
+bool isColumnMarkup(const QString& source) {
+    if (!source.startsWith(QLatin1String("<COL"), Qt::CaseInsensitive)) return false;
+    QStringView rest = QStringView(source).sliced(4);
+    if (rest.startsWith(QLatin1String("GROUP"), Qt::CaseInsensitive)) rest = rest.sliced(5);
+    return rest.isEmpty() || rest.front() == QLatin1Char('>') || rest.front() == QLatin1Char('/') ||
+           rest.front().unicode() <= 32;
 }
 
 // Elements that are something the field shows even with nothing inside.
@@ -143,11 +179,14 @@ public:
         const qsizetype n = html.size();
         qsizetype i = 0;
         QString pendingText;
+        qsizetype pendingFrom = 0;
         auto flushText = [&] {
             if (pendingText.isEmpty()) return;
             Node* node = tree.make();
             node->isText = true;
             node->text = DecodeEntities(pendingText);
+            // A column group holds no text: the text stands after it.
+            if (m_stack.back()->is("COLGROUP") && showsText(node->text)) pop(pendingFrom);
             append(node);
             pendingText.clear();
         };
@@ -155,6 +194,11 @@ public:
         // that it reads back the same wherever it is written.
         auto object = [&](qsizetype from, qsizetype to, const QString& ending) {
             flushText();
+            // A column group holds nothing but columns and comments.
+            if (m_stack.back()->is("COLGROUP") &&
+                !QStringView(html).sliced(from).startsWith(QLatin1String("<!--")) &&
+                !isColumnMarkup(html.mid(from, std::min<qsizetype>(to - from, 10))))
+                pop(from);
             Node* node = tree.make();
             node->object = true;
             node->content = false;
@@ -169,6 +213,7 @@ public:
             if (c != QLatin1Char('<')) {
                 const qsizetype next = html.indexOf(QLatin1Char('<'), i);
                 const qsizetype stop = next < 0 ? n : next;
+                if (pendingText.isEmpty()) pendingFrom = i;
                 pendingText += QStringView(html).sliced(i, stop - i);
                 i = stop;
                 continue;
@@ -191,6 +236,7 @@ public:
             Tag tag;
             qsizetype end = 0;
             if (!ReadTag(html, i, tag, end)) {
+                if (pendingText.isEmpty()) pendingFrom = i;
                 pendingText += c;
                 ++i;
                 continue;
@@ -202,7 +248,10 @@ public:
                 endTag(tag.Name, tagStart, end);
                 continue;
             }
-            if (isTransparent(tag.Name)) continue;
+            if (isTransparent(tag.Name) &&
+                !((isSection(tag.Name) || tag.Name == QLatin1String("COLGROUP")) &&
+                  m_openCount.value(QStringLiteral("TABLE")) > 0))
+                continue;
             if (isRawText(tag.Name) && !tag.SelfClosing) {
                 // Its content runs to its own end tag.
                 const QString close = QLatin1String("</") + tag.Name;
@@ -337,6 +386,17 @@ private:
         return -1;
     }
 
+    // The depth of the innermost open table or group of rows, where a row goes; -1 when
+    // no table is open.
+    int rowHolder() const {
+        if (m_openCount.value(QStringLiteral("TABLE")) <= 0) return -1;
+        for (int k = int(m_stack.size()) - 1; k > 0; --k) {
+            const QString& open = m_stack[size_t(k)]->name();
+            if (open == QLatin1String("TABLE") || isSection(open)) return k;
+        }
+        return -1;
+    }
+
     // Closes the elements from depth on; they end where the tag that closes them starts.
     void popTo(int depth, qsizetype at) {
         if (depth <= 0) return;
@@ -344,20 +404,72 @@ private:
             pop(at);
     }
 
+    // Closes the element at depth and those in it, where the tag that closes them starts;
+    // the formatting elements among those in it open again after it.
+    void closeImplied(int depth, qsizetype at) {
+        if (depth <= 0) return;
+        const std::vector<Node*> closed = formattingAbove(depth);
+        popTo(depth, at);
+        reopen(closed, at);
+    }
+
+    // The formatting elements open inside the element at depth, outermost first.
+    std::vector<Node*> formattingAbove(int depth) const {
+        std::vector<Node*> found;
+        for (size_t k = size_t(depth) + 1; k < m_stack.size(); ++k)
+            if (isFormatting(m_stack[k]->name())) found.push_back(m_stack[k]);
+        return found;
+    }
+
+    // Opens again, at at, the formatting elements an end tag closed though it named
+    // another: the innermost, sixteen at most, and none of a name three of which are open
+    // already (as a browser does), so that no markup makes this cost more than a fixed
+    // amount for each tag, nor the nesting grow with the text.
+    void reopen(const std::vector<Node*>& closed, qsizetype at) {
+        std::vector<const Node*> chosen;
+        QHash<QString, int> alike;
+        for (auto it = closed.rbegin(); it != closed.rend() && chosen.size() < 16; ++it)
+            if (m_openCount.value((*it)->name()) + alike[(*it)->name()]++ < 3)
+                chosen.push_back(*it);
+        for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+            Node* again = m_tree->make();
+            again->tag = (*it)->tag;
+            again->raw = (*it)->raw;
+            again->start = at;
+            again->reopened = true;
+            append(again);
+            push(again);
+        }
+    }
+
     Node* startTag(const Tag& tag, qsizetype tagStart, qsizetype tagEnd) {
         const QString& name = tag.Name;
+        // A column group holds nothing but columns; the groups of rows and the column
+        // groups of a table stand in the table itself.
+        if (name != QLatin1String("COL") && m_stack.back()->is("COLGROUP")) pop(tagStart);
+        if (isSection(name) || name == QLatin1String("COLGROUP") ||
+            name == QLatin1String("CAPTION"))
+            popTo(findOpen("TABLE", {}) + 1, tagStart);
         if (closesParagraph(name))
-            popTo(findOpen("P", {"TD", "TH", "TABLE", "CAPTION", "BUTTON"}), tagStart);
+            closeImplied(findOpen("P", {"TD", "TH", "TABLE", "CAPTION", "BUTTON"}), tagStart);
         if (name == QLatin1String("LI"))
-            popTo(findOpen("LI", {"UL", "OL", "DIR", "MENU", "TD", "TH", "TABLE"}), tagStart);
+            closeImplied(findOpen("LI", {"UL", "OL", "DIR", "MENU", "TD", "TH", "TABLE"}),
+                         tagStart);
         if (name == QLatin1String("DT") || name == QLatin1String("DD")) {
-            popTo(findOpen("DT", {"DL", "TD", "TH", "TABLE"}), tagStart);
-            popTo(findOpen("DD", {"DL", "TD", "TH", "TABLE"}), tagStart);
+            closeImplied(findOpen("DT", {"DL", "TD", "TH", "TABLE"}), tagStart);
+            closeImplied(findOpen("DD", {"DL", "TD", "TH", "TABLE"}), tagStart);
         }
-        if (name == QLatin1String("TR")) popTo(findOpen("TR", {"TABLE"}), tagStart);
+        // A row stands in its table or group of rows, a cell in its row: what is open
+        // between them ends there.
+        if (name == QLatin1String("TR")) {
+            const int row = findOpen("TR", {"TABLE"});
+            popTo(row > 0 ? row : rowHolder() + 1, tagStart);
+        }
         if (name == QLatin1String("TD") || name == QLatin1String("TH")) {
             popTo(findOpen("TD", {"TR", "TABLE"}), tagStart);
             popTo(findOpen("TH", {"TR", "TABLE"}), tagStart);
+            const int row = findOpen("TR", {"TABLE"});
+            popTo(row > 0 ? row + 1 : rowHolder() + 1, tagStart);
             // A cell straight inside the table stands in a row of its own.
             if (findOpen("TR", {"TABLE"}) < 0 && findOpen("TABLE", {}) > 0) {
                 Node* row = m_tree->make();
@@ -382,15 +494,24 @@ private:
 
     // Closes the open element an end tag names; false when the tag closes nothing.
     bool closeElement(const QString& name, qsizetype tagStart, qsizetype tagEnd) {
-        const bool structural = oneOf(name, {"TD", "TH", "TR", "TABLE", "CAPTION"});
+        const bool structural =
+            oneOf(name, {"TD", "TH", "TR", "TABLE", "CAPTION", "THEAD", "TBODY", "TFOOT"});
         if (!structural && m_openCount.value(name) <= 0 && name != QLatin1String("LI"))
             return false;
         for (int k = int(m_stack.size()) - 1; k > 0; --k) {
             const QString& open = m_stack[size_t(k)]->name();
             if (open == name) {
+                // The end of a cell or table ends all formatting in it.
+                const std::vector<Node*> closed =
+                    structural ? std::vector<Node*>() : formattingAbove(k);
                 popTo(k + 1, tagStart);
-                m_stack.back()->closed = true;
+                Node* element = m_stack.back();
+                element->closed = true;
+                element->endTagAt = tagStart;
+                for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+                    element->closedWithin += QLatin1String("</") + (*it)->name() + QLatin1Char('>');
                 pop(tagEnd);
+                reopen(closed, tagEnd);
                 return true;
             }
             // An end tag never closes a cell or a table it does not name.
@@ -421,16 +542,26 @@ private:
             }
             open = last;
         }
+        // The formatting its own end tag closed is closed before it, so that, written
+        // elsewhere, it goes on formatting nothing after it.
+        if (node.endTagAt >= 0 && !node.closedWithin.isEmpty())
+            return sourceBetween(node.start, node.endTagAt) + node.closedWithin +
+                   sourceBetween(node.endTagAt, node.end) + closes;
+        return sourceBetween(node.start, node.end) + closes;
+    }
+
+    // The fragment from..to without the end tags in it that closed nothing.
+    QString sourceBetween(qsizetype from, qsizetype to) const {
         QString source;
-        qsizetype at = node.start;
+        qsizetype at = from;
         auto stray = std::lower_bound(m_stray.begin(), m_stray.end(),
-                                      std::pair<qsizetype, qsizetype>{node.start, 0});
-        for (; stray != m_stray.end() && stray->second <= node.end; ++stray) {
+                                      std::pair<qsizetype, qsizetype>{from, 0});
+        for (; stray != m_stray.end() && stray->second <= to; ++stray) {
             source += QStringView(m_html).sliced(at, stray->first - at);
             at = stray->second;
         }
-        source += QStringView(m_html).sliced(at, node.end - at);
-        return source + closes;
+        source += QStringView(m_html).sliced(at, to - at);
+        return source;
     }
 
     // Which elements hold something the field shows; the others, but for the parts of a
@@ -441,15 +572,11 @@ private:
             Node* node = it->get();
             if (node == tree.root) continue;
             if (node->isText) {
-                // White space alone shows nothing.
-                for (const QChar c : node->text)
-                    if (c.unicode() > 32) {
-                        node->content = true;
-                        break;
-                    }
+                node->content = showsText(node->text);
             } else if (!node->object) {
                 if (showsItself(node->name())) node->content = true;
-                if (!node->content && !isStructural(node->name())) {
+                // An element opened again that holds nothing is nothing.
+                if (!node->content && !isStructural(node->name()) && !node->reopened) {
                     node->object = true;
                     node->text = keptSource(*node);
                 }
@@ -467,7 +594,7 @@ private:
             node->kept = parent && (parent->object || parent->kept);
             node->tables = (parent ? parent->tables : 0) + (node->is("TABLE") ? 1 : 0);
             if (node->kept || node->isText || node->object || node == tree.root) continue;
-            if ((node->depth >= kMaxDepth && !isStructural(node->name())) ||
+            if ((node->depth >= kMaxDepth && !isStructural(node->name()) && !node->reopened) ||
                 node->tables > kMaxTableDepth) {
                 node->object = true;
                 node->text = keptSource(*node);
@@ -601,6 +728,10 @@ private:
     struct TableWork {
         const Node* node = nullptr;
         std::vector<const Node*> rows;
+        // Per row: the group of rows it stands in, or none.
+        std::vector<const Node*> sections;
+        // The table's column markup, as written.
+        QString columns;
         std::vector<CellSource> cells;
         QTextTable* table = nullptr;
         size_t nextCell = 0;
@@ -708,6 +839,8 @@ private:
         if (name == QLatin1String("LI")) return listItem(node);
         if (oneOf(name, {"P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "ADDRESS", "DT", "DD"}))
             return paragraph(node);
+        if (name == QLatin1String("CAPTION") && node.parent && node.parent->is("TABLE"))
+            return caption(node);
         if (oneOf(name, {"TR", "TD", "TH", "CAPTION"})) {
             pushFrame(node, Frame::Children); // outside a table
             return;
@@ -944,23 +1077,68 @@ private:
         }
     }
 
+    // Whether an element holds a row of the table it stands in.
+    static bool holdsRow(const Node& node) {
+        std::vector<const Node*> work{&node};
+        while (!work.empty()) {
+            const Node* current = work.back();
+            work.pop_back();
+            if (current->is("TR")) return true;
+            if (current->is("TABLE") && current != &node) continue;
+            for (const Node* child : current->children)
+                if (!child->isText && !child->object) work.push_back(child);
+        }
+        return false;
+    }
+
     void table(const Node& node) {
         endBlock();
         auto work = std::make_shared<TableWork>();
         work->node = &node;
         collectRows(node, work->rows);
-        // Text standing in the table outside its cells goes before the table, and so does
-        // markup kept as written that stood between its rows and cells.
+        for (const Node* row : work->rows) {
+            const Node* section = nullptr;
+            for (const Node* p = row->parent; p && p != &node && !section; p = p->parent)
+                if (isSection(p->name())) section = p;
+            work->sections.push_back(section);
+        }
+        // What stands in the table outside its cells goes before the table (its text,
+        // markup kept as written, elements that hold no row), the caption last, next to
+        // the table it is written back into; the column markup goes with the table.
         Frame& frame = pushFrame(node, Frame::TablePrelude);
         frame.table = work;
         frame.items.clear();
+        std::vector<const Node*> holders{&node};
         for (const Node* child : node.children)
-            if (child->isText ? !child->text.trimmed().isEmpty()
-                              : (child->is("CAPTION") || child->object))
-                frame.items.push_back(child);
-        for (const Node* row : work->rows)
-            for (const Node* child : row->children)
-                if (child->object) frame.items.push_back(child);
+            if (!child->isText && isSection(child->name())) holders.push_back(child);
+        holders.insert(holders.end(), work->rows.begin(), work->rows.end());
+        const Node* caption = nullptr;
+        for (const Node* holder : holders)
+            for (const Node* child : holder->children) {
+                if (child->isText) {
+                    if (child->content) frame.items.push_back(child);
+                } else if (child->object) {
+                    if (holder != &node || !isColumnMarkup(child->text))
+                        frame.items.push_back(child);
+                    else
+                        work->columns += child->text;
+                } else if (child->is("CAPTION") && !caption && holder == &node) {
+                    caption = child;
+                } else if (!child->is("TR") && !child->is("TD") && !child->is("TH") &&
+                           !isSection(child->name()) && !holdsRow(*child)) {
+                    frame.items.push_back(child);
+                }
+            }
+        if (caption) frame.items.push_back(caption);
+    }
+
+    // A table's caption: a block of its own before the table, centred as a browser shows
+    // it, written back into the table.
+    void caption(const Node& node) {
+        endBlock();
+        startBlock(node.name(), attributeText(node.tag.Attributes), Qt::AlignHCenter);
+        Frame& frame = pushFrame(node, Frame::Paragraph);
+        frame.wasPre = m_ctx.pre;
     }
 
     void startTable(TableWork& work) {
@@ -1024,6 +1202,7 @@ private:
             format.setProperty(TableWrapperIds, idList(m_ctx.wrapperIds));
         }
         format.setLeftMargin(m_ctx.quote * m_cursor.document()->indentWidth());
+        if (!work.columns.isEmpty()) format.setProperty(TableColumns, work.columns);
 
         QTextTable* table = m_cursor.insertTable(rowCount, columns, format);
         for (const CellSource& cell : work.cells) {
@@ -1073,8 +1252,20 @@ private:
         TableWork& work = *frame.table;
         QTextTable* table = work.table;
         // The cell and row tags go on last: a cell's format is its first block's.
-        for (const CellSource& cell : work.cells)
+        QHash<const Node*, int> sectionIds;
+        for (const Node* section : work.sections)
+            if (section && !sectionIds.contains(section))
+                sectionIds.insert(section, newContainerId());
+        for (const CellSource& cell : work.cells) {
             tagCell(table, cell);
+            const Node* section = work.sections[size_t(cell.row)];
+            if (!section) continue;
+            QTextTableCell tableCell = table->cellAt(cell.row, cell.column);
+            QTextCharFormat f = tableCell.format();
+            f.setProperty(RowSection, NormalizedTag(section->name(), section->tag.Attributes));
+            f.setProperty(RowSectionId, sectionIds.value(section));
+            tableCell.setFormat(f);
+        }
         for (int r = 0; r < int(work.rows.size()); ++r) {
             const Node& row = *work.rows[size_t(r)];
             if (row.tag.Attributes.isEmpty()) continue;

@@ -102,6 +102,14 @@ public:
                 else
                     items(child->begin(), flow);
             } else if (it.currentBlock().isValid()) {
+                // A caption right before its table is written into it.
+                QTextFrame::iterator next = it;
+                ++next;
+                if (isCaption(it.currentBlock()) && !next.atEnd() &&
+                    qobject_cast<QTextTable*>(next.currentFrame())) {
+                    m_caption = it.currentBlock();
+                    continue;
+                }
                 block(it.currentBlock(), flow);
             }
         }
@@ -110,6 +118,14 @@ public:
     void closeAll(Flow& flow) { transition(flow, {}); }
 
 private:
+    // The caption of the table written next.
+    QTextBlock m_caption;
+
+    static bool isCaption(const QTextBlock& block) {
+        return block.blockFormat().property(BlockTag).toString() == QLatin1String("CAPTION") &&
+               !block.textList();
+    }
+
     void transition(Flow& flow, const QVector<Open>& path) {
         qsizetype common = 0;
         while (common < flow.open.size() && common < path.size() &&
@@ -246,11 +262,14 @@ private:
             }
             return;
         }
-        if (tag.isEmpty()) tag = QStringLiteral("P");
+        // A caption whose table has gone is a paragraph; its attributes were the caption's.
+        const bool caption = tag == QLatin1String("CAPTION");
+        if (tag.isEmpty() || caption) tag = QStringLiteral("P");
         out += QLatin1Char('<') + tag;
         if (!alignedAsAround)
             out += QLatin1String(" ALIGN=\"") + alignmentName(alignment) + QLatin1Char('"');
-        out += format.property(BlockAttributes).toString() + QLatin1Char('>');
+        if (!caption) out += format.property(BlockAttributes).toString();
+        out += QLatin1Char('>');
         if (empty)
             out += QLatin1String("&nbsp;");
         else
@@ -266,7 +285,32 @@ private:
                                        format.property(TableQuoteLevel).toInt()));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
+        if (m_caption.isValid()) {
+            out += QLatin1String("<CAPTION") +
+                   m_caption.blockFormat().property(BlockAttributes).toString() + QLatin1Char('>');
+            content(m_caption);
+            out += QLatin1String("</CAPTION>");
+            m_caption = QTextBlock();
+        }
+        out += format.property(TableColumns).toString();
+        // The groups of rows, by the cells that start in each row; a row where none starts
+        // stays in the group before it.
+        QString section;
+        int sectionId = 0;
         for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r) continue;
+                const QTextCharFormat f = cell.format();
+                const int id = f.property(RowSectionId).toInt();
+                if (id != sectionId) {
+                    if (sectionId) out += closing(section);
+                    section = f.property(RowSection).toString();
+                    sectionId = section.isEmpty() ? 0 : id;
+                    out += section;
+                }
+                break;
+            }
             const QString rowTag = table->cellAt(r, 0).format().property(RowTag).toString();
             out += rowTag.isEmpty() ? QStringLiteral("<TR>") : rowTag;
             for (int c = 0; c < table->columns(); ++c) {
@@ -276,6 +320,7 @@ private:
             }
             out += QLatin1String("</TR>");
         }
+        if (sectionId) out += closing(section);
         out += closing(tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag);
         flow.previousBare = false;
     }

@@ -606,7 +606,20 @@ void PrettyText::InsertTableRC(int rows, int cols) {
 
 void PrettyText::TableInsertRow() {
     onCurrentCell([](QTextTable* table, const QTextTableCell& cell) {
-        table->insertRows(cell.row() + cell.rowSpan(), 1);
+        const int row = cell.row() + cell.rowSpan();
+        table->insertRows(row, 1);
+        // The new row stands in the group of rows of the one it follows.
+        const QTextCharFormat from = cell.format();
+        if (!from.hasProperty(HtmlFragment::RowSectionId)) return;
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell added = table->cellAt(row, c);
+            if (added.row() != row) continue;
+            QTextCharFormat format = added.format();
+            format.setProperty(HtmlFragment::RowSection, from.property(HtmlFragment::RowSection));
+            format.setProperty(HtmlFragment::RowSectionId,
+                               from.property(HtmlFragment::RowSectionId));
+            added.setFormat(format);
+        }
     });
 }
 

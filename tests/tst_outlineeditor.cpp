@@ -329,6 +329,9 @@ private slots:
             // The close box does not close it.
             form->close();
             QVERIFY(form->isVisible());
+            // Focus follows only in the active window, which a loaded machine makes late.
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
             form->txtTopicName[1]->setFocus();
             QCOMPARE(form->CurrentRow(), 2);
             TestSupport::Press(form->cmdRight);

@@ -52,6 +52,19 @@ void typeUnicode(PrettyText& field, const QString& text) {
     QCoreApplication::sendEvent(&field, &event);
 }
 
+// The field shown with given gives it back unchanged, and expected once the author has
+// typed Z at its end; expected reads back to itself.
+void typedAtTheEndGives(const QString& given, const QString& expected) {
+    PrettyText field;
+    field.SetReadOnly(false);
+    field.show();
+    field.SetHTML(given);
+    QCOMPARE(field.HTML(), given);
+    typeAtEnd(field, QStringLiteral("Z"));
+    QCOMPARE(field.HTML(), expected);
+    QCOMPARE(rewritten(expected), expected);
+}
+
 QTextCharFormat formatAt(const PrettyText& field, int position) {
     QTextCursor cursor(field.document());
     cursor.setPosition(position + 1);
@@ -277,7 +290,18 @@ private slots:
                                              "a b",
                                              "&NBSP;",
                                              "<P ALIGN=\"CENTER\">",
-                                             "<STYLE>p{}</STYLE>"};
+                                             "<STYLE>p{}</STYLE>",
+                                             "<TBODY>",
+                                             "</TBODY>",
+                                             "<THEAD CLASS=h>",
+                                             "<TFOOT>",
+                                             "<CAPTION>",
+                                             "</CAPTION>",
+                                             "<COLGROUP>",
+                                             "<COL WIDTH=9>",
+                                             "<TH>",
+                                             "<STRONG>",
+                                             "</STRONG>"};
         const int count = int(sizeof pieces / sizeof *pieces);
         QRandomGenerator random(20261217);
         for (int round = 0; round < 400; ++round) {
@@ -416,6 +440,8 @@ private slots:
                                                          << "<TD>a</TD><td>b</td>";
         QTest::newRow("a closing paragraph stays") << "<P>&nbsp;</P>"
                                                    << "<P>&nbsp;</P>";
+        QTest::newRow("line ends a removal makes") << "<INPUT>a\r\r\n\nb"
+                                                   << "<INPUT>ab";
     }
 
     void readOutRules() {
@@ -527,13 +553,85 @@ private slots:
     void siblingContainersStayApart() {
         QFETCH(QString, given);
         QFETCH(QString, expected);
+        typedAtTheEndGives(given, expected);
+    }
+
+    // A table's caption, column markup and groups of rows stay where they were after an
+    // edit, and what stood in it outside its cells is kept before it.
+    void tableStructureStaysThroughAnEdit_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        const QString whole = QStringLiteral(
+            "<TABLE BORDER=\"1\"><CAPTION ALIGN=\"bottom\">Cap</CAPTION><COLGROUP>"
+            "<COL WIDTH=\"50\"><COL></COLGROUP><THEAD><TR><TH>h</TH></TR></THEAD>"
+            "<TBODY CLASS=\"b\"><TR><TD>1</TD></TR></TBODY><TBODY><TR><TD>2</TD></TR>"
+            "</TBODY><TFOOT><TR><TD>f</TD></TR></TFOOT></TABLE>");
+        QTest::newRow("caption, columns and groups of rows") << whole << whole + "Z";
+        QTest::newRow("groups and column group left open")
+            << QStringLiteral("<TABLE><COLGROUP><COL><COL><TBODY><TR><TD>a<TD>b<TBODY><TR>"
+                              "<TD>c<TD>d</TABLE>")
+            << QStringLiteral("<TABLE><COLGROUP><COL><COL></COLGROUP><TBODY><TR><TD>a</TD>"
+                              "<TD>b</TD></TR></TBODY><TBODY><TR><TD>c</TD><TD>d</TD></TR>"
+                              "</TBODY></TABLE>Z");
+        QTest::newRow("a paragraph in the table")
+            << QStringLiteral("<TABLE><P>x</P><TR><TD>1</TD></TR></TABLE>")
+            << QStringLiteral("<P>x</P><TABLE><TR><TD>1</TD></TR></TABLE>Z");
+        QTest::newRow("text in a group and a row")
+            << QStringLiteral("<TABLE><TBODY>t<TR>r<TD>1</TD></TR></TBODY></TABLE>")
+            << QStringLiteral("tr<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>Z");
+    }
+
+    void tableStructureStaysThroughAnEdit() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        typedAtTheEndGives(given, expected);
+    }
+
+    // A row added to a group of rows stays in it; typing in the caption types there.
+    void aTablesPartsFollowItsEdits() {
         PrettyText field;
         field.SetReadOnly(false);
         field.show();
-        field.SetHTML(given);
-        typeAtEnd(field, QStringLiteral("Z"));
-        QCOMPARE(field.HTML(), expected);
-        QCOMPARE(rewritten(expected), expected);
+        field.SetHTML(QStringLiteral("<TABLE><CAPTION>Cap</CAPTION><THEAD><TR><TD>h</TD></TR>"
+                                     "</THEAD><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>"));
+        field.setFocus();
+        field.SetSelectRange(3, 0); // after "Cap"
+        QTest::keyClicks(&field, QStringLiteral("!"));
+        QTextCursor cursor(field.document());
+        cursor.setPosition(7); // in the cell "1"
+        QVERIFY(cursor.currentTable());
+        QCOMPARE(cursor.block().text(), QStringLiteral("1"));
+        field.setTextCursor(cursor);
+        field.TableInsertRow();
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<TABLE><CAPTION>Cap!</CAPTION><THEAD><TR><TD>h</TD></TR>"
+                                "</THEAD><TBODY><TR><TD>1</TD></TR><TR><TD></TD></TR></TBODY>"
+                                "</TABLE>"));
+    }
+
+    // A formatting element closed by the end of another element goes on formatting the text
+    // after it, as a browser shows it, and so after an edit.
+    void formattingClosedByAnotherEndTagGoesOn_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("misnested") << QStringLiteral("<B><I>f</B>g</I>")
+                                   << QStringLiteral("<B><I>f</I></B><I>gZ</I>");
+        QTest::newRow("closed by its paragraph") << QStringLiteral("<P><B>x</P>y")
+                                                 << QStringLiteral("<P><B>x</B></P><B>yZ</B>");
+        QTest::newRow("closed by the next item")
+            << QStringLiteral("<UL><LI><I>x<LI>y</UL>")
+            << QStringLiteral("<UL><LI><I>x</I></LI><LI><I>yZ</I></LI></UL>");
+        QTest::newRow("a stray end tag changes nothing")
+            << QStringLiteral("<B>b</P>c</B>") << QStringLiteral("<B>bcZ</B>");
+        QTest::newRow("but not past its cell")
+            << QStringLiteral("<TABLE><TR><TD><B>x</TD></TR></TABLE>y")
+            << QStringLiteral("<TABLE><TR><TD><B>x</B></TD></TR></TABLE>yZ");
+    }
+
+    void formattingClosedByAnotherEndTagGoesOn() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        typedAtTheEndGives(given, expected);
     }
 
     // However deep the markup nests, the field loads it, shows it and gives it back.
