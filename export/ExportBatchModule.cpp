@@ -18,6 +18,7 @@
 #include "foundation/Strings.h"
 #include "map/UC_Mapper.h"
 #include "shell/A_UtilsNav.h"
+#include "shell/ShellHooks.h"
 #include "uitext/LanguageOA.h"
 
 #include <QDir>
@@ -69,6 +70,38 @@ void copyMissingSharedFiles(CStatusLog& log, const QString& root, const BatchOut
     if (outputs.FlashVersion && !QFileInfo(FlashMX_Export::FlashShareFolder(root)).isDir())
         FlashMX_Export::CopyFlashShared(&log, root, 1);
 }
+
+// The author's open book, with the page being edited and the export settings, set aside
+// for the run, which loads each book where the exporters read it, and put back as it was,
+// changes not yet saved included, when the run ends however it ends.
+class AuthorsBookAside {
+public:
+    AuthorsBookAside() {
+        if (ShellHooks::CommitCurrentPage && gBook.Loaded) ShellHooks::CommitCurrentPage();
+        m_book = std::move(gBook);
+        m_page = gCurrentPage;
+        m_pageIndex = gCurrentPageIndex;
+        m_pageChanged = gPageChanged;
+        m_export = gExport;
+        BookManager::ClearBook(gBook);
+    }
+    ~AuthorsBookAside() {
+        gBook = std::move(m_book);
+        gCurrentPage = m_page;
+        gCurrentPageIndex = m_pageIndex;
+        gPageChanged = m_pageChanged;
+        gExport = m_export;
+    }
+    AuthorsBookAside(const AuthorsBookAside&) = delete;
+    AuthorsBookAside& operator=(const AuthorsBookAside&) = delete;
+
+private:
+    BookRecord m_book;
+    PageRecord m_page;
+    int m_pageIndex = 0;
+    bool m_pageChanged = false;
+    ExportRecord m_export;
+};
 
 class BookRun {
 public:
@@ -151,6 +184,7 @@ void BatchExport(CStatusLog& log, const QString& bookFiles, const QString& pageT
                  const BatchOutputs& outputs, UC_Mapper& mapper, const QString& reportName,
                  const QString& mapPageName) {
     {
+        const AuthorsBookAside authorsBook;
         const BatchRunningScope batchRunning;
         gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
         gExport.PageNamePattern = QStringLiteral("*");
@@ -167,7 +201,6 @@ void BatchExport(CStatusLog& log, const QString& bookFiles, const QString& pageT
                 book.run(files.at(n));
             }
         });
-        BookManager::ClearBook(gBook);
     }
     log.Finished(true);
 }

@@ -5,6 +5,7 @@
 #include "book/BookManager.h"
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
+#include "export/BookManagerExportHTML.h"
 #include "export/ExportBatchForm.h"
 #include "export/ExportBatchModule.h"
 #include "export/FileListControl.h"
@@ -289,6 +290,47 @@ private slots:
         QVERIFY(red.at(0).contains(QLatin1String("corrupt.ovx")));
         QVERIFY(red.at(1).contains(QLatin1String("wrong.ovx")));
         KeepTestOutput(web(), QStringLiteral("batch"));
+    }
+
+    // A book the author opens while the batch window stays open, changed and not saved, is
+    // the same book after a run from the window, and File > Close still asks to save it.
+    void theAuthorsBookAndItsChangesSurviveARun() {
+        ExportBatchForm* form = openBatchWindow();
+        QVERIFY(form);
+        const QString path = book(QStringLiteral("mine.ovx"));
+        A_Utils::OpenBook(path, QStringLiteral("Contents"));
+        QVERIFY(gBook.Loaded);
+        const int pages = gBook.PageCount();
+        gBook.Info.Title = QStringLiteral("Changed, not saved");
+        gBook.Dirty = true;
+        const QStringList books{book(QStringLiteral("other.ovx"))};
+        WhenModalShows<FileListForm>([&](FileListForm* list) {
+            dropFiles(list->lstFiles->viewport(), books);
+            list->lstFiles->item(0)->setCheckState(Qt::Checked);
+            Press(list->cmdOK);
+        });
+        Press(form->MyFiles->cmdFiles);
+        form->txtDEFAULTDESTPATH->setText(web());
+        Press(form->cmdBuild);
+        QVERIFY(QFileInfo::exists(web() + QStringLiteral("/other/index.html")));
+
+        QVERIFY(gBook.Loaded);
+        QCOMPARE(gBook.Path, path);
+        QCOMPARE(gBook.PageCount(), pages);
+        QCOMPARE(gBook.Info.Title, QStringLiteral("Changed, not saved"));
+        QVERIFY(gBook.Dirty);
+        QCOMPARE(gExport.BookPath, QString());
+
+        // Cancel at the save question keeps the book open.
+        StatusLogForm::Instance()->StatusLogger->Finished(true);
+        m_boxes.reset();
+        m_boxes = std::make_unique<WinAPI::ScriptedBoxes>();
+        m_boxes->queue(BoxAnswer::Cancel);
+        emit main()->mnuFile->aboutToShow();
+        main()->mnuFileClose->trigger();
+        QCOMPARE(boxTexts(), QStringList{LanguageOA::Text(TextKey::BookSave)});
+        QCOMPARE(gBook.Path, path);
+        QVERIFY(gBook.Dirty);
     }
 
     // Without a web directory nothing runs: the books would land in the file system's root.
