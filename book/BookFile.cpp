@@ -6,6 +6,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/CryptModule.h"
+#include "foundation/FileNameModule.h"
 #include "foundation/OADataClass.h"
 #include "foundation/OrvaError.h"
 #include "foundation/ProgressModule.h"
@@ -21,10 +22,14 @@
 #include <QStringList>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,6 +62,34 @@ QString text(TextKey key) {
 // written as "?" in the header lines and as a numeric character reference in markup.
 QString decodeAnsi(QByteArrayView bytes) {
     return Strings::DecodeAnsiView(bytes);
+}
+
+// A name or caption of the page list or outline: the numeric references the writer makes
+// for what the code page lacks are read back as their characters. Only a whole reference
+// ("&#" digits ";" naming a character) counts; anything else stays as it stands.
+QString headerText(QByteArrayView bytes) {
+    QString text = decodeAnsi(bytes);
+    if (!bytes.contains("&#")) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1String("&#")); at >= 0;
+         at = text.indexOf(QLatin1String("&#"), at + 1)) {
+        if (at < from) continue;
+        qsizetype end = at + 2;
+        char32_t code = 0;
+        while (end < text.size() && end - at < 10 && text.at(end).isDigit() &&
+               text.at(end).unicode() < 0x80)
+            code = code * 10 + char32_t(text.at(end++).unicode() - u'0');
+        if (end == at + 2 || end >= text.size() || text.at(end) != QLatin1Char(';') || code == 0 ||
+            code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            continue;
+        out += QStringView(text).sliced(from, at - from);
+        out += QString::fromUcs4(&code, 1);
+        from = end + 1;
+    }
+    out += QStringView(text).sliced(from);
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -270,10 +303,10 @@ void readPageRows(BookRecord& book, BookLines& lines, int count) {
         const int n = splitRow(requireData(lines, TextKey::BookEndsInPageList, true), fields);
         if (n < kRowFields) failLoad(TextKey::BookPageCountWrong, count);
         PageEntry& page = book.Page(row);
-        page.Name = decodeAnsi(fields[0]);
+        page.Name = headerText(fields[0]);
         page.Type = types.text(fields[1]);
         page.Style = styles.text(fields[2]);
-        page.NextPage = decodeAnsi(fields[3]);
+        page.NextPage = headerText(fields[3]);
         page.Scoring = scorings.text(fields[4]);
         // Rows of older files have five fields.
         page.NextPageDisabled = n > kRowFields && BookManager::ParseBool(flags.text(fields[5]));
@@ -309,7 +342,7 @@ void readOutline(BookRecord& book, BookLines& lines, LoadState& state, int pageC
         splitRow(row, fields);
         OutlineEntry entry;
         entry.Level = wholeNumber(fields[0]).value_or(0);
-        entry.Caption = decodeAnsi(fields[1]);
+        entry.Caption = headerText(fields[1]);
         entry.PageIndex = wholeNumber(fields[2]).value_or(0);
         if (entry.PageIndex < 0 || entry.PageIndex > book.PageCount()) state.outlineUnusable = true;
         book.Outline.append(entry);
@@ -596,9 +629,10 @@ void appendMarkup(QByteArray& out, QStringView element) {
 }
 
 // A header, page-list or outline line, field by field: a TAB or line break inside a field
-// would shift every line after it, so it becomes a blank. Header fields keep no character
-// Windows-1252 lacks: those are written as "?". Thousands of such lines are written, so
-// the bytes go straight onto the end of the file's buffer.
+// would shift every line after it, so it becomes a blank. A character Windows-1252 lacks
+// is written as a numeric character reference, as in markup, and a "&#" of the text itself
+// as "&#38;#", so that every name and caption reads back as it was. Thousands of such
+// lines are written, so the bytes go straight onto the end of the file's buffer.
 class HeaderLine {
 public:
     explicit HeaderLine(QByteArray& out) : m_out(out) {}
@@ -613,15 +647,18 @@ public:
             const char16_t code = field[i].unicode();
             if (code == u'\t' || code == u'\r' || code == u'\n') {
                 *to++ = ' ';
+            } else if (code == u'&' && i + 1 < field.size() && field[i + 1] == u'#') {
+                to = appendReference(to, u'&');
             } else if (code < 0x80) {
                 *to++ = char(code);
+            } else if (const std::optional<char> byte = Strings::AnsiByte(code)) {
+                *to++ = *byte;
             } else {
-                // A character beyond 16 bits is one "?", as every other writer of the code
-                // page makes it, so that the reader knows the name it stands for.
+                uint whole = code;
                 if (QChar::isHighSurrogate(code) && i + 1 < field.size() &&
                     field[i + 1].isLowSurrogate())
-                    ++i;
-                *to++ = Strings::AnsiByte(code).value_or('?');
+                    whole = QChar::surrogateToUcs4(code, field[++i].unicode());
+                to = appendReference(to, whole);
             }
         }
         m_out.truncate(to - m_out.data());
@@ -647,6 +684,16 @@ private:
     void separate() {
         if (!m_first) m_out.append('\t');
         m_first = false;
+    }
+
+    // Writes the reference at to, in place of the one byte the character was given.
+    char* appendReference(char* to, uint code) {
+        const QByteArray reference = Strings::NumericCharRef(code).toLatin1();
+        const qsizetype used = to - m_out.data();
+        m_out.resize(m_out.size() + reference.size() - 1);
+        to = m_out.data() + used;
+        std::memcpy(to, reference.constData(), size_t(reference.size()));
+        return to + reference.size();
     }
 
     QByteArray& m_out;
@@ -733,6 +780,16 @@ bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::W
 // Writes the whole file through a temporary file that replaces the old one only once
 // every byte is on disk. Returns "" or the reason of the failure.
 QString saveBook(const BookRecord& book, const QString& signature) {
+    // The rename would replace a book that a plain write is refused; the author made it
+    // read-only to keep it as it is. No write bit at all counts too, since the superuser
+    // may write any file.
+    const QByteArray native = QFile::encodeName(FileNameModule::ToSlashes(book.Path));
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & 0222) == 0 || ::access(native.constData(), W_OK) != 0))
+        return QString::fromLocal8Bit(std::strerror(EACCES));
+    // What saves killed before their end left beside the book: a whole copy each.
+    AtomicFile::RemoveStaleTemporaries(book.Path);
     AtomicFile::Writer file(book.Path);
     if (file.open() && writeBookTo(book, signature, file) && file.commit()) return QString();
     return file.errorString();

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +71,12 @@ bool Writer::open() {
     const QFileInfo info(target_);
     const QString folder = info.absolutePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // The writer's process id in the name tells a later writer whether a temporary
+        // file left behind still has a writer.
         const QString name =
-            QStringLiteral("%1/.%2.%3.tmp")
+            QStringLiteral("%1/.%2.%3-%4.tmp")
                 .arg(folder, info.fileName())
+                .arg(qint64(::getpid()))
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         fd_ = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                      0666);
@@ -174,6 +180,34 @@ void Writer::cancel() {
         ::unlink(QFile::encodeName(temp_).constData());
         temp_.clear();
     }
+}
+
+int RemoveStaleTemporaries(const QString& path, int idleSeconds) {
+    const QFileInfo target(realTarget(path));
+    QDir folder(target.absolutePath());
+    // Earlier temporary names carried no process id.
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.(?:(\\d+)-)?[0-9a-f]{8}\\.tmp$")
+                                      .arg(QRegularExpression::escape(target.fileName())));
+    const QDateTime idleSince = QDateTime::currentDateTime().addSecs(-idleSeconds);
+    int removed = 0;
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch match = ours.match(entry.fileName());
+        if (!match.hasMatch()) continue;
+        bool writerGone = false;
+        if (match.hasCaptured(1)) {
+            bool ok = false;
+            const qint64 pid = match.captured(1).toLongLong(&ok);
+            writerGone = ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                         ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        }
+        // A live writer keeps its file growing; one that has not changed it for a while is
+        // gone even when its process id now belongs to another program.
+        if (!writerGone && entry.lastModified() > idleSince) continue;
+        if (::unlink(QFile::encodeName(entry.absoluteFilePath()).constData()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool Write(const QString& path, const QByteArray& bytes, QString* error) {

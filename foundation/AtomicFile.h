@@ -26,6 +26,11 @@ bool Write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 bool Copy(const QString& from, const QString& to, QString* error = nullptr,
           bool keepModifiedTime = false);
 
+// Removes the temporary files that writes of path left behind when they were killed: those
+// whose writing process is gone, and those unchanged for idleSeconds. Temporary files of
+// other targets in the folder are left alone. Returns how many were removed.
+int RemoveStaleTemporaries(const QString& path, int idleSeconds = 60);
+
 // A write built up piece by piece: open, append, then commit (or let it go out of scope
 // to cancel). Any failed append makes commit fail with the first reason.
 class Writer {

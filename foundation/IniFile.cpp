@@ -7,6 +7,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Strings.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -215,13 +216,31 @@ QByteArray readFileBytes(const QString& file, bool* ok) {
     return in.readAll();
 }
 
+// A lock names its holder's process on its first line from the moment it is made; one that
+// still names none a while later was left by a writer killed in between. The lock file's
+// own staleness rule would keep every writer out for half a minute: take it over now.
+void removeUnnamedLock(const QString& lockPath) {
+    QFile lockFile(lockPath);
+    if (!lockFile.open(QIODevice::ReadOnly)) return;
+    // The age of the file open here, not of one that another writer has just replaced.
+    if (lockFile.fileTime(QFileDevice::FileModificationTime) >
+        QDateTime::currentDateTime().addSecs(-2))
+        return;
+    bool named = false;
+    lockFile.readLine().trimmed().toLongLong(&named);
+    lockFile.close();
+    if (!named) QFile::remove(lockPath);
+}
+
 bool editFile(const QString& file, const std::function<QByteArray(const QByteArray&)>& edit,
               QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    QLockFile lock(file + QStringLiteral(".lock"));
+    const QString lockPath = file + QStringLiteral(".lock");
+    removeUnnamedLock(lockPath);
+    QLockFile lock(lockPath);
     if (!lock.tryLock(LockWaitMs)) return fail(QStringLiteral("Cannot lock %1").arg(file));
     bool readable = false;
     const QByteArray before = readFileBytes(file, &readable);

@@ -6,6 +6,7 @@
 #include "foundation/FileNameModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
+#include "uitext/LanguageOA.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -404,7 +405,20 @@ QString GetPref(const QString& section, const QString& key, const QString& defau
 }
 
 void SetPref(const QString& section, const QString& key, const QString& value) {
-    WinAPI::WriteIni(FileNameModule::PrefsIniPath(), section, key, value);
+    // A setting that is not kept is told, once for a run of failed writes (closing the
+    // program writes dozens of them), and again after a write has succeeded meanwhile.
+    static bool failureTold = false;
+    const QString file = FileNameModule::PrefsIniPath();
+    QString why;
+    if (WinAPI::WriteIni(file, section, key, value, &why)) {
+        failureTold = false;
+        return;
+    }
+    if (failureTold) return;
+    failureTold = true;
+    QString message = LanguageOA::Text(TextKey::FileSaveFailed);
+    if (message.isEmpty()) message = QStringLiteral("Could not save {1}: {2}");
+    WinAPI::ErrorBox(Strings::PrintF(message, QDir::toNativeSeparators(file), why));
 }
 
 void PrefsLoad() {

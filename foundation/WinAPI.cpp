@@ -289,9 +289,9 @@ QString ReadIni(const QString& file, const QString& section, const QString& key,
     return IniFile::Read(file, section, key, defaultValue);
 }
 
-bool WriteIni(const QString& file, const QString& section, const QString& key,
-              const QString& value) {
-    return IniFile::Write(file, section, key, value);
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value,
+              QString* error) {
+    return IniFile::Write(file, section, key, value, error);
 }
 
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key) {

@@ -108,9 +108,9 @@ QString ReadIni(const QString& file, const QString& section, const QString& key,
 // Replaces the value in place or adds the key at the end of its section (a new
 // section at the end of the file); CR and LF in the value become blanks. The
 // rest of the file is kept as it was. Returns false when the file could not be
-// written (callers that follow the profile rules ignore it).
-bool WriteIni(const QString& file, const QString& section, const QString& key,
-              const QString& value);
+// written (callers that follow the profile rules ignore it), with the reason in error.
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value,
+              QString* error = nullptr);
 // Removes a key (WritePrivateProfileString with no value): used to drop stale entries.
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key);
 

@@ -3,6 +3,7 @@
 #include "richtext/FFmpegModule.h"
 
 #include "book/TypeDefsModule.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/ProgressModule.h"
 #include "foundation/Strings.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace FFmpegModule {
 
@@ -65,6 +68,28 @@ bool olderThan(const QString& path, const QString& other) {
     return QFileInfo(path).lastModified() < QFileInfo(other).lastModified();
 }
 
+bool syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Puts the finished conversion in the target's place. The file the author has stays under
+// its own name until then, and is kept as the backup as it was: a second name for it where
+// the file system allows one, else a copy.
+bool replaceTarget(const QString& made, const QString& target, const QString& backup) {
+    if (QFileInfo(made).size() <= 0 || !syncFile(made)) return false;
+    if (QFileInfo(target).isFile()) {
+        QFile::remove(backup);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) !=
+            0)
+            AtomicFile::Copy(target, backup, nullptr, true);
+    }
+    return std::rename(QFile::encodeName(made), QFile::encodeName(target)) == 0;
+}
+
 } // namespace
 
 QString ProgramPath() {
@@ -104,16 +129,13 @@ bool ConvertMedia(const QString& progressText, const QString& failureText, const
     arguments << QProcess::splitCommand(options) << partial;
 
     ProgressModule::ProgressStart(progressText);
-    // The older target stays as the backup; an older backup gives way to it.
-    if (QFileInfo(to).isFile()) std::rename(QFile::encodeName(to), QFile::encodeName(backup));
     QCoreApplication::processEvents();
     bool made = false;
     if (!program.isEmpty()) {
         InputHold hold;
         const WinAPI::RunResult run =
             WinAPI::RunBatchAndWait(program, arguments, 1, kWaitSeconds, partial);
-        made = run.ok() && QFileInfo(partial).size() > 0 &&
-               std::rename(QFile::encodeName(partial), QFile::encodeName(to)) == 0;
+        made = run.ok() && replaceTarget(partial, to, backup);
     }
     QFile::remove(partial);
     ProgressModule::ProgressEnd(false);

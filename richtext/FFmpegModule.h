@@ -12,11 +12,12 @@ QString ProgramPath();
 
 // Makes target from source with the options (ffmpeg arguments between the input and the
 // output, such as "-b:a 32k"). True when the target is there and not older than the source
-// (nothing is run then) or when the conversion made it; an older target is kept as the
-// "Copy of" backup beside the source first. False, with nothing run, when the source is
-// missing, in the student view, or when the source or target lies outside the folder of
-// the saved book; false after an error box with failureText when the conversion made no
-// target. The progress text is shown meanwhile; the author's input waits until it ends.
+// (nothing is run then) or when the conversion made it; an older target stays as it was
+// until the new one is whole, and is then kept as the "Copy of" backup beside the source. False,
+// with nothing run, when the source is missing, in the student view, or when the source or target
+// lies outside the folder of the saved book; false after an error box with failureText when the
+// conversion made no target. The progress text is shown meanwhile; the author's input waits until
+// it ends.
 bool ConvertMedia(const QString& progressText, const QString& failureText, const QString& source,
                   const QString& target, const QString& options);
 

@@ -10,10 +10,15 @@
 #include "foundation/XMLModule.h"
 #include "uitext/LanguageOA.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +117,8 @@ private slots:
     void signatureFollowsScriptsAndDetails();
     void failedWriteTakesCancelAndKeepsDirty();
     void failedWriteCanBeRetried();
+    void readOnlyBookIsRefusedAndKept();
+    void saveRemovesItsOwnStaleTemporaries();
     void bookOverThePageLimitIsNotWritten();
     void readerRefusesMorePagesThanABookHolds_data();
     void readerRefusesMorePagesThanABookHolds();
@@ -639,26 +646,37 @@ void TestBookFile::storedNameOutsideCodePageWorksThroughPageId() {
     QCOMPARE(BookManager::FindPage(book, book.Page(2).NextPage), 3);
 }
 
-// The page list stands a "?" for each character the code page lacks, a character beyond
-// 16 bits too, so that the reader finds the whole name in the page's start tag.
+// A name taken from a page line or the library may hold any character: the page list and
+// the outline write what the code page lacks as references, and a "&#" the name itself
+// holds so that it is not taken for one, so every name and caption reads back whole, in a
+// partial load too, where no page line is there to stand in.
 void TestBookFile::pageNameBeyondSixteenBitsSurvives() {
     const QString name = QStringLiteral("Page \u0394\u4e2d") + QString::fromUcs4(U"\U0001F600");
+    const QString caption = QStringLiteral("Kapitel \u0141\u00f3d\u017a &#937; &#x; &");
     BookRecord book = loaded(kSample);
     PageRecord page = BookManager::ParsePage(QString(), book.Page(2).Text);
     page.Name = name;
     page.NextPage = name;
     BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
                                page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    book.Outline[1].Caption = caption;
     book.Path = tempPath(QStringLiteral("wide names.ovx"));
     QVERIFY(BookManagerFormat2::WriteBook(book));
-    QVERIFY(readBytes(book.Path).contains("\r\nPage ???\t"));
+    const QByteArray bytes = readBytes(book.Path);
+    QVERIFY(bytes.contains("\r\nPage &#916;&#20013;&#128512;\t"));
+    QVERIFY(bytes.contains("\tKapitel &#321;\xf3"
+                           "d&#378; &#38;#937; &#38;#x; &\t"));
+    QVERIFY(!bytes.contains('?'));
 
-    const BookRecord reread = loaded(book.Path);
-    QVERIFY(reread.Loaded);
-    const int row = BookManager::FindPage(reread, name);
-    QVERIFY(row > 0);
-    QCOMPARE(reread.Page(row).Name, name);
-    QCOMPARE(reread.Page(row).NextPage, name);
+    for (const bool fullLoad : {true, false}) {
+        const BookRecord reread = loaded(book.Path, fullLoad);
+        QVERIFY(reread.Loaded);
+        const int row = BookManager::FindPage(reread, name);
+        QVERIFY(row > 0);
+        QCOMPARE(reread.Page(row).Name, name);
+        QCOMPARE(reread.Page(row).NextPage, name);
+        QCOMPARE(reread.Outline[1].Caption, caption);
+    }
 }
 
 // The hangman topic is typed as plain text and stored as it stands: characters the code page
@@ -782,6 +800,76 @@ void TestBookFile::failedWriteTakesCancelAndKeepsDirty() {
     QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::RetryCancel);
     QVERIFY(WinAPI::ShownBoxes()[0].text.contains(QStringLiteral("Cannot save ") + book.Path));
     QCOMPARE(readBytes(blocker), QByteArray("x"));
+}
+
+// The author's read-only book is refused as a plain write is, even for the superuser whom
+// the write bits do not bind, and stays as it was.
+void TestBookFile::readOnlyBookIsRefusedAndKept() {
+    BookRecord book = loaded(kSample);
+    book.Path = tempPath(QStringLiteral("kept.ovx"));
+    writeBytes(book.Path, readBytes(kSample));
+    QVERIFY(
+        QFile::setPermissions(book.Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    book.Dirty = true;
+    m_boxes->queue(WinAPI::BoxAnswer::Cancel);
+
+    QVERIFY(!BookManagerFormat2::WriteBook(book));
+    QVERIFY(book.Dirty);
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::RetryCancel);
+    QCOMPARE(WinAPI::ShownBoxes()[0].text, QStringLiteral("Cannot save ") + book.Path +
+                                               QStringLiteral(".\r\n") +
+                                               QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(readBytes(book.Path), readBytes(kSample));
+    QCOMPARE(QFileInfo(book.Path).permissions() &
+                 (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("kept.ovx")});
+}
+
+// Saves killed before their end leave a whole copy of the book each. The next save of the
+// book removes those whose writer is gone or that nobody has written for a while; one a
+// live save is writing, and those of other files, stay.
+void TestBookFile::saveRemovesItsOwnStaleTemporaries() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    QVERIFY(ended.waitForStarted());
+    const QString gone = QString::number(ended.processId());
+    QVERIFY(ended.waitForFinished());
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    const QDateTime idle = QDateTime::currentDateTime().addSecs(-120);
+    struct Left {
+        QString name;
+        bool old;
+        bool stays;
+    };
+    const Left left[] = {
+        {QStringLiteral(".book.ovx.") + gone + QStringLiteral("-0123abcd.tmp"), false, false},
+        {QStringLiteral(".book.ovx.") + alive + QStringLiteral("-89abcdef.tmp"), true, false},
+        {QStringLiteral(".book.ovx.4567cdef.tmp"), true, false},
+        {QStringLiteral(".book.ovx.") + alive + QStringLiteral("-fedcba98.tmp"), false, true},
+        {QStringLiteral(".other.ovx.") + gone + QStringLiteral("-0123abcd.tmp"), true, true},
+        {QStringLiteral(".book.ovx.notes"), true, true},
+        {QStringLiteral(".book.ovx.0123abcd.tmp.keep"), true, true},
+    };
+    QStringList staying = {QStringLiteral("book.ovx")};
+    for (const Left& file : left) {
+        const QString path = tempPath(file.name);
+        writeBytes(path, "copy");
+        if (file.old) {
+            QFile touched(path);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(idle, QFileDevice::FileModificationTime));
+        }
+        if (file.stays) staying << file.name;
+    }
+    BookRecord book = loaded(kSample);
+    book.Path = tempPath(QStringLiteral("book.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    staying.sort();
+    QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), staying);
+    QCOMPARE(readBytes(book.Path), readBytes(kSample));
 }
 
 void TestBookFile::failedWriteCanBeRetried() {

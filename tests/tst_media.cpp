@@ -339,6 +339,57 @@ private slots:
         QVERIFY(!QFileInfo::exists(bookFile(QStringLiteral("Copy of tone.mp3"))));
     }
 
+    // A sound edited after its MP3 was made is converted again when its page is shown. The
+    // MP3 the author has stays byte for byte until the new one is whole: a source ffmpeg
+    // cannot read leaves it as it was; a good one replaces it, the old one kept as the backup.
+    void aNewerSoundReplacesItsMP3OnlyWhenTheConversionEndsWell_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged sound") << true;
+        QTest::newRow("good sound") << false;
+    }
+
+    void aNewerSoundReplacesItsMP3OnlyWhenTheConversionEndsWell() {
+        QFETCH(bool, damaged);
+        useProgram(m_plainProgram);
+        if (FFmpegModule::ProgramPath().isEmpty()) QSKIP("ffmpeg is not installed");
+        const QString wav = bookFile(QStringLiteral("tone.wav"));
+        const QString mp3 = bookFile(QStringLiteral("tone.mp3"));
+        QVERIFY(makeMedia(mp3, false));
+        const QByteArray before = TestFiles::readBytes(mp3);
+        if (damaged)
+            TestFiles::writeBytes(wav,
+                                  QByteArray("RIFF\x24\0\0\0WAVEfmt ") + QByteArray(300, '\x7f'));
+        else
+            QVERIFY(makeMedia(wav, false));
+        const QDateTime now = QDateTime::currentDateTime();
+        setModified(mp3, now.addSecs(-60));
+        setModified(wav, now);
+        gCurrentPage.SoundFile = QStringLiteral("tone.wav");
+        WinAPI::ScriptedBoxes boxes;
+        UC_Sound sound;
+        sound.Handle(true);
+        const QString backup = bookFile(QStringLiteral("Copy of tone.mp3"));
+        if (damaged) {
+            QCOMPARE(TestFiles::readBytes(mp3), before);
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().first().kind, WinAPI::BoxKind::Error);
+            QCOMPARE(sound.CurrentPath(), wav);
+            QVERIFY(!QFileInfo::exists(backup));
+        } else {
+            QVERIFY(boxes.shown().isEmpty());
+            QCOMPARE(sound.CurrentPath(), mp3);
+            QVERIFY(TestFiles::readBytes(mp3) != before);
+            QCOMPARE(probe(mp3), QStringList{QStringLiteral("mp3,audio,44100")});
+            QVERIFY(QFileInfo(mp3).lastModified() >= now.addSecs(-1));
+            QCOMPARE(TestFiles::readBytes(backup), before);
+        }
+        // Nothing of the conversion is left beside the book.
+        QCOMPARE(QDir(m_book.path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .filter(QStringLiteral("converting")),
+                 QStringList());
+    }
+
     void anAVIBecomesFlashVideoWithSoundFitForIt() {
         useProgram(m_plainProgram);
         if (FFmpegModule::ProgramPath().isEmpty()) QSKIP("ffmpeg is not installed");

@@ -7,9 +7,13 @@
 #include "shell/A_UtilsBook.h"
 #include "uitext/LanguageOA.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -31,6 +35,9 @@ private slots:
     void refusedKeyringLeavesNoMarkerAndTellsOnce();
     void keyringThatCannotBeReadKeepsTheMarker();
     void folderOutsideCodePageSurvivesSaveAndLoad();
+    void lockLeftByAKilledWriterIsTakenOver_data();
+    void lockLeftByAKilledWriterIsTakenOver();
+    void failedSettingsWriteIsToldNamingTheFile();
 
     void titleHoldingBarKeepsItsPage();
     void addMovesBookToTopAndDropsOldest();
@@ -365,6 +372,65 @@ void TestPrefs::folderOutsideCodePageSurvivesSaveAndLoad() {
     QCOMPARE(gPrefs.BackupFolder, folder);
     QCOMPARE(gPrefs.HTMLDirectory, folder + QStringLiteral("/web"));
     QVERIFY(iniBytes().startsWith("\xEF\xBB\xBF"));
+}
+
+// A writer killed between making the lock and naming itself in it, or killed while holding
+// it, leaves the lock behind: the next write takes it over at once instead of failing for
+// half a minute.
+void TestPrefs::lockLeftByAKilledWriterIsTakenOver_data() {
+    QTest::addColumn<QByteArray>("lock");
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    QVERIFY(ended.waitForStarted());
+    const QByteArray gone = QByteArray::number(ended.processId());
+    QVERIFY(ended.waitForFinished());
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no process named") << QByteArray("\n\n");
+    QTest::newRow("writer gone") << gone + "\norva\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
+void TestPrefs::lockLeftByAKilledWriterIsTakenOver() {
+    QFETCH(QByteArray, lock);
+    PrefsModule::SetPref("Prefs", "Language", "English");
+    const QString lockPath = iniPath() + QStringLiteral(".lock");
+    {
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(lock), lock.size());
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-10),
+                                 QFileDevice::FileModificationTime));
+    }
+    WinAPI::ScriptedBoxes boxes;
+    QElapsedTimer timer;
+    timer.start();
+    PrefsModule::SetPref("Prefs", "Language", "Nederlands");
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(PrefsModule::GetPref("Prefs", "Language", QString()), QStringLiteral("Nederlands"));
+    QVERIFY(!QFile::exists(lockPath));
+}
+
+// A setting that cannot be kept is told with the file's name, once for a run of failed
+// writes such as closing the program makes, and again once a write has worked meanwhile.
+void TestPrefs::failedSettingsWriteIsToldNamingTheFile() {
+    QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should be
+    WinAPI::ScriptedBoxes boxes;
+    PrefsModule::SetPref("Prefs", "Language", "Nederlands");
+    PrefsModule::PrefsSave();
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, WinAPI::BoxKind::Error);
+    QVERIFY2(boxes.shown().first().text.contains(iniPath()),
+             qPrintable(boxes.shown().first().text));
+
+    QVERIFY(QDir().rmdir(iniPath()));
+    PrefsModule::SetPref("Prefs", "Language", "Nederlands");
+    QCOMPARE(PrefsModule::GetPref("Prefs", "Language", QString()), QStringLiteral("Nederlands"));
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(QFile::remove(iniPath()));
+    QVERIFY(QDir().mkpath(iniPath()));
+    PrefsModule::SetPref("Prefs", "Language", "English");
+    QCOMPARE(boxes.shown().size(), 2);
+    QVERIFY(boxes.shown().last().text.contains(iniPath()));
 }
 
 void TestPrefs::titleHoldingBarKeepsItsPage() {
