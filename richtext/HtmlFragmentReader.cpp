@@ -45,6 +45,13 @@ struct Node {
     // formatting elements it closed though it did not name them, innermost first.
     qsizetype endTagAt = -1;
     QString closedWithin;
+    // A formatting element whose end tag came while a block it holds was still open: it
+    // formats nothing after that tag, though the block stays in it.
+    bool ended = false;
+    // The ended elements that end where this one does (they stand around it).
+    std::vector<Node*> carries;
+    // No element: the place where the formatting of that element ends.
+    const Node* unformats = nullptr;
     int tables = 0;   // the tables around it, itself included
     size_t depth = 0; // the number of elements around it
     Node* parent = nullptr;
@@ -303,6 +310,8 @@ private:
     QHash<QString, QHash<qsizetype, qsizetype>> m_closes;
     // Where the end tags that closed nothing stand, in order.
     std::vector<std::pair<qsizetype, qsizetype>> m_stray;
+    // The places where an end tag ended an element's formatting, in order.
+    std::vector<const Node*> m_ended;
 
     void append(Node* node) {
         node->parent = m_stack.back();
@@ -318,7 +327,9 @@ private:
     void pop(qsizetype end) {
         Node* element = m_stack.back();
         if (element->end < 0) element->end = end;
-        --m_openCount[element->name()];
+        for (Node* around : element->carries)
+            if (around->end < 0) around->end = element->end;
+        if (!element->ended) --m_openCount[element->name()];
         m_stack.pop_back();
     }
 
@@ -413,11 +424,20 @@ private:
         reopen(closed, at);
     }
 
+    // Whether an element that makes a block of its own is open inside the one at depth.
+    bool holdsOpenBlock(int depth) const {
+        for (size_t k = size_t(depth) + 1; k < m_stack.size(); ++k) {
+            const QString& open = m_stack[k]->name();
+            if (closesParagraph(open) || isStructural(open)) return true;
+        }
+        return false;
+    }
+
     // The formatting elements open inside the element at depth, outermost first.
     std::vector<Node*> formattingAbove(int depth) const {
         std::vector<Node*> found;
         for (size_t k = size_t(depth) + 1; k < m_stack.size(); ++k)
-            if (isFormatting(m_stack[k]->name())) found.push_back(m_stack[k]);
+            if (isFormatting(m_stack[k]->name()) && !m_stack[k]->ended) found.push_back(m_stack[k]);
         return found;
     }
 
@@ -500,6 +520,27 @@ private:
             return false;
         for (int k = int(m_stack.size()) - 1; k > 0; --k) {
             const QString& open = m_stack[size_t(k)]->name();
+            if (open == name && m_stack[size_t(k)]->ended) continue;
+            if (open == name && isFormatting(name) && holdsOpenBlock(k)) {
+                // The block goes on with its text, which is no longer formatted by it.
+                Node* element = m_stack[size_t(k)];
+                element->ended = true;
+                --m_openCount[name];
+                // What follows the block stands after the element, not in it.
+                m_stack.erase(m_stack.begin() + k);
+                Node* carrier = m_stack[size_t(k)];
+                carrier->carries.push_back(element);
+                carrier->carries.insert(carrier->carries.end(), element->carries.begin(),
+                                        element->carries.end());
+                element->carries.clear();
+                Node* end = m_tree->make();
+                end->unformats = element;
+                end->start = tagStart;
+                end->end = tagEnd;
+                append(end);
+                m_ended.push_back(end);
+                return true;
+            }
             if (open == name) {
                 // The end of a cell or table ends all formatting in it.
                 const std::vector<Node*> closed =
@@ -530,10 +571,11 @@ private:
     QString keptSource(const Node& node) const {
         QString closes;
         for (const Node* open = &node; open && !open->closed;) {
-            closes.prepend(QLatin1String("</") + open->name() + QLatin1Char('>'));
+            // An element whose formatting an end tag ended takes no other.
+            if (!open->ended) closes.prepend(QLatin1String("</") + open->name() + QLatin1Char('>'));
             const Node* last = nullptr;
             for (auto it = open->children.rbegin(); it != open->children.rend() && !last; ++it)
-                if (!(*it)->isText) last = *it;
+                if (!(*it)->isText && !(*it)->unformats) last = *it;
             if (!last || last->end != open->end) break;
             if (last->name().isEmpty()) {
                 // Markup the reader kept whole: it was closed where it ends.
@@ -545,20 +587,31 @@ private:
         // The formatting its own end tag closed is closed before it, so that, written
         // elsewhere, it goes on formatting nothing after it.
         if (node.endTagAt >= 0 && !node.closedWithin.isEmpty())
-            return sourceBetween(node.start, node.endTagAt) + node.closedWithin +
-                   sourceBetween(node.endTagAt, node.end) + closes;
-        return sourceBetween(node.start, node.end) + closes;
+            return sourceBetween(node, node.start, node.endTagAt) + node.closedWithin +
+                   sourceBetween(node, node.endTagAt, node.end) + closes;
+        return sourceBetween(node, node.start, node.end) + closes;
     }
 
-    // The fragment from..to without the end tags in it that closed nothing.
-    QString sourceBetween(qsizetype from, qsizetype to) const {
-        QString source;
-        qsizetype at = from;
+    // The fragment from..to of the element kept as written, without the end tags in it that
+    // closed nothing, nor those that ended the formatting of an element around it.
+    QString sourceBetween(const Node& kept, qsizetype from, qsizetype to) const {
+        std::vector<std::pair<qsizetype, qsizetype>> left;
         auto stray = std::lower_bound(m_stray.begin(), m_stray.end(),
                                       std::pair<qsizetype, qsizetype>{from, 0});
-        for (; stray != m_stray.end() && stray->second <= to; ++stray) {
-            source += QStringView(m_html).sliced(at, stray->first - at);
-            at = stray->second;
+        for (; stray != m_stray.end() && stray->second <= to; ++stray)
+            left.push_back(*stray);
+        auto ended =
+            std::lower_bound(m_ended.begin(), m_ended.end(), from,
+                             [](const Node* marker, qsizetype at) { return marker->start < at; });
+        for (; ended != m_ended.end() && (*ended)->end <= to; ++ended)
+            if ((*ended)->unformats->depth < kept.depth)
+                left.push_back({(*ended)->start, (*ended)->end});
+        std::sort(left.begin(), left.end());
+        QString source;
+        qsizetype at = from;
+        for (const auto& [tagStart, tagEnd] : left) {
+            source += QStringView(m_html).sliced(at, tagStart - at);
+            at = tagEnd;
         }
         source += QStringView(m_html).sliced(at, to - at);
         return source;
@@ -570,7 +623,7 @@ private:
     void settleContent(Tree& tree) {
         for (auto it = tree.nodes.rbegin(); it != tree.nodes.rend(); ++it) {
             Node* node = it->get();
-            if (node == tree.root) continue;
+            if (node == tree.root || node->unformats) continue;
             if (node->isText) {
                 node->content = showsText(node->text);
             } else if (!node->object) {
@@ -593,7 +646,8 @@ private:
             const Node* parent = node->parent;
             node->kept = parent && (parent->object || parent->kept);
             node->tables = (parent ? parent->tables : 0) + (node->is("TABLE") ? 1 : 0);
-            if (node->kept || node->isText || node->object || node == tree.root) continue;
+            if (node->kept || node->isText || node->object || node->unformats || node == tree.root)
+                continue;
             if ((node->depth >= kMaxDepth && !isStructural(node->name()) && !node->reopened) ||
                 node->tables > kMaxTableDepth) {
                 node->object = true;
@@ -766,6 +820,7 @@ private:
         // A cell: the state around the table.
         std::shared_ptr<Context> savedContext;
         QStringList savedInline;
+        std::vector<const Node*> savedInlineNodes;
         QTextCursor savedCursor;
         QTextBlock savedCellFirst;
     };
@@ -777,6 +832,8 @@ private:
     Context m_ctx;
     QStringList m_baseInline;
     QStringList m_inline;
+    // The element of each entry of m_inline.
+    std::vector<const Node*> m_inlineNodes;
     QString m_blockTag;
     bool m_blockOpen = false;
     bool m_blockFresh = false;
@@ -828,6 +885,7 @@ private:
     }
 
     void visit(const Node& node) {
+        if (node.unformats) return endFormatting(*node.unformats);
         if (node.isText) return text(node.text);
         if (node.object) return object(node);
         const QString& name = node.name();
@@ -895,7 +953,7 @@ private:
             }
             return;
         case Frame::Inline:
-            m_inline.removeLast();
+            endFormatting(*frame.node);
             return;
         case Frame::TablePrelude:
             endBlock();
@@ -905,6 +963,7 @@ private:
             endBlock();
             m_ctx = std::move(*frame.savedContext);
             m_inline = frame.savedInline;
+            m_inlineNodes = frame.savedInlineNodes;
             m_cursor = frame.savedCursor;
             m_cellFirstBlock = frame.savedCellFirst;
             return;
@@ -1231,6 +1290,7 @@ private:
         frame.items.assign(source.node->children.begin(), source.node->children.end());
         frame.savedContext = std::make_shared<Context>(std::move(m_ctx));
         frame.savedInline = m_inline;
+        frame.savedInlineNodes = m_inlineNodes;
         frame.savedCursor = m_cursor;
         frame.savedCellFirst = m_cellFirstBlock;
         m_ctx = Context();
@@ -1238,6 +1298,7 @@ private:
         if (!alignment && source.node->is("TH")) alignment = Qt::AlignHCenter;
         m_ctx.alignment = alignment;
         m_inline.clear();
+        m_inlineNodes.clear();
         m_cursor = cell.firstCursorPosition();
         m_blockOpen = false;
         m_blockFresh = true;
@@ -1429,7 +1490,18 @@ private:
 
     void inlineElement(const Node& node) {
         m_inline.append(NormalizedTag(node.name(), node.tag.Attributes));
+        m_inlineNodes.push_back(&node);
         pushFrame(node, Frame::Inline);
+    }
+
+    // The text from here on is no longer formatted by the element (when it still was).
+    void endFormatting(const Node& element) {
+        for (size_t k = m_inlineNodes.size(); k-- > 0;)
+            if (m_inlineNodes[k] == &element) {
+                m_inlineNodes.erase(m_inlineNodes.begin() + qsizetype(k));
+                m_inline.removeAt(qsizetype(k));
+                return;
+            }
     }
 };
 

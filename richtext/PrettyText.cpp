@@ -608,17 +608,33 @@ void PrettyText::TableInsertRow() {
     onCurrentCell([](QTextTable* table, const QTextTableCell& cell) {
         const int row = cell.row() + cell.rowSpan();
         table->insertRows(row, 1);
-        // The new row stands in the group of rows of the one it follows.
+        // The new row is one of the group of rows of the one it follows, with its row and
+        // cell tags; Qt gives it the formats of the row after it.
+        using namespace HtmlFragment;
         const QTextCharFormat from = cell.format();
-        if (!from.hasProperty(HtmlFragment::RowSectionId)) return;
         for (int c = 0; c < table->columns(); ++c) {
             QTextTableCell added = table->cellAt(row, c);
-            if (added.row() != row) continue;
+            if (added.row() != row || added.column() != c) continue;
+            const QTextTableCell above = table->cellAt(cell.row(), c);
             QTextCharFormat format = added.format();
-            format.setProperty(HtmlFragment::RowSection, from.property(HtmlFragment::RowSection));
-            format.setProperty(HtmlFragment::RowSectionId,
-                               from.property(HtmlFragment::RowSectionId));
+            for (const int property : {int(RowSection), int(RowSectionId), int(CellTag)}) {
+                const QTextCharFormat& source = property == CellTag ? above.format() : from;
+                if (source.hasProperty(property))
+                    format.setProperty(property, source.property(property));
+                else
+                    format.clearProperty(property);
+            }
+            const QTextCharFormat rowStart = table->cellAt(cell.row(), 0).format();
+            if (c == 0 && rowStart.hasProperty(RowTag))
+                format.setProperty(RowTag, rowStart.property(RowTag));
+            else
+                format.clearProperty(RowTag);
             added.setFormat(format);
+            // Its text is aligned as the cell's above (a head cell's centred).
+            QTextCursor first = added.firstCursorPosition();
+            QTextBlockFormat block = first.blockFormat();
+            block.setAlignment(above.firstCursorPosition().blockFormat().alignment());
+            first.setBlockFormat(block);
         }
     });
 }

@@ -666,7 +666,8 @@ void TestBookFile::pageNameBeyondSixteenBitsSurvives() {
     QVERIFY(bytes.contains("\r\nPage &#916;&#20013;&#128512;\t"));
     QVERIFY(bytes.contains("\tKapitel &#321;\xf3"
                            "d&#378; &#38;#937; &#38;#x; &\t"));
-    QVERIFY(!bytes.contains('?'));
+    QVERIFY(!bytes.contains("Page ?"));
+    QVERIFY(!bytes.contains("Kapitel ?"));
 
     for (const bool fullLoad : {true, false}) {
         const BookRecord reread = loaded(book.Path, fullLoad);

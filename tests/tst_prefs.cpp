@@ -397,6 +397,7 @@ void TestPrefs::lockLeftByAKilledWriterIsTakenOver() {
         QFile file(lockPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(lock), lock.size());
+        QVERIFY(file.flush());
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-10),
                                  QFileDevice::FileModificationTime));
     }

@@ -609,6 +609,42 @@ private slots:
                                 "</TABLE>"));
     }
 
+    // A row added after a row of no group is of no group, one added in the head is a head
+    // row like the one it follows.
+    void anAddedRowIsLikeTheRowItFollows_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("expected");
+        const QString given = QStringLiteral(
+            "<TABLE><TR><TD>a</TD></TR><THEAD><TR CLASS=\"h\"><TH>h</TH></TR></THEAD>"
+            "<TBODY CLASS=\"g\"><TR CLASS=\"r\"><TD>b</TD></TR></TBODY></TABLE>");
+        QTest::newRow("no group")
+            << QStringLiteral("a")
+            << QStringLiteral("<TABLE><TR><TD>a</TD></TR><TR><TD></TD></TR><THEAD>"
+                              "<TR CLASS=\"h\"><TH>h</TH></TR></THEAD><TBODY CLASS=\"g\">"
+                              "<TR CLASS=\"r\"><TD>b</TD></TR></TBODY></TABLE>");
+        QTest::newRow("head")
+            << QStringLiteral("h")
+            << QStringLiteral("<TABLE><TR><TD>a</TD></TR><THEAD><TR CLASS=\"h\"><TH>h</TH></TR>"
+                              "<TR CLASS=\"h\"><TH></TH></TR></THEAD><TBODY CLASS=\"g\">"
+                              "<TR CLASS=\"r\"><TD>b</TD></TR></TBODY></TABLE>");
+    }
+
+    void anAddedRowIsLikeTheRowItFollows() {
+        QFETCH(QString, cell);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral(
+            "<TABLE><TR><TD>a</TD></TR><THEAD><TR CLASS=\"h\"><TH>h</TH></TR></THEAD>"
+            "<TBODY CLASS=\"g\"><TR CLASS=\"r\"><TD>b</TD></TR></TBODY></TABLE>"));
+        QTextCursor cursor = field.document()->find(cell);
+        QVERIFY(cursor.currentTable());
+        field.setTextCursor(cursor);
+        field.TableInsertRow();
+        QCOMPARE(field.HTML(), expected);
+    }
+
     // A formatting element closed by the end of another element goes on formatting the text
     // after it, as a browser shows it, and so after an edit.
     void formattingClosedByAnotherEndTagGoesOn_data() {
@@ -623,6 +659,20 @@ private slots:
             << QStringLiteral("<UL><LI><I>x</I></LI><LI><I>yZ</I></LI></UL>");
         QTest::newRow("a stray end tag changes nothing")
             << QStringLiteral("<B>b</P>c</B>") << QStringLiteral("<B>bcZ</B>");
+        QTest::newRow("ended inside the next paragraph")
+            << QStringLiteral("<P><B>x<P>y</B>z</P>")
+            << QStringLiteral("<P><B>x</B></P><P><B>y</B>zZ</P>");
+        QTest::newRow("ended inside the next item")
+            << QStringLiteral("<UL><LI><I>a<LI>b</I>c</UL>")
+            << QStringLiteral("<UL><LI><I>a</I></LI><LI><I>b</I>cZ</LI></UL>");
+        QTest::newRow("ended inside its paragraph") << QStringLiteral("<B><P>x</B>y</P>")
+                                                    << QStringLiteral("<P><B>x</B>yZ</P>");
+        QTest::newRow("a link ended inside its division")
+            << QStringLiteral("<A HREF=\"u\"><DIV>x</A>y</DIV>")
+            << QStringLiteral("<DIV><A HREF=\"u\">x</A>yZ</DIV>");
+        QTest::newRow("ended inside a paragraph, another going on")
+            << QStringLiteral("<B><P><I>x</B>y</I></P>w")
+            << QStringLiteral("<P><B><I>x</I></B><I>y</I></P>wZ");
         QTest::newRow("but not past its cell")
             << QStringLiteral("<TABLE><TR><TD><B>x</TD></TR></TABLE>y")
             << QStringLiteral("<TABLE><TR><TD><B>x</B></TD></TR></TABLE>yZ");
