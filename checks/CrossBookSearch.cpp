@@ -8,8 +8,10 @@
 #include "foundation/ProgressModule.h"
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
+#include "richtext/HtmlFragmentEntities.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -63,44 +65,96 @@ QString collapseBlanks(const QString& text) {
     return out;
 }
 
-// The character reference at the start of text (a named one of markup, or a numeric one)
-// handed to put; answers how many characters it took. Anything else is a plain "&".
-template <typename Put> qsizetype decodeReference(QStringView text, Put&& put) {
-    static const std::pair<QLatin1String, char> named[] = {
-        {QLatin1String("&quot;"), '"'}, {QLatin1String("&nbsp;"), ' '},
-        {QLatin1String("&lt;"), '<'},   {QLatin1String("&gt;"), '>'},
-        {QLatin1String("&amp;"), '&'},
-    };
-    for (const auto& [reference, character] : named) {
-        if (text.startsWith(reference)) {
-            put(QLatin1Char(character));
-            return reference.size();
+// The character reference at text[at] (named or numeric) handed to put; answers how many
+// characters it took. Anything else is a plain "&".
+template <typename Put> qsizetype decodeReference(QStringView text, qsizetype at, Put&& put) {
+    static thread_local QString decoded;
+    decoded.clear();
+    const qsizetype used = HtmlFragment::DecodeReference(text, at, decoded);
+    if (used == 0) {
+        put(QLatin1Char('&'));
+        return 1;
+    }
+    for (QChar unit : decoded)
+        put(unit);
+    return used;
+}
+
+// A character's letter case folded away, the same for every language: the lower case of
+// the upper case of its lower case. The upper case spells out what a letter stands for
+// ("ß" and "ẞ" become "SS", "ﬁ" becomes "FI"), and the lower case on both sides makes the
+// letters that have only one case, or two lower ones (final sigma), meet.
+const QString& foldedCharacter(char32_t code) {
+    static thread_local QHash<char32_t, QString> known;
+    auto found = known.find(code);
+    if (found == known.end()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        found = known.insert(code, one.toLower().toUpper().toLower());
+    }
+    return *found;
+}
+
+// A text with its letter case folded away, and where each of its units came from.
+struct CaseFolded {
+    QString text;
+    // For each unit of text, the place in the original of the character it came from;
+    // kept only once a character folded to more or fewer units than it had.
+    QVector<qsizetype> from;
+    bool mapped = false;
+    QStringView original;
+
+    explicit CaseFolded(QStringView source) : original(source) {
+        text.reserve(source.size());
+        for (qsizetype i = 0; i < source.size();) {
+            const char16_t c = source.at(i).unicode();
+            if (c < 0x80) {
+                text += QChar(c >= u'A' && c <= u'Z' ? c + 32 : c);
+                if (mapped) from.append(i);
+                ++i;
+                continue;
+            }
+            const bool pair = QChar::isHighSurrogate(c) && i + 1 < source.size() &&
+                              source.at(i + 1).isLowSurrogate();
+            const qsizetype units = pair ? 2 : 1;
+            const char32_t code =
+                pair ? QChar::surrogateToUcs4(c, source.at(i + 1).unicode()) : char32_t(c);
+            const QString& folded = foldedCharacter(code);
+            if (folded.size() != units && !mapped) {
+                mapped = true;
+                from.reserve(source.size() + 8);
+                for (qsizetype k = 0; k < text.size(); ++k)
+                    from.append(k);
+            }
+            text += folded;
+            if (mapped)
+                for (qsizetype k = 0; k < folded.size(); ++k)
+                    from.append(i);
+            i += units;
         }
     }
-    if (text.startsWith(QLatin1String("&#"))) {
-        const bool hex = text.size() > 2 && (text.at(2) == u'x' || text.at(2) == u'X');
-        const qsizetype first = hex ? 3 : 2;
-        qsizetype end = first;
-        uint code = 0;
-        for (; end < text.size() && end - first < 8; ++end) {
-            const char16_t c = text.at(end).unicode();
-            int digit = -1;
-            if (c >= u'0' && c <= u'9') digit = c - u'0';
-            if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-            if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-            if (digit < 0) break;
-            code = code * (hex ? 16 : 10) + uint(digit);
-        }
-        if (end > first && end < text.size() && text.at(end) == u';' && code > 0 &&
-            code <= 0x10FFFF) {
-            const char32_t cp = char32_t(code);
-            for (QChar unit : QString::fromUcs4(&cp, 1))
-                put(unit);
-            return end + 1;
-        }
+
+    // The first occurrence of the folded needle from the folded place given, as the place
+    // and length it has in the original; the place is -1 when there is none.
+    std::pair<qsizetype, qsizetype> find(const QString& foldedNeedle, qsizetype start) const {
+        const qsizetype at = text.indexOf(foldedNeedle, start);
+        if (at < 0) return {-1, 0};
+        if (!mapped) return {at, foldedNeedle.size()};
+        const qsizetype first = from.at(at);
+        if (foldedNeedle.isEmpty()) return {first, 0};
+        const qsizetype last = from.at(at + foldedNeedle.size() - 1);
+        const bool pair = original.at(last).isHighSurrogate() && last + 1 < original.size();
+        return {first, last + (pair ? 2 : 1) - first};
     }
-    put(QLatin1Char('&'));
-    return 1;
+
+    // The folded place just after the original's place given.
+    qsizetype foldedEnd(qsizetype originalEnd) const {
+        if (!mapped) return originalEnd;
+        return std::lower_bound(from.begin(), from.end(), originalEnd) - from.begin();
+    }
+};
+
+QString foldCase(const QString& text) {
+    return CaseFolded(text).text;
 }
 
 // Whether a field can hold the search text only where its stored form holds it too: the
@@ -174,10 +228,68 @@ bool holdsReference(QStringView content) {
     return content.contains(QLatin1String("&#"));
 }
 
+// Whether a folded text reads as any character of the lower-case ASCII needle.
+bool readsAnyOf(const QString& folded, const QByteArray& needle) {
+    for (QChar c : folded)
+        if (c.unicode() < 0x80 && needle.contains(char(c.unicode()))) return true;
+    return false;
+}
+
+// What a book file holds that reads, with its case folded away, as plain ASCII other than
+// itself: "ß" and "&szlig;" read "ss", "&apos;" reads "'". A word written with it is found
+// where the file does not hold the word as it was typed.
+struct StandIn {
+    QByteArray stored; // as a book file holds it, a reference in lower case
+    QString reads;     // folded
+};
+
+const QVector<StandIn>& standIns() {
+    static const QVector<StandIn> all = [] {
+        QVector<StandIn> list;
+        const auto add = [&](const QByteArray& stored, const QString& character) {
+            const QString reads = foldCase(character);
+            if (std::any_of(reads.begin(), reads.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                list.append({stored, reads});
+        };
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const QByteArray stored(1, char(byte));
+            add(stored, Strings::DecodeAnsi(stored));
+        }
+        for (const QString& name : HtmlFragment::EntityNames()) {
+            QString character;
+            HtmlFragment::DecodeReference(QLatin1Char('&') + name + QLatin1Char(';'), 0, character);
+            add((QLatin1Char('&') + name + QLatin1Char(';')).toLatin1().toLower(), character);
+        }
+        return list;
+    }();
+    return all;
+}
+
+// Whether the stored text holds a stand-in for a character of the needle.
+template <typename Char>
+bool holdsStandIn(const Char* text, qsizetype size, const QByteArray& needle) {
+    for (const StandIn& standIn : standIns()) {
+        if (!readsAnyOf(standIn.reads, needle)) continue;
+        if (standIn.stored.size() > 1) {
+            if (holdsIgnoringCase(text, size, standIn.stored)) return true;
+        } else if (sizeof(Char) == 1) {
+            // Characters of a field are looked at one by one below.
+            if (std::char_traits<Char>::find(text, size_t(size), Char(standIn.stored.at(0))))
+                return true;
+        }
+    }
+    if constexpr (sizeof(Char) == 2) {
+        for (qsizetype i = 0; i < size; ++i)
+            if (text[i] >= 0x80 && readsAnyOf(foldedCharacter(text[i]), needle)) return true;
+    }
+    return false;
+}
+
 bool cannotMatch(const QString& content, const QByteArray& storedForm) {
     if (storedForm.isEmpty()) return false;
     const auto* chars = reinterpret_cast<const char16_t*>(content.constData());
-    return !holdsIgnoringCase(chars, content.size(), storedForm) && !holdsReference(content);
+    return !holdsIgnoringCase(chars, content.size(), storedForm) && !holdsReference(content) &&
+           !holdsStandIn(chars, content.size(), storedForm);
 }
 
 QString authorsText(const BookInfoRecord& info) {
@@ -236,7 +348,7 @@ QString SearchableText(const QString& content) {
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());
     qsizetype used = 0;
     const auto put = [out, &used](QChar c) {
-        if (c.unicode() > 32)
+        if (c.unicode() > 32 && c.unicode() != 0xA0)
             out[used++] = c.unicode();
         else if (used == 0 || out[used - 1] != u' ')
             out[used++] = u' ';
@@ -252,7 +364,7 @@ QString SearchableText(const QString& content) {
             put(QLatin1Char(' '));
             i = close + 1;
         } else if (c == QLatin1Char('&')) {
-            i += decodeReference(all.mid(i), put);
+            i += decodeReference(all, i, put);
         } else {
             put(c);
             ++i;
@@ -282,13 +394,18 @@ QString Highlight(const QString& excerpt, const QString& searchText) {
     if (searchText.isEmpty()) return escaped(excerpt);
     const QString mark = QStringLiteral("<span  style=\"background-color:#FFFF00\">") +
                          escaped(searchText) + QStringLiteral("</span>");
+    const CaseFolded folded(excerpt);
+    const QString needle = foldCase(searchText);
     QString out;
     qsizetype from = 0;
+    qsizetype next = 0;
     for (;;) {
-        const qsizetype at = excerpt.indexOf(searchText, from, Qt::CaseInsensitive);
+        const auto [at, length] = folded.find(needle, next);
         if (at < 0) break;
         out += escaped(excerpt.mid(from, at - from)) + mark;
-        from = at + searchText.size();
+        from = at + length;
+        // A character that folds to several letters is marked once.
+        next = folded.foldedEnd(from);
     }
     return out + escaped(excerpt.mid(from));
 }
@@ -316,7 +433,8 @@ bool BookFileMayHold(const QByteArray& bytes, const QString& searchText) {
         return true;
     return holdsIgnoringCase(bytes.constData(), bytes.size(), needle) ||
            std::string_view(bytes.constData(), size_t(bytes.size())).find("&#") !=
-               std::string_view::npos;
+               std::string_view::npos ||
+           holdsStandIn(bytes.constData(), bytes.size(), needle);
 }
 
 QString ResetBody() {
@@ -338,6 +456,7 @@ void Search::begin(const Request& request) {
     Cancel = false;
     m_style = request.Style >= 0 && request.Style < ReportStyleCount ? request.Style : SearchAll;
     m_searchText = request.SearchText.toUpper().trimmed();
+    m_foldedSearchText = foldCase(m_searchText);
     m_storedForm = storedAsciiForm(m_searchText);
     m_title.clear();
     m_titled = false;
@@ -395,7 +514,9 @@ void Search::searchBook(const BookRecord& book) {
         row.BookTitle = book.Info.Title;
         row.PageName = kInfoPage;
         row.SortKey = {book.Path};
-        addLinkedRow(std::move(row), {escaped(book.Info.Version), escaped(book.Info.Notes)}, 0);
+        addLinkedRow(
+            std::move(row),
+            {escaped(book.Info.Version), escaped(SearchableText(book.Info.Notes).trimmed())}, 0);
         break;
     }
     case WebLinkURL:
@@ -475,15 +596,15 @@ bool Search::MatchField(bool showAll, const QString& tabName, const QString& pag
                         const QString& content, const QString& bookPath, const QString& bookTitle) {
     QString excerpt;
     if (showAll) {
-        const QString trimmed = content.trimmed();
-        if (trimmed.isEmpty()) return false;
-        excerpt = collapseBlanks(QLatin1Char(' ') + trimmed + QLatin1Char(' '));
+        // Notes are kept as markup: they are shown as the text they read as.
+        excerpt = SearchableText(content);
+        if (excerpt.trimmed().isEmpty()) return false;
     } else {
         if (cannotMatch(content, m_storedForm)) return false;
         const QString text = SearchableText(content);
-        const qsizetype at = text.indexOf(m_searchText, 0, Qt::CaseInsensitive);
+        const auto [at, length] = CaseFolded(text).find(m_foldedSearchText, 0);
         if (at < 0) return false;
-        excerpt = MakeExcerpt(text, at, m_searchText.size());
+        excerpt = MakeExcerpt(text, at, length);
     }
     SearchResultRecord row;
     row.BookPath = bookPath;

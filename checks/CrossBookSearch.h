@@ -52,8 +52,9 @@ const QStringList& ListModeNames();
 // The file patterns trimmed; a pattern without "*" is looked for anywhere in the name.
 QString FilePatterns(const QString& typed);
 
-// Text of a field as it is searched: markup reduced to text, character references
-// decoded, a blank at each end and every run of blanks one blank.
+// Text of a field as it is searched: markup reduced to text, character references (named
+// and numeric) decoded, a blank at each end and every run of blanks (a no-break space is
+// one) one blank.
 QString SearchableText(const QString& content);
 
 // The text around the match at position (from 0) of that length: ExcerptReach characters
@@ -61,7 +62,8 @@ QString SearchableText(const QString& content);
 // control characters become blanks and runs of blanks one blank.
 QString MakeExcerpt(const QString& text, qsizetype position, qsizetype length);
 
-// The excerpt escaped, with every occurrence of the search text (ignoring case) marked in
+// The excerpt escaped, with every occurrence of the search text (ignoring case as Unicode
+// folds it for every language: "ß" is "SS", final sigma is sigma) marked in
 // yellow and shown as the search text (in capitals). An empty search text marks nothing.
 QString Highlight(const QString& excerpt, const QString& searchText);
 
@@ -126,7 +128,8 @@ private:
     QString cellHTML(int row, int column) const;
 
     int m_style = SearchAll;
-    QString m_searchText;    // in capitals
+    QString m_searchText; // in capitals
+    QString m_foldedSearchText;
     QByteArray m_storedForm; // the search text as a book file holds it, when it can tell
     QString m_title;
     bool m_titled = false;

@@ -268,10 +268,7 @@ void SearchOVXForm::RunSearch() {
     m_search.OnEntry = [this](const CDirScanItem& entry) {
         setPanel(QStringLiteral("status"), entry.Name);
         setPanel(QStringLiteral("folder"), entry.Parent + entry.Name);
-        setPanel(QStringLiteral("book"),
-                 Strings::FormatCount(m_search.BooksWithRows()) + QStringLiteral(" books"));
-        setPanel(QStringLiteral("page"),
-                 Strings::FormatCount(m_search.RowCount()) + QStringLiteral(" matches"));
+        showCounts();
     };
     m_search.LetEventsRun = [] { QCoreApplication::processEvents(); };
     for (const char* key : {"folder", "book", "page"})
@@ -289,6 +286,15 @@ void SearchOVXForm::RunSearch() {
     cmdCancel->hide();
     setPanel(QStringLiteral("status"), status);
     setPanel(QStringLiteral("folder"), QString());
+    // The counts shown while walking stop before the last book's rows.
+    showCounts();
+}
+
+void SearchOVXForm::showCounts() {
+    setPanel(QStringLiteral("book"),
+             Strings::FormatCount(m_search.BooksWithRows()) + QStringLiteral(" books"));
+    setPanel(QStringLiteral("page"),
+             Strings::FormatCount(m_search.RowCount()) + QStringLiteral(" matches"));
 }
 
 void SearchOVXForm::resetResultPage() {

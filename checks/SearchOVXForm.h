@@ -73,6 +73,8 @@ private:
     void resetResultPage();
     void showBody(const QString& body);
     void setPanel(const QString& key, const QString& text);
+    // The books with rows and the rows found so far, in their panels.
+    void showCounts();
     CrossBookSearch::Request request() const;
     QString proposedSaveFile() const;
 

@@ -1,6 +1,8 @@
 // The named character references of HTML 4 (and XML's &apos;), for the rich text reader.
 #include "richtext/HtmlFragmentEntities.h"
 
+#include "foundation/Strings.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
@@ -81,6 +83,24 @@ std::optional<char32_t> lookUp(const QByteArray& key) {
     return std::nullopt;
 }
 
+void appendCode(QString& out, char32_t code) {
+    // Code points 128 to 159 are the C1 controls; pages written on Windows mean the
+    // Windows-1252 characters of those bytes.
+    if (code >= 0x80 && code <= 0x9F) {
+        const QString ansi = Strings::DecodeAnsi(QByteArray(1, char(code)));
+        if (!ansi.isEmpty() && ansi.at(0).unicode() > 0x9F) {
+            out += ansi;
+            return;
+        }
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        out += QChar(QChar::ReplacementCharacter);
+        return;
+    }
+    const char32_t one[1] = {code};
+    out += QString::fromUcs4(one, 1);
+}
+
 } // namespace
 
 std::optional<char32_t> EntityCode(const QString& name) {
@@ -91,6 +111,36 @@ std::optional<char32_t> EntityCode(const QString& name) {
     const QByteArray lower = key.toLower();
     if (lower == key) return std::nullopt;
     return lookUp(lower);
+}
+
+QStringList EntityNames() {
+    QStringList names;
+    for (const Entity& e : kEntities)
+        names << QLatin1String(e.name);
+    return names;
+}
+
+qsizetype DecodeReference(QStringView text, qsizetype at, QString& out) {
+    // A reference is short: look no further than its longest length for its end.
+    const qsizetype semicolon = text.sliced(at + 1).left(40).indexOf(QLatin1Char(';'));
+    if (semicolon < 1) return 0;
+    const QStringView body = text.sliced(at + 1, semicolon);
+    std::optional<char32_t> code;
+    if (body.at(0) == QLatin1Char('#')) {
+        bool ok = false;
+        uint number = 0;
+        if (body.size() > 1 && (body.at(1) == QLatin1Char('x') || body.at(1) == QLatin1Char('X')))
+            number = body.sliced(2).toUInt(&ok, 16);
+        else
+            number = body.sliced(1).toUInt(&ok, 10);
+        if (ok) code = number;
+    } else {
+        // A body that is no name is known by no name either.
+        code = EntityCode(body.toString());
+    }
+    if (!code) return 0;
+    appendCode(out, *code);
+    return semicolon + 2;
 }
 
 } // namespace HtmlFragment

@@ -31,58 +31,6 @@ bool isSpace(QChar c) {
     return c.unicode() <= 32;
 }
 
-void appendCode(QString& out, char32_t code) {
-    // Code points 128 to 159 are the C1 controls; pages written on Windows mean the
-    // Windows-1252 characters of those bytes.
-    if (code >= 0x80 && code <= 0x9F) {
-        const QString ansi = Strings::DecodeAnsi(QByteArray(1, char(code)));
-        if (!ansi.isEmpty() && ansi.at(0).unicode() > 0x9F) {
-            out += ansi;
-            return;
-        }
-    }
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        out += QChar(QChar::ReplacementCharacter);
-        return;
-    }
-    const char32_t one[1] = {code};
-    out += QString::fromUcs4(one, 1);
-}
-
-qsizetype decodeReferenceBody(const QString& text, qsizetype at, qsizetype semicolon, QString& out);
-
-// A reference at text[at] ("&"): its characters appended and the length it takes, or 0
-// when it is not a reference.
-qsizetype decodeReference(const QString& text, qsizetype at, QString& out) {
-    // A reference is short: look no further than its longest length for its end.
-    const qsizetype semicolon = QStringView(text).sliced(at + 1).left(40).indexOf(QLatin1Char(';'));
-    if (semicolon < 0) return 0;
-    return decodeReferenceBody(text, at, at + 1 + semicolon, out);
-}
-
-qsizetype decodeReferenceBody(const QString& text, qsizetype at, qsizetype semicolon,
-                              QString& out) {
-    const QStringView body = QStringView(text).sliced(at + 1, semicolon - at - 1);
-    if (body.isEmpty()) return 0;
-    if (body.at(0) == QLatin1Char('#')) {
-        bool ok = false;
-        uint code = 0;
-        if (body.size() > 1 && (body.at(1) == QLatin1Char('x') || body.at(1) == QLatin1Char('X')))
-            code = body.sliced(2).toUInt(&ok, 16);
-        else
-            code = body.sliced(1).toUInt(&ok, 10);
-        if (!ok) return 0;
-        appendCode(out, code);
-        return semicolon - at + 1;
-    }
-    for (QChar c : body)
-        if (!isNameChar(c)) return 0;
-    const std::optional<char32_t> code = EntityCode(body.toString());
-    if (!code) return 0;
-    appendCode(out, *code);
-    return semicolon - at + 1;
-}
-
 QString escapeAttribute(const QString& value) {
     QString out;
     out.reserve(value.size());
@@ -274,7 +222,7 @@ QString DecodeEntities(const QString& text) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
         if (text.at(i) == QLatin1Char('&')) {
-            const qsizetype used = decodeReference(text, i, out);
+            const qsizetype used = DecodeReference(text, i, out);
             if (used > 0) {
                 i += used;
                 continue;

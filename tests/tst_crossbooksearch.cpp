@@ -230,8 +230,12 @@ void TestCrossBookSearch::fieldsAreSearchedAsTheirText_data() {
                                            << " x &lt; \"y\" z ";
     QTest::newRow("character references") << "caf&#233; &#x41;BC"
                                           << " caf\u00e9 ABC ";
-    QTest::newRow("not references") << "&bogus; &#; &#12a; &#0;"
-                                    << " &bogus; &#; &#12a; &#0; ";
+    QTest::newRow("named references") << "caf&eacute; Stra&SZLIG;e &Sigma;&sigmaf; l&apos;eau"
+                                      << " caf\u00e9 Stra\u00dfe \u03a3\u03c2 l'eau ";
+    QTest::newRow("numbers a browser reads otherwise") << "&#0; &#128;&#x9c; &#xD800;"
+                                                       << " \ufffd \u20ac\u0153 \ufffd ";
+    QTest::newRow("not references") << "&bogus; &#; &#12a; &eacute"
+                                    << " &bogus; &#; &#12a; &eacute ";
     QTest::newRow("a < that opens no tag ends the text") << "1 < 2 and more"
                                                          << " 1 ";
     QTest::newRow("empty") << ""
@@ -255,6 +259,16 @@ void TestCrossBookSearch::bookFilesThatCannotHoldTheTextAreNotRead_data() {
     QTest::newRow("not held") << book << "SWAN" << false;
     QTest::newRow("a reference could decode into it") << book + "&#83;WAN"
                                                       << "SWAN" << true;
+    // Letters that fold into plain letters: "ß" reads "ss", "&apos;" reads "'".
+    QTest::newRow("sharp s as a byte") << book + "stra\xdf"
+                                                 "e"
+                                       << "STRASSE" << true;
+    QTest::newRow("sharp s named") << book + "Stra&SZLIG;e"
+                                   << "STRASSE" << true;
+    QTest::newRow("sharp s cannot make other letters") << book + "Stra&szlig;e"
+                                                       << "DUCK" << false;
+    QTest::newRow("apostrophe named") << book + "l&apos;eau"
+                                      << "L'EAU" << true;
     QTest::newRow("scrambled pages")
         << QByteArray(book).replace("Crypt\t", "Crypt\tENCODE13") << "SWAN" << true;
     QTest::newRow("a blank can come from markup") << book << "THE SWAN" << true;

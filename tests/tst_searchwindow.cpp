@@ -82,7 +82,14 @@ class TestSearchWindow : public QObject {
         form->txtLocation->clear();
         QTest::keyClicks(form->txtLocation, m_folder);
         form->txtFileContainsInclude->clear();
-        QTest::keyClicks(form->txtFileContainsInclude, text);
+        // Letters no key of the test's keyboard has come as the text a key press gives.
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(form->txtFileContainsInclude, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, form->txtFileContainsInclude, Qt::Key_unknown,
+                                    QString(c), Qt::NoModifier);
+        }
         form->comboReportStyle->setCurrentIndex(style);
         form->comboListMode->setCurrentIndex(mode);
         if (byEnter)
@@ -183,7 +190,9 @@ private slots:
         search(form, QStringLiteral("RIVER"), 0, 0, true);
         QCOMPARE(form->Panel(QStringLiteral("status"))->text(), status("completed"));
         QCOMPARE(form->Panel(QStringLiteral("folder"))->text(), QString());
-        QCOMPARE(form->Panel(QStringLiteral("book"))->text(), QStringLiteral("1 books"));
+        // The counts stand as the search ended, the last book's rows with them.
+        QCOMPARE(form->Panel(QStringLiteral("book"))->text(), QStringLiteral("2 books"));
+        QCOMPARE(form->Panel(QStringLiteral("page"))->text(), QStringLiteral("2 matches"));
         QVERIFY(form->cmdCancel->isHidden());
         QVERIFY(form->cmdSearch->isVisible());
         QVERIFY(form->BodyHTML().endsWith(QStringLiteral("<p>2 books with 2 matches: ") +
@@ -222,6 +231,107 @@ private slots:
         QCOMPARE(gCurrentPageName, QStringLiteral("Swan #1"));
         // The result page itself stays.
         QVERIFY(shownText(page).contains(QLatin1String("matches:")));
+    }
+
+    // A word is found however the book writes it (the letter itself, a named or a numeric
+    // reference) and in whatever letter case it is typed, as each language folds its case:
+    // "ß" is "SS", final sigma is sigma. A word that differs in a letter is not found.
+    void findsEveryWordAsWritten_data() {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("typed");
+        const auto words = [](const char* language, const QString& plain, const QString& named,
+                              const QString& numeric, const QString& other,
+                              const QStringList& typed) {
+            const char* cases[] = {"upper", "lower", "mixed"};
+            for (int i = 0; i < 3; ++i)
+                QTest::addRow("%s %s", language, cases[i])
+                    << plain << named << numeric << other << typed.at(i);
+        };
+        words(
+            "German", QStringLiteral("Stra\u00dfe"), QStringLiteral("Stra&szlig;e"),
+            QStringLiteral("Stra&#223;e"), QStringLiteral("Strafe"),
+            {QStringLiteral("STRASSE"), QStringLiteral("stra\u00dfe"), QStringLiteral("sTRAsSE")});
+        words("German umlaut", QStringLiteral("Gr\u00f6\u00dfe"),
+              QStringLiteral("Gr&ouml;&SZLIG;e"), QStringLiteral("Gr&#246;&#xDF;e"),
+              QStringLiteral("Grosse"),
+              {QStringLiteral("GR\u00d6SSE"), QStringLiteral("gr\u00f6\u00dfe"),
+               QStringLiteral("Gr\u00d6\u00dfE")});
+        words("French", QStringLiteral("\u0153uvre caf\u00e9"),
+              QStringLiteral("&oelig;uvre caf&eacute;"), QStringLiteral("&#339;uvre caf&#xe9;"),
+              QStringLiteral("oeuvre cafe"),
+              {QStringLiteral("\u0152UVRE CAF\u00c9"), QStringLiteral("\u0153uvre caf\u00e9"),
+               QStringLiteral("\u0152uvre Caf\u00e9")});
+        words("Dutch", QStringLiteral("re\u00ebel \u0133s"), QStringLiteral("re&euml;el &#307;s"),
+              QStringLiteral("re&#235;el &#x133;s"), QStringLiteral("reeel ijs"),
+              {QStringLiteral("RE\u00cbEL \u0132S"), QStringLiteral("re\u00ebel \u0133s"),
+               QStringLiteral("Re\u00cbel \u0132s")});
+        words("Greek", QStringLiteral("\u03bb\u03cc\u03b3\u03bf\u03c2"),
+              QStringLiteral("&lambda;&#972;&gamma;&omicron;&sigmaf;"),
+              QStringLiteral("&#955;&#972;&#947;&#959;&#962;"),
+              QStringLiteral("\u03bb\u03bf\u03b3\u03bf\u03c2"),
+              {QStringLiteral("\u039b\u038c\u0393\u039f\u03a3"),
+               QStringLiteral("\u03bb\u03cc\u03b3\u03bf\u03c2"),
+               QStringLiteral("\u039b\u03cc\u0393\u03bf\u03a3")});
+    }
+
+    void findsEveryWordAsWritten() {
+        QFETCH(QString, plain);
+        QFETCH(QString, named);
+        QFETCH(QString, numeric);
+        QFETCH(QString, other);
+        QFETCH(QString, typed);
+        const auto page = [](const char* name, const QString& word) {
+            return MakePage(QLatin1String(name), QStringLiteral("Book Page"),
+                            QStringLiteral("<P>Das Wort <B>") + word +
+                                QStringLiteral("</B> steht hier.</P>"));
+        };
+        QVERIFY(WriteBook(m_folder + QStringLiteral("/Words.ovx"), QStringLiteral("Words"),
+                          {page("Plain", plain), page("Named", named), page("Numeric", numeric),
+                           page("Other", other)}));
+        SearchOVXForm* form = open();
+        search(form, typed);
+        QCOMPARE(form->txtFileContainsInclude->text(), typed);
+        QStringList found;
+        for (const SearchResultRecord& row : form->Results().Rows())
+            found << row.PageName;
+        QCOMPARE(found, (QStringList{"Named", "Numeric", "Plain"}));
+        // Each shows the word marked, in capitals.
+        const QString shown = shownText(form->WebBrowser1->page());
+        const QString marked =
+            QStringLiteral("Das Wort ") + typed.toUpper() + QStringLiteral(" steht hier.");
+        QVERIFY2(shown.count(marked) == 3, qPrintable(shown));
+        QCOMPARE(form->Panel(QStringLiteral("book"))->text(), QStringLiteral("1 books"));
+        QCOMPARE(form->Panel(QStringLiteral("page"))->text(), QStringLiteral("3 matches"));
+    }
+
+    // Notes are kept as markup; the reports that list them show the text they read as.
+    void notesShowAsText_data() {
+        QTest::addColumn<int>("style");
+        QTest::newRow("show all notes") << 2;
+        QTest::newRow("version report") << 4;
+    }
+
+    void notesShowAsText() {
+        QFETCH(int, style);
+        const QString notes = QStringLiteral("<P>Fixed the <B>intro</B></P><P>Added "
+                                             "&eacute;t&eacute; &amp; &lt;more&gt;</P>");
+        PageRecord noted = MakePage(QStringLiteral("Noted"));
+        noted.Notes = notes;
+        BookInfoRecord info;
+        info.Notes = notes;
+        info.Version = QStringLiteral("2.0");
+        QVERIFY(WriteBook(m_folder + QStringLiteral("/Noted.ovx"), QStringLiteral("Noted book"),
+                          {noted}, info));
+        SearchOVXForm* form = open();
+        search(form, QStringLiteral("zzz"), style);
+        const QString shown = shownText(form->WebBrowser1->page());
+        QVERIFY2(shown.contains(QStringLiteral("Fixed the intro Added \u00e9t\u00e9 & <more>")),
+                 qPrintable(shown));
+        QVERIFY(!shown.contains(QLatin1String("<P>"), Qt::CaseInsensitive));
+        QVERIFY(!shown.contains(QLatin1String("&eacute;")));
     }
 
     void rowLinksGoToTheirPage_data() {
