@@ -11,6 +11,7 @@
 #include "editors/PageImportForm.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
+#include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
@@ -195,8 +196,8 @@ void ORVAAuthorForm::buildMenus() {
     m_exitSeparator = mnuFile->addSeparator();
     mnuFileExit = keyed(mnuFile, "mnuFileExit");
     // Until the File menu first opens, the exports wait for its rules.
-    for (QAction* item : {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub,
-                          mnuFileExport2jQuery})
+    for (QAction* item :
+         {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub, mnuFileExport2jQuery})
         item->setEnabled(false);
 
     connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
@@ -230,8 +231,7 @@ void ORVAAuthorForm::buildMenus() {
     });
     connect(mnuFileListbooks, &QAction::triggered, this,
             [] { guarded(ShellHooks::ShowBookFinder); });
-    connect(mnuFileMoveUnused, &QAction::triggered, this,
-            &ORVAAuthorForm::mnuFileMoveUnused_Click);
+    connect(mnuFileMoveUnused, &QAction::triggered, this, &ORVAAuthorForm::mnuFileMoveUnused_Click);
     connect(mnuFileExportBatch, &QAction::triggered, this, [] {
         if (batchAllowed()) guarded(ShellHooks::ShowExportBatch);
     });
@@ -247,8 +247,8 @@ void ORVAAuthorForm::buildMenus() {
     // Edit
     mnuEdit = keyedMenu(this, nullptr, "mnuEdit");
     bar->addMenu(mnuEdit);
-    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste,
-                         mnuEditPasteUnformatted, mnuEditSelectAll, nullptr});
+    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditPasteUnformatted,
+                       mnuEditSelectAll, nullptr});
     mnuEditPageAdd = keyed(mnuEdit, "mnuEditPageAdd");
     mnuEditPageCopy = keyed(mnuEdit, "mnuEditPageCopy");
     mnuEditPageDelete = keyed(mnuEdit, "mnuEditPageDelete");
@@ -267,8 +267,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuEditPageDelete, &QAction::triggered, this, [] {
         if (authorAccess()) guarded(ShellHooks::NavigatorPageDelete);
     });
-    connect(mnuEditPageRevert, &QAction::triggered, this,
-            &ORVAAuthorForm::mnuEditPageRevert_Click);
+    connect(mnuEditPageRevert, &QAction::triggered, this, &ORVAAuthorForm::mnuEditPageRevert_Click);
     connect(mnuEditPageImport, &QAction::triggered, this, [] {
         if (authorAccess()) PageImportForm::ShowForm();
     });
@@ -325,8 +324,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
     connect(mnuViewLanguage, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuViewLanguage_Open);
     connect(mnuView800x600, &QAction::triggered, this, [this] { SetWindowSizePixels(800, 600); });
-    connect(mnuView1024x768, &QAction::triggered, this,
-            [this] { SetWindowSizePixels(1024, 768); });
+    connect(mnuView1024x768, &QAction::triggered, this, [this] { SetWindowSizePixels(1024, 768); });
     connect(mnuDebugMemory, &QAction::triggered, this, [this] {
         gPrefs.DebugMenu = !gPrefs.DebugMenu;
         mnuDebugMemory->setChecked(gPrefs.DebugMenu);
@@ -381,13 +379,13 @@ void ORVAAuthorForm::buildMenus() {
     mnuInsert = keyedMenu(this, nullptr, "mnuInsert");
     bar->addMenu(mnuInsert);
     addItems(mnuInsert, {mnuInsertPicture, mnuInsertLink, nullptr, mnuInsertSectionSymbol,
-                           mnuInsertParagraphSymbol, mnuInsertEuroSymbol,
-                           mnuInsertCopyrightSymbol, mnuInsertTrademarkSymbol,
-                           mnuInsertRegisteredTrademarkSymbol, nullptr, mnuInsertHorRule});
+                         mnuInsertParagraphSymbol, mnuInsertEuroSymbol, mnuInsertCopyrightSymbol,
+                         mnuInsertTrademarkSymbol, mnuInsertRegisteredTrademarkSymbol, nullptr,
+                         mnuInsertHorRule});
     mnuStyle = keyedMenu(this, nullptr, "mnuStyle");
     bar->addMenu(mnuStyle);
-    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic,
-                          mnuStyleUnderline, mnuStyleSuperscript, mnuStyleSubscript});
+    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic, mnuStyleUnderline,
+                        mnuStyleSuperscript, mnuStyleSubscript});
     mnuStyleStrike = keyed(mnuStyle, "mnuStyleStrike");
     mnuStyleStrike->setEnabled(false);
     mnuParagraph = keyedMenu(this, nullptr, "mnuParagraph");
@@ -395,9 +393,9 @@ void ORVAAuthorForm::buildMenus() {
     // The designed items that are never shown are kept, and translated, all the same.
     keyed(mnuParagraph, "mnuParagraphNormal")->setVisible(false);
     keyed(mnuParagraph, "mnuParagraphPreformatted")->setVisible(false);
-    addItems(mnuParagraph, {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr,
-                              mnuParagraphIndent, mnuParagraphOutdent, nullptr,
-                              mnuParagraphBulletList});
+    addItems(mnuParagraph,
+             {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr, mnuParagraphIndent,
+              mnuParagraphOutdent, nullptr, mnuParagraphBulletList});
     QMenu* list = keyedMenu(this, mnuParagraph, "mnuParagrahList");
     for (const char* name :
          {"mnuParagrahNumberList", "mnuParagrahDefTerm", "mnuParagrahDefData",
@@ -412,7 +410,7 @@ void ORVAAuthorForm::buildMenus() {
     mnuTable = keyedMenu(this, nullptr, "mnuTable");
     bar->addMenu(mnuTable);
     addItems(mnuTable, {mnuTableCreate, nullptr, mnuTableInsertRow, mnuTableInsertColumn,
-                          mnuTableuDeleteRow, mnuTableDeleteColumn});
+                        mnuTableuDeleteRow, mnuTableDeleteColumn});
 
     // Help
     mnuHelp = keyedMenu(this, nullptr, "mnuHelp");
@@ -430,8 +428,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuHelpContents, &QAction::triggered, this, [] { HelpModule::ShowHelpContents(); });
     connect(mnuHelpManual, &QAction::triggered, this, [] { HelpModule::ShowManual(); });
     connect(mnuHelpFAQ, &QAction::triggered, this, [] { HelpModule::ShowFAQ(); });
-    connect(mnuHelpTips, &QAction::triggered, this,
-            [] { PrefsModule::MaybeShowTips(true, true); });
+    connect(mnuHelpTips, &QAction::triggered, this, [] { PrefsModule::MaybeShowTips(true, true); });
     connect(mnuAboutBook, &QAction::triggered, this, [] {
         if (bookLoaded()) ShellHooks::ShowAbout(QString());
     });
@@ -527,9 +524,9 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
-    for (QAction* item : {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport,
-                          mnuFileReviewTemplate, mnuFileExport2jQuery, mnuFileExport2ePub,
-                          mnuFileExport2Flash})
+    for (QAction* item :
+         {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport, mnuFileReviewTemplate,
+          mnuFileExport2jQuery, mnuFileExport2ePub, mnuFileExport2Flash})
         item->setEnabled(exports);
     mnuFileExportBatch->setEnabled(batchAllowed());
     // The check mark follows the open book, also after it was saved under another name.
@@ -625,18 +622,29 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
     const QStringList unused = ShellHooks::UnusedMediaFiles();
     if (unused.isEmpty()) return;
 
-    QString folder = BookManager::BackupFolderPath(gBook);
+    const QString proposed = BookFileReferences::UnusedFilesFolder(gBook);
+    QString folder = proposed;
     for (;;) {
         QString answer;
         if (!A_Utils::InputString(LanguageOA::Text(TextKey::UnusedMediaCaption), QString(), folder,
                                   answer))
             return;
         // A folder typed without its path is taken in the book's folder.
-        answer = QDir::cleanPath(QDir(bookFolder).absoluteFilePath(
-            FileNameModule::ToSlashes(answer.trimmed())));
+        answer = QDir::cleanPath(
+            QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(answer.trimmed())));
         folder = Strings::AddTrailingSeparator(answer, QStringLiteral("/"));
-        if (QFileInfo(folder).isDir()) break;
-        WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::FolderNotFound), folder));
+        // The folder proposed is made when the author takes it.
+        if (folder == proposed) QDir().mkpath(folder);
+        if (!QFileInfo(folder).isDir()) {
+            WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::FolderNotFound), folder));
+        } else if (QFileInfo(folder).canonicalFilePath() ==
+                   QFileInfo(bookFolder).canonicalFilePath()) {
+            WinAPI::InfoBox(
+                Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaBookFolder), folder));
+            folder = proposed;
+        } else {
+            break;
+        }
     }
 
     QStringList names;
@@ -647,14 +655,20 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
     if (!WinAPI::AskYesNo(
             Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaPrompt), phrase, folder)))
         return;
-    for (const QString& file : unused) {
-        const QString from = QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(file));
-        const QString to = folder + QFileInfo(from).fileName();
-        // A file that cannot be moved (or would replace one there) stays where it is.
-        if (QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
-            QFile::rename(from, to);
-    }
+    const BookFileReferences::MoveOutcome outcome =
+        BookFileReferences::MoveUnusedFiles(gBook, unused, folder);
     ShellHooks::UnusedMediaFiles();
+    QStringList lines;
+    lines << (outcome.moved.isEmpty()
+                  ? LanguageOA::Text(TextKey::UnusedMediaNoneMoved)
+                  : Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaMoved), folder,
+                                    outcome.moved.join(QStringLiteral("\n"))));
+    lines += outcome.notMoved;
+    const QString told = lines.join(QStringLiteral("\n\n"));
+    if (outcome.notMoved.isEmpty())
+        WinAPI::InfoBox(told);
+    else
+        WinAPI::ErrorBox(told);
 }
 
 void ORVAAuthorForm::mnuEditPageRevert_Click() {
@@ -762,5 +776,6 @@ void ORVAAuthorForm::dropEvent(QDropEvent* event) {
         return;
     }
     // Opened after the drop has ended, so that the source is not kept waiting.
-    QMetaObject::invokeMethod(this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
 }
