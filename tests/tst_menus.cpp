@@ -8,8 +8,8 @@
 #include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/PrefsModule.h"
-#include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
+#include "foundation/StatusLogForm.h"
 #include "foundation/WinAPI.h"
 #include "richtext/HTMLEditModule.h"
 #include "shell/A_Utils.h"
@@ -223,10 +223,12 @@ private slots:
         QTest::newRow("no book") << 0
                                  << QStringList{"0000000100000000", "0000000100000010",
                                                 "0000000100000000"};
-        QTest::newRow("no access")
-            << 1 << QStringList{"1100000000001001", "1100000000001111", "1100000000001001"};
-        QTest::newRow("never saved")
-            << 2 << QStringList{"1110000011111001", "1110000011111111", "1110000011111001"};
+        QTest::newRow("no access") << 1
+                                   << QStringList{"1100000000001001", "1100000000001111",
+                                                  "1100000000001001"};
+        QTest::newRow("never saved") << 2
+                                     << QStringList{"1110000011111001", "1110000011111111",
+                                                    "1110000011111001"};
         QTest::newRow("saved") << 3
                                << QStringList{"1111111011111001", "1111111011111111",
                                               "1111111011111001"};
@@ -297,8 +299,7 @@ private slots:
         main()->mnuMapperRebuild->trigger();
         main()->mnuMapperBWMode->trigger();
         main()->mnuMapperBWMode->trigger();
-        QCOMPARE(commands,
-                 (QStringList{"mnuMapperRebuild", "mnuMapperBWMode+", "mnuMapperBWMode"}));
+        QCOMPARE(commands, (QStringList{"mnuMapperRebuild", "mnuMapperBWMode+", "mnuMapperBWMode"}));
     }
 
     // ----------------------------------------------------------- the popup menus
@@ -307,14 +308,10 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("choice");
-        QTest::newRow("grade, Maybe") << "mnuGrade"
-                                      << "mnuGradeChoice3" << 3;
-        QTest::newRow("hot spot, Delete") << "popChoiceMenu"
-                                          << "popChoice12" << 12;
-        QTest::newRow("link, Follow") << "mnuURLPicker"
-                                      << "mnuURLPickerFollow" << 2;
-        QTest::newRow("link, Edit") << "mnuURLPicker"
-                                    << "mnuURLPickerEdit" << 1;
+        QTest::newRow("grade, Maybe") << "mnuGrade" << "mnuGradeChoice3" << 3;
+        QTest::newRow("hot spot, Delete") << "popChoiceMenu" << "popChoice12" << 12;
+        QTest::newRow("link, Follow") << "mnuURLPicker" << "mnuURLPickerFollow" << 2;
+        QTest::newRow("link, Edit") << "mnuURLPicker" << "mnuURLPickerEdit" << 1;
     }
 
     // Each menu is shown twice as a control shows it: dismissed, then with the item chosen.
@@ -539,7 +536,8 @@ private slots:
         // A book that was not written is told in the log, which stays for the author.
         StatusLogForm* window = StatusLogForm::Instance();
         QVERIFY(window && window->isVisible());
-        const QString told = Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path);
+        const QString told =
+            Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path);
         QVERIFY(window->LogText().contains(QLatin1String("writing")));
         QCOMPARE(window->LogText().contains(told), !written);
         if (written) QCOMPARE(m_opened.first(), QUrl::fromLocalFile(epub));
