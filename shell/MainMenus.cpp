@@ -8,10 +8,10 @@
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
 #include "editors/LessonPickerForm.h"
+#include "export/BookFileReferences.h"
 #include "editors/PageImportForm.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
-#include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
@@ -196,8 +196,8 @@ void ORVAAuthorForm::buildMenus() {
     m_exitSeparator = mnuFile->addSeparator();
     mnuFileExit = keyed(mnuFile, "mnuFileExit");
     // Until the File menu first opens, the exports wait for its rules.
-    for (QAction* item :
-         {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub, mnuFileExport2jQuery})
+    for (QAction* item : {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub,
+                          mnuFileExport2jQuery})
         item->setEnabled(false);
 
     connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
@@ -231,7 +231,8 @@ void ORVAAuthorForm::buildMenus() {
     });
     connect(mnuFileListbooks, &QAction::triggered, this,
             [] { guarded(ShellHooks::ShowBookFinder); });
-    connect(mnuFileMoveUnused, &QAction::triggered, this, &ORVAAuthorForm::mnuFileMoveUnused_Click);
+    connect(mnuFileMoveUnused, &QAction::triggered, this,
+            &ORVAAuthorForm::mnuFileMoveUnused_Click);
     connect(mnuFileExportBatch, &QAction::triggered, this, [] {
         if (batchAllowed()) guarded(ShellHooks::ShowExportBatch);
     });
@@ -247,8 +248,8 @@ void ORVAAuthorForm::buildMenus() {
     // Edit
     mnuEdit = keyedMenu(this, nullptr, "mnuEdit");
     bar->addMenu(mnuEdit);
-    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditPasteUnformatted,
-                       mnuEditSelectAll, nullptr});
+    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste,
+                         mnuEditPasteUnformatted, mnuEditSelectAll, nullptr});
     mnuEditPageAdd = keyed(mnuEdit, "mnuEditPageAdd");
     mnuEditPageCopy = keyed(mnuEdit, "mnuEditPageCopy");
     mnuEditPageDelete = keyed(mnuEdit, "mnuEditPageDelete");
@@ -267,7 +268,8 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuEditPageDelete, &QAction::triggered, this, [] {
         if (authorAccess()) guarded(ShellHooks::NavigatorPageDelete);
     });
-    connect(mnuEditPageRevert, &QAction::triggered, this, &ORVAAuthorForm::mnuEditPageRevert_Click);
+    connect(mnuEditPageRevert, &QAction::triggered, this,
+            &ORVAAuthorForm::mnuEditPageRevert_Click);
     connect(mnuEditPageImport, &QAction::triggered, this, [] {
         if (authorAccess()) PageImportForm::ShowForm();
     });
@@ -324,7 +326,8 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
     connect(mnuViewLanguage, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuViewLanguage_Open);
     connect(mnuView800x600, &QAction::triggered, this, [this] { SetWindowSizePixels(800, 600); });
-    connect(mnuView1024x768, &QAction::triggered, this, [this] { SetWindowSizePixels(1024, 768); });
+    connect(mnuView1024x768, &QAction::triggered, this,
+            [this] { SetWindowSizePixels(1024, 768); });
     connect(mnuDebugMemory, &QAction::triggered, this, [this] {
         gPrefs.DebugMenu = !gPrefs.DebugMenu;
         mnuDebugMemory->setChecked(gPrefs.DebugMenu);
@@ -379,13 +382,13 @@ void ORVAAuthorForm::buildMenus() {
     mnuInsert = keyedMenu(this, nullptr, "mnuInsert");
     bar->addMenu(mnuInsert);
     addItems(mnuInsert, {mnuInsertPicture, mnuInsertLink, nullptr, mnuInsertSectionSymbol,
-                         mnuInsertParagraphSymbol, mnuInsertEuroSymbol, mnuInsertCopyrightSymbol,
-                         mnuInsertTrademarkSymbol, mnuInsertRegisteredTrademarkSymbol, nullptr,
-                         mnuInsertHorRule});
+                           mnuInsertParagraphSymbol, mnuInsertEuroSymbol,
+                           mnuInsertCopyrightSymbol, mnuInsertTrademarkSymbol,
+                           mnuInsertRegisteredTrademarkSymbol, nullptr, mnuInsertHorRule});
     mnuStyle = keyedMenu(this, nullptr, "mnuStyle");
     bar->addMenu(mnuStyle);
-    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic, mnuStyleUnderline,
-                        mnuStyleSuperscript, mnuStyleSubscript});
+    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic,
+                          mnuStyleUnderline, mnuStyleSuperscript, mnuStyleSubscript});
     mnuStyleStrike = keyed(mnuStyle, "mnuStyleStrike");
     mnuStyleStrike->setEnabled(false);
     mnuParagraph = keyedMenu(this, nullptr, "mnuParagraph");
@@ -393,9 +396,9 @@ void ORVAAuthorForm::buildMenus() {
     // The designed items that are never shown are kept, and translated, all the same.
     keyed(mnuParagraph, "mnuParagraphNormal")->setVisible(false);
     keyed(mnuParagraph, "mnuParagraphPreformatted")->setVisible(false);
-    addItems(mnuParagraph,
-             {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr, mnuParagraphIndent,
-              mnuParagraphOutdent, nullptr, mnuParagraphBulletList});
+    addItems(mnuParagraph, {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr,
+                              mnuParagraphIndent, mnuParagraphOutdent, nullptr,
+                              mnuParagraphBulletList});
     QMenu* list = keyedMenu(this, mnuParagraph, "mnuParagrahList");
     for (const char* name :
          {"mnuParagrahNumberList", "mnuParagrahDefTerm", "mnuParagrahDefData",
@@ -410,7 +413,7 @@ void ORVAAuthorForm::buildMenus() {
     mnuTable = keyedMenu(this, nullptr, "mnuTable");
     bar->addMenu(mnuTable);
     addItems(mnuTable, {mnuTableCreate, nullptr, mnuTableInsertRow, mnuTableInsertColumn,
-                        mnuTableuDeleteRow, mnuTableDeleteColumn});
+                          mnuTableuDeleteRow, mnuTableDeleteColumn});
 
     // Help
     mnuHelp = keyedMenu(this, nullptr, "mnuHelp");
@@ -428,7 +431,8 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuHelpContents, &QAction::triggered, this, [] { HelpModule::ShowHelpContents(); });
     connect(mnuHelpManual, &QAction::triggered, this, [] { HelpModule::ShowManual(); });
     connect(mnuHelpFAQ, &QAction::triggered, this, [] { HelpModule::ShowFAQ(); });
-    connect(mnuHelpTips, &QAction::triggered, this, [] { PrefsModule::MaybeShowTips(true, true); });
+    connect(mnuHelpTips, &QAction::triggered, this,
+            [] { PrefsModule::MaybeShowTips(true, true); });
     connect(mnuAboutBook, &QAction::triggered, this, [] {
         if (bookLoaded()) ShellHooks::ShowAbout(QString());
     });
@@ -524,9 +528,9 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
-    for (QAction* item :
-         {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport, mnuFileReviewTemplate,
-          mnuFileExport2jQuery, mnuFileExport2ePub, mnuFileExport2Flash})
+    for (QAction* item : {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport,
+                          mnuFileReviewTemplate, mnuFileExport2jQuery, mnuFileExport2ePub,
+                          mnuFileExport2Flash})
         item->setEnabled(exports);
     mnuFileExportBatch->setEnabled(batchAllowed());
     // The check mark follows the open book, also after it was saved under another name.
@@ -776,6 +780,5 @@ void ORVAAuthorForm::dropEvent(QDropEvent* event) {
         return;
     }
     // Opened after the drop has ended, so that the source is not kept waiting.
-    QMetaObject::invokeMethod(
-        this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
 }
