@@ -156,6 +156,14 @@ MediaPlace LocateMedia(const BookRecord& book, const QString& reference) {
     return place;
 }
 
+MediaPlace LocateMediaBesideBook(const BookRecord& book, const QString& reference) {
+    const QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
+    QString found = nameInFolder(bookFolder(book), name);
+    if (found.isEmpty() && name.contains(QLatin1Char('%')))
+        found = nameInFolder(bookFolder(book), QUrl::fromPercentEncoding(name.toUtf8()));
+    return found.isEmpty() ? MediaPlace() : LocateMedia(book, found);
+}
+
 MediaKind MediaKindOf(const QString& fileName) {
     static const QHash<QString, MediaKind> kinds = [] {
         QHash<QString, MediaKind> table;
@@ -247,22 +255,14 @@ QString lookUpFileName(const QString& reference) {
     default:
         break;
     }
-    // A file of that name in the book's own folder stands in, as a book moved from another
-    // machine finds its pictures beside it; a name written for an address ("%20" for a
-    // blank) finds its file too.
-    const QString name = Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
-    QString found = nameInFolder(bookFolder(gBook), name);
-    if (found.isEmpty() && name.contains(QLatin1Char('%')))
-        found = nameInFolder(bookFolder(gBook), QUrl::fromPercentEncoding(name.toUtf8()));
-    const MediaPlace beside =
-        found.isEmpty() ? MediaPlace() : BookManager::LocateMedia(gBook, found);
+    const MediaPlace beside = BookManager::LocateMediaBesideBook(gBook, reference);
     if (beside.kind == MediaPlace::Inside) {
         noteUsed(reference, beside);
-        return found;
+        return beside.relative;
     }
     // A file the export leaves out is named nowhere in it, so no reader asks for it.
     if (place.kind == MediaPlace::Outside || beside.kind == MediaPlace::Outside) return QString();
-    return found.isEmpty() ? name : found;
+    return Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
 }
 
 // The file a picture reference of gBook may be measured from: one of the book's folder or of

@@ -40,6 +40,10 @@ struct MediaPlace {
 // disk, "file:" addresses as paths); a name that is not there as written is also tried
 // with its "%xx" escapes decoded.
 MediaPlace LocateMedia(const BookRecord& book, const QString& reference);
+// The file of the book's folder itself that bears the reference's file name (letter case
+// aside, and with its "%xx" escapes decoded when that is what names it), as a book moved
+// from another machine finds its pictures beside it; kind None when there is no such file.
+MediaPlace LocateMediaBesideBook(const BookRecord& book, const QString& reference);
 
 // The kind of medium a file name's extension names, for grouping and copying media.
 enum class MediaKind { Other, Picture, Sound, Video, Flash };

@@ -6,8 +6,9 @@
 #include "book/BookManagerPage.h"
 #include "book/MediaPaths.h"
 #include "book/TreeNodeUtils.h"
+#include "export/BookFileReferences.h"
+#include "foundation/FileNameModule.h"
 #include "foundation/Strings.h"
-#include "foundation/XMLModule.h"
 #include "shell/HelpModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -203,37 +204,15 @@ bool isRedCategory(int category) {
            category == ReviewMissingMedia;
 }
 
-// The SRC of every IMG tag of the stored page text.
-QStringList imageSources(const QString& storedText) {
-    QStringList sources;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = storedText.indexOf(QLatin1String("<IMG"), from, Qt::CaseInsensitive);
-        if (open < 0) break;
-        const qsizetype close = storedText.indexOf(QLatin1Char('>'), open);
-        if (close < 0) break;
-        QString tag = storedText.mid(open + 1, close - open - 1);
-        from = close + 1;
-        QString name;
-        QString value;
-        XMLModule::NextTagAttribute(tag, name, value); // the tag's own name
-        while (!tag.trimmed().isEmpty()) {
-            const qsizetype before = tag.size();
-            XMLModule::NextTagAttribute(tag, name, value);
-            if (same(name, QLatin1String("SRC"))) sources << XMLModule::XMLDecode(value);
-            if (tag.size() >= before) break;
-        }
-    }
-    return sources;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------------ rules
 
 bool LinkCheckerClass::IsEmptyText(const QString& text) {
-    static const QRegularExpression tags(QStringLiteral("</?P\\s*>|<BR\\s*/?\\s*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // The rich field writes an empty paragraph as "<P>&nbsp;</P>".
+    static const QRegularExpression tags(
+        QStringLiteral("</?P\\s*>|<BR\\s*/?\\s*>|&nbsp;|&#160;|&#xA0;"),
+        QRegularExpression::CaseInsensitiveOption);
     QString rest = text;
     rest.remove(tags);
     for (QChar c : rest)
@@ -253,12 +232,12 @@ QStringList LinkCheckerClass::MissingFields(const PageRecord& page) {
 
 int LinkCheckerClass::MediaKindOf(const QString& reference) {
     if (reference.startsWith(QLatin1Char('<'))) return MediaVideo;
-    switch (Strings::FileKindFromExtension(Strings::ExtensionOf(reference))) {
-    case 2:
+    switch (BookManager::MediaKindOf(reference)) {
+    case BookManager::MediaKind::Sound:
         return MediaSound;
-    case 4:
+    case BookManager::MediaKind::Video:
         return MediaVideo;
-    case 14:
+    case BookManager::MediaKind::Flash:
         return MediaFlash;
     default:
         return MediaPicture;
@@ -327,14 +306,16 @@ void LinkCheckerClass::addMedia(const QString& reference, const QString& pageNam
 }
 
 void LinkCheckerClass::collectPageMedia(const PageRecord& page, const QString& storedText) {
-    addMedia(page.PictureFile, page.Name, kSubTabPicture);
-    for (int n = 1; n <= qBound(0, page.SlideCount, PageRecord::MaxSlides); ++n)
-        addMedia(page.Slides[n], page.Name, kSubTabSlides);
-    addMedia(page.SoundFile, page.Name, kSubTabSound);
-    addMedia(page.VideoFile, page.Name, kSubTabVideo);
+    // An embedded video is listed whole; the files its markup names count as used.
     addMedia(page.VideoEmbed, page.Name, kSubTabVideo);
-    for (const QString& source : imageSources(storedText))
-        addMedia(source, page.Name, kSubTabText);
+    collectReferences(BookFileReferences::PageReferences(page, storedText));
+}
+
+void LinkCheckerClass::collectReferences(const QVector<BookFileReferences::FileReference>& found) {
+    for (const BookFileReferences::FileReference& reference : found) {
+        m_references << reference.reference;
+        if (reference.medium) addMedia(reference.reference, reference.page, reference.place);
+    }
 }
 
 // ------------------------------------------------------------------------ the scan
@@ -358,8 +339,10 @@ bool LinkCheckerClass::ScanForLinks() {
     m_media.clear();
     m_mediaIndex.clear();
     m_unusedMedia.clear();
+    m_references.clear();
     gBook.LinkCount = 0;
     gBook.Links.clear();
+    collectReferences(BookFileReferences::InfoReferences(gBook.Info));
 
     // The book may change while events run between items: every bound is read anew.
     for (int row = 1; row <= gBook.PageCount(); ++row) {
@@ -486,6 +469,17 @@ void LinkCheckerClass::scanLink(int index) {
                         kTabQuestion));
             return;
         }
+        // "mailto:" has no "//", so the link table takes it for a page name.
+        const QLatin1String mailto("mailto:");
+        if (scheme == QLatin1String("mailto") ||
+            (scheme == QLatin1String("jump") &&
+             link.Target.startsWith(mailto, Qt::CaseInsensitive))) {
+            const QString mail =
+                scheme == QLatin1String("mailto") ? mailto + link.Target : link.Target;
+            addCategoryEntry(ReviewWebLinks, mail, kImageBadLink,
+                             pageTag(link.SourcePage, kTabQuestion));
+            return;
+        }
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
             addCategoryEntry(ReviewWebLinks, address, kImageBadLink,
                              pageTag(address, kTabQuestion));
@@ -496,51 +490,67 @@ void LinkCheckerClass::scanLink(int index) {
                      kImageBadLink, pageTag(link.SourcePage, kTabQuestion));
 }
 
+// A file reference whose file is nowhere: a web address never is; a relative reference of a
+// book that was never saved has no folder to be found in.
+bool LinkCheckerClass::isMissing(const QString& reference) {
+    using BookManager::MediaPlace;
+    const MediaPlace place = BookManager::LocateMedia(gBook, reference);
+    if (place.kind == MediaPlace::Address) return false;
+    const bool found = place.kind == MediaPlace::Inside || place.kind == MediaPlace::Outside ||
+                       place.kind == MediaPlace::DataFolder;
+    if (gBook.Path.isEmpty())
+        return !found || (place.kind == MediaPlace::Outside &&
+                          !FileNameModule::ToSlashes(reference).startsWith(QLatin1Char('/')));
+    return !found && BookFileReferences::BookFileOf(gBook, reference).isEmpty();
+}
+
 void LinkCheckerClass::scanMedia(int index) {
     const MediaFileRecord& media = m_media[index];
     static const int categoryOf[] = {ReviewSounds, ReviewPictures, ReviewVideos, ReviewFlash};
     static const int imageOf[] = {kImageSound, kImagePicture, kImageVideo, kImageVideo};
     int category = categoryOf[media.Kind];
-    if (!media.FileName.startsWith(QLatin1Char('<'))) {
-        const QString path = BookManager::ResolveMediaPath(gBook, media.FileName);
-        // A never-saved book has no folder that a relative reference could be found in.
-        const bool placed = !gBook.Path.isEmpty() || QDir::isAbsolutePath(path);
-        if (!placed || !QFileInfo(path).isFile()) category = ReviewMissingMedia;
-    }
+    if (!media.FileName.startsWith(QLatin1Char('<')) && isMissing(media.FileName))
+        category = ReviewMissingMedia;
     const int parent = addCategoryEntry(category, media.FileName, imageOf[media.Kind], QString());
-    for (const MediaReferenceRecord& reference : media.References)
+    for (const MediaReferenceRecord& reference : media.References) {
+        if (reference.PageName.isEmpty()) {
+            addChild(parent, text(TextKey::TreeAboutBook), kImageNote, QString());
+            continue;
+        }
+        const QString subTab = reference.SubTab > 0 ? QString::number(reference.SubTab) : QString();
         addChild(parent, reference.PageName, kImageNote,
-                 pageTag(reference.PageName, kTabQuestion, QString::number(reference.SubTab)));
+                 pageTag(reference.PageName, kTabQuestion, subTab));
+    }
 }
 
 void LinkCheckerClass::scanFolder() {
     // A book never saved has no folder of its own: listing "" would list the process's.
     if (gBook.Path.isEmpty()) return;
     QSet<QString> used;
-    for (const MediaFileRecord& media : m_media)
-        if (!media.FileName.startsWith(QLatin1Char('<')))
-            used.insert(
-                QDir::cleanPath(QFileInfo(BookManager::ResolveMediaPath(gBook, media.FileName))
-                                    .absoluteFilePath()));
-    const QDir folder = QFileInfo(gBook.Path).absoluteDir();
+    for (const QString& reference : m_references)
+        if (const QString file = BookFileReferences::BookFileOf(gBook, reference); !file.isEmpty())
+            used.insert(file);
+    const QDir folder(
+        FileNameModule::ResolvePath(FileNameModule::ToSlashes(Strings::FolderOf(gBook.Path))));
     const QFileInfoList files =
         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files) {
         int image = 0;
-        switch (Strings::FileKindFromExtension(file.suffix())) {
-        case 2:
+        switch (BookManager::MediaKindOf(file.fileName())) {
+        case BookManager::MediaKind::Sound:
             image = kImageSound;
             break;
-        case 3:
+        case BookManager::MediaKind::Picture:
             image = kImagePicture;
             break;
-        case 4:
+        case BookManager::MediaKind::Video:
+        case BookManager::MediaKind::Flash:
             image = kImageVideo;
             break;
         default:
             continue;
         }
-        if (used.contains(QDir::cleanPath(file.absoluteFilePath()))) continue;
+        if (used.contains(file.canonicalFilePath())) continue;
         addCategoryEntry(ReviewOrphanMedia, file.fileName(), image, QString());
         m_unusedMedia << file.fileName();
     }

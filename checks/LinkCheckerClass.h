@@ -5,6 +5,7 @@
 #pragma once
 
 #include "book/TypeDefsModule.h"
+#include "export/BookFileReferences.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,7 +52,7 @@ struct ReviewEntry {
 };
 
 struct MediaReferenceRecord {
-    QString PageName;
+    QString PageName; // "" for the book's own information
     int SubTab =
         0; // the Question tab's media sub-tab: 1 text, 2 picture, 3 sound, 4 video, 5 slides
 };
@@ -83,8 +84,9 @@ public:
 
     const QVector<ReviewEntry>& Entries() const { return m_entries; }
     const QVector<MediaFileRecord>& MediaTable() const { return m_media; }
-    // The names (as the book's folder lists them) of the media files no page uses; empty
-    // before a scan and for a book that was never saved.
+    // The names (as the book's folder lists them) of the media files of the book's folder
+    // that no reference of the book leads to; empty before a scan and for a book that was
+    // never saved.
     QStringList UnusedMediaFiles() const { return m_unusedMedia; }
 
     // Empties the tree and puts in the sections and the entries, each section's children
@@ -101,8 +103,8 @@ public:
 
     // The labels of the required texts the page leaves empty, in the order of the rules.
     static QStringList MissingFields(const PageRecord& page);
-    // Nothing left once paragraph and line-break tags (any letter case), line breaks and
-    // spaces are taken out.
+    // Nothing left once paragraph and line-break tags (any letter case), line breaks,
+    // spaces and non-breaking spaces are taken out.
     static bool IsEmptyText(const QString& text);
     // The media kind of a reference: embedded markup is video; else by extension.
     static int MediaKindOf(const QString& reference);
@@ -112,12 +114,14 @@ private:
     int addChild(int parent, const QString& caption, int image, const QString& tag);
     void addMedia(const QString& reference, const QString& pageName, int subTab);
     void collectPageMedia(const PageRecord& page, const QString& storedText);
+    void collectReferences(const QVector<BookFileReferences::FileReference>& found);
     bool status(int stage, int item, int items);
 
     void scanPage(int row);
     void collectLinkedPages();
     void scanLinkedPage(int row);
     void scanLink(int index);
+    static bool isMissing(const QString& reference);
     void scanMedia(int index);
     void scanFolder();
     void addPageTypeEntry(const PageRecord& page);
@@ -128,6 +132,7 @@ private:
     QVector<MediaFileRecord> m_media;
     QHash<QString, int> m_mediaIndex; // folded reference -> media entry
     QStringList m_unusedMedia;
+    QStringList m_references;    // every file reference of the book, media or not
     QSet<QString> m_linkedPages; // folded names that a page or pop-up link leads to
     QSet<QString> m_pageNames;   // folded names of the book's pages
 };

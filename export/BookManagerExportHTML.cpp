@@ -3,6 +3,7 @@
 #include "export/BookManagerExportHTML.h"
 
 #include "book/BookManager.h"
+#include "export/BookFileReferences.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
@@ -399,6 +400,14 @@ void MediaCopier::CopyUsedMedia(const std::function<bool(const QString&)>& admit
     for (const UsedMedium& medium : UsedMedia()) {
         if (m_log->Abort) return;
         if (admit(medium.relative)) copy(medium.source, medium.relative);
+    }
+}
+
+void MediaCopier::CopyBookReferences(const std::function<bool(const QString&)>& admit) {
+    for (const BookFileReferences::FileReference& found :
+         BookFileReferences::BookReferences(gBook)) {
+        if (m_log->Abort) return;
+        CopyReference(found.reference, admit);
     }
 }
 

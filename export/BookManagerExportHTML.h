@@ -115,6 +115,10 @@ public:
     // The files the open MediaLookupScope's references have named so far whose paths from
     // the book's folder admit accepts.
     void CopyUsedMedia(const std::function<bool(const QString& relative)>& admit);
+    // The files every reference of the book leads to (BookFileReferences), so that what a
+    // game, a toolbar or the book's information names goes along as well, when admit accepts
+    // their paths from the book's folder.
+    void CopyBookReferences(const std::function<bool(const QString& relative)>& admit);
     // The file one reference names, when admit accepts its path from the book's folder.
     void CopyReference(const QString& reference,
                        const std::function<bool(const QString& relative)>& admit);

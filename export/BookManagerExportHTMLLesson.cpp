@@ -309,9 +309,11 @@ void LessonWriter::copyBookMedia() {
 // to the same places in the lesson; a reference that leads outside the book's folder is left
 // out and said so.
 void LessonWriter::copyUsedMedia() {
-    m_media.CopyUsedMedia([&](const QString& relative) {
+    const auto isMedium = [&](const QString& relative) {
         return isLessonMediaType(relative) && !m_generated.contains(relative);
-    });
+    };
+    m_media.CopyUsedMedia(isMedium);
+    m_media.CopyBookReferences(isMedium);
     for (const QString& reference : LinkedFiles()) {
         if (m_log->Abort) break;
         m_media.CopyReference(reference, [&](const QString& relative) {

@@ -366,9 +366,11 @@ void CopyFolderMedia(CStatusLog* log, BookManagerExportHTML::MediaCopier& media,
 }
 
 void CopyNamedMedia(BookManagerExportHTML::MediaCopier& media) {
-    media.CopyUsedMedia([](const QString& relative) {
+    const auto isMedium = [](const QString& relative) {
         return BookManager::MediaKindOf(relative) != BookManager::MediaKind::Other;
-    });
+    };
+    media.CopyUsedMedia(isMedium);
+    media.CopyBookReferences(isMedium);
     media.ReportOutside();
 }
 

@@ -8,6 +8,7 @@
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
 #include "editors/LessonPickerForm.h"
+#include "export/BookFileReferences.h"
 #include "editors/PageImportForm.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
@@ -625,18 +626,29 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
     const QStringList unused = ShellHooks::UnusedMediaFiles();
     if (unused.isEmpty()) return;
 
-    QString folder = BookManager::BackupFolderPath(gBook);
+    const QString proposed = BookFileReferences::UnusedFilesFolder(gBook);
+    QString folder = proposed;
     for (;;) {
         QString answer;
         if (!A_Utils::InputString(LanguageOA::Text(TextKey::UnusedMediaCaption), QString(), folder,
                                   answer))
             return;
         // A folder typed without its path is taken in the book's folder.
-        answer = QDir::cleanPath(QDir(bookFolder).absoluteFilePath(
-            FileNameModule::ToSlashes(answer.trimmed())));
+        answer = QDir::cleanPath(
+            QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(answer.trimmed())));
         folder = Strings::AddTrailingSeparator(answer, QStringLiteral("/"));
-        if (QFileInfo(folder).isDir()) break;
-        WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::FolderNotFound), folder));
+        // The folder proposed is made when the author takes it.
+        if (folder == proposed) QDir().mkpath(folder);
+        if (!QFileInfo(folder).isDir()) {
+            WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::FolderNotFound), folder));
+        } else if (QFileInfo(folder).canonicalFilePath() ==
+                   QFileInfo(bookFolder).canonicalFilePath()) {
+            WinAPI::InfoBox(
+                Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaBookFolder), folder));
+            folder = proposed;
+        } else {
+            break;
+        }
     }
 
     QStringList names;
@@ -647,14 +659,20 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
     if (!WinAPI::AskYesNo(
             Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaPrompt), phrase, folder)))
         return;
-    for (const QString& file : unused) {
-        const QString from = QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(file));
-        const QString to = folder + QFileInfo(from).fileName();
-        // A file that cannot be moved (or would replace one there) stays where it is.
-        if (QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
-            QFile::rename(from, to);
-    }
+    const BookFileReferences::MoveOutcome outcome =
+        BookFileReferences::MoveUnusedFiles(gBook, unused, folder);
     ShellHooks::UnusedMediaFiles();
+    QStringList lines;
+    lines << (outcome.moved.isEmpty()
+                  ? LanguageOA::Text(TextKey::UnusedMediaNoneMoved)
+                  : Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaMoved), folder,
+                                    outcome.moved.join(QStringLiteral("\n"))));
+    lines += outcome.notMoved;
+    const QString told = lines.join(QStringLiteral("\n\n"));
+    if (outcome.notMoved.isEmpty())
+        WinAPI::InfoBox(told);
+    else
+        WinAPI::ErrorBox(told);
 }
 
 void ORVAAuthorForm::mnuEditPageRevert_Click() {

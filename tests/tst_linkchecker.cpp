@@ -144,10 +144,10 @@ void TestLinkChecker::listsMediaReferencesAndFilesNoPageUses() {
     QCOMPARE(captionsOf(checker, ReviewPictures), QStringList({".\\local.gif", "Photo.GIF"}));
     QCOMPARE(captionsOf(checker, ReviewMissingMedia), QStringList());
 
-    // Only pictures, sounds and videos that no page names; the one in use through the
-    // book's own folder, Flash, text, sound not in WAV form and the book are not.
+    // Only media files that no page names, of every kind; the one in use through the
+    // book's own folder, text and the book are not.
     QCOMPARE(checker.UnusedMediaFiles(),
-             QStringList({"book.OVX|x.gif", "fresh.gif", "unused.wav"}));
+             QStringList({"book.OVX|x.gif", "fresh.gif", "movie.swf", "song.mp3", "unused.wav"}));
     const ReviewEntry* unused = entryOf(checker, ReviewOrphanMedia, "unused.wav");
     QVERIFY(unused && unused->Red);
     QCOMPARE(unused->Image, 6);
@@ -259,6 +259,8 @@ void TestLinkChecker::missingFields_data() {
     hints.Hints[1] = "h";
     QTest::newRow("empty hint") << hints << QStringList{"Hint 2"};
 
+    QTest::newRow("paragraph of a non-breaking space, as the field writes it")
+        << page("N", "Book Page", QString(), "<P>&nbsp;</P>") << QStringList{"Text"};
     QTest::newRow("lower-case empty paragraph")
         << page("E", "Book Page", QString(), "<p> </p>\r\n<br/>") << QStringList{"Text"};
     PageRecord picture = page("F", "Book Page", QString(), "<P></P>");

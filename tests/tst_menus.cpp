@@ -5,6 +5,7 @@
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
 #include "editors/PropertyManager.h"
+#include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/Strings.h"
@@ -460,7 +461,7 @@ private slots:
         };
         const QString missing = m_installed->Root() + QStringLiteral("/nowhere");
         WhenModalShows<InputStringForm>([=](InputStringForm* ask) {
-            QCOMPARE(ask->Text1->text(), BookManager::BackupFolderPath(gBook));
+            QCOMPARE(ask->Text1->text(), BookFileReferences::UnusedFilesFolder(gBook));
             if (firstFolderMissing) {
                 WhenModalShows<InputStringForm>([=](InputStringForm* again) {
                     QCOMPARE(again->Text1->text(), missing + QLatin1Char('/'));
@@ -478,8 +479,9 @@ private slots:
         });
         choose(main()->mnuFile, main()->mnuFileMoveUnused);
 
-        QCOMPARE(boxesOf(BoxKind::Info), firstFolderMissing ? 1 : 0);
-        const WinAPI::BoxRequest& ask = m_boxes->shown().last();
+        // A missing folder is told, and so is what moved.
+        QCOMPARE(boxesOf(BoxKind::Info), (firstFolderMissing ? 1 : 0) + (confirm ? 1 : 0));
+        const WinAPI::BoxRequest& ask = m_boxes->shown().at(firstFolderMissing ? 1 : 0);
         QCOMPARE(ask.kind, BoxKind::YesNo);
         QVERIFY(ask.text.contains(QLatin1String("b.gif")));
         QVERIFY(ask.text.contains(LanguageOA::Text(TextKey::And)));
