@@ -82,10 +82,16 @@ bool syncFile(const QString& path) {
 bool replaceTarget(const QString& made, const QString& target, const QString& backup) {
     if (QFileInfo(made).size() <= 0 || !syncFile(made)) return false;
     if (QFileInfo(target).isFile()) {
-        QFile::remove(backup);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) !=
-            0)
-            AtomicFile::Copy(target, backup, nullptr, true);
+        // The new backup takes the old one's place only once it is whole; without one the
+        // author's file is not replaced.
+        const QString fresh = made + QStringLiteral(".backup");
+        QFile::remove(fresh);
+        bool kept = ::link(QFile::encodeName(target).constData(),
+                           QFile::encodeName(fresh).constData()) == 0 &&
+                    std::rename(QFile::encodeName(fresh), QFile::encodeName(backup)) == 0;
+        QFile::remove(fresh);
+        if (!kept) kept = AtomicFile::Copy(target, backup, nullptr, true);
+        if (!kept) return false;
     }
     return std::rename(QFile::encodeName(made), QFile::encodeName(target)) == 0;
 }

@@ -341,15 +341,19 @@ private slots:
 
     // A sound edited after its MP3 was made is converted again when its page is shown. The
     // MP3 the author has stays byte for byte until the new one is whole: a source ffmpeg
-    // cannot read leaves it as it was; a good one replaces it, the old one kept as the backup.
+    // cannot read leaves it as it was; a good one replaces it, the old one kept as the backup;
+    // one whose backup cannot be made leaves it as it was too.
     void aNewerSoundReplacesItsMP3OnlyWhenTheConversionEndsWell_data() {
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("damaged sound") << true;
-        QTest::newRow("good sound") << false;
+        QTest::addColumn<bool>("noBackup");
+        QTest::newRow("damaged sound") << true << false;
+        QTest::newRow("good sound") << false << false;
+        QTest::newRow("good sound, no room for the backup") << false << true;
     }
 
     void aNewerSoundReplacesItsMP3OnlyWhenTheConversionEndsWell() {
         QFETCH(bool, damaged);
+        QFETCH(bool, noBackup);
         useProgram(m_plainProgram);
         if (FFmpegModule::ProgramPath().isEmpty()) QSKIP("ffmpeg is not installed");
         const QString wav = bookFile(QStringLiteral("tone.wav"));
@@ -365,11 +369,17 @@ private slots:
         setModified(mp3, now.addSecs(-60));
         setModified(wav, now);
         gCurrentPage.SoundFile = QStringLiteral("tone.wav");
+        // A folder where the backup would go, with something in it.
+        if (noBackup) QVERIFY(QDir().mkpath(bookFile(QStringLiteral("Copy of tone.mp3/kept"))));
         WinAPI::ScriptedBoxes boxes;
         UC_Sound sound;
         sound.Handle(true);
         const QString backup = bookFile(QStringLiteral("Copy of tone.mp3"));
-        if (damaged) {
+        if (noBackup) {
+            QCOMPARE(TestFiles::readBytes(mp3), before);
+            QCOMPARE(boxes.shown().size(), 1);
+            QVERIFY(QFileInfo(backup).isDir());
+        } else if (damaged) {
             QCOMPARE(TestFiles::readBytes(mp3), before);
             QCOMPARE(boxes.shown().size(), 1);
             QCOMPARE(boxes.shown().first().kind, WinAPI::BoxKind::Error);
