@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +50,25 @@ inline void Press(QAbstractButton* button) {
         button->click();
     else
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The menu item chosen with the mouse: the menu's title on the menu bar, each submenu on
+// the way, then the item.
+inline void ChooseWithMouse(QMainWindow* window, const QList<QMenu*>& menus, QAction* item) {
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(menus.first()->menuAction()).center());
+    QTRY_VERIFY(menus.first()->isVisible());
+    for (int i = 1; i < menus.size(); ++i) {
+        QMenu* parent = menus.at(i - 1);
+        const QPoint at = parent->actionGeometry(menus.at(i)->menuAction()).center();
+        QTest::mouseMove(parent, at);
+        QTest::mouseClick(parent, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(menus.at(i)->isVisible());
+    }
+    QMenu* last = menus.last();
+    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->actionGeometry(item).center());
 }
 
 } // namespace TestSupport

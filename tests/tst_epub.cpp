@@ -592,6 +592,21 @@ void TestEPub::picturesComeOnlyFromTheBooksFolder() {
     const QString secretFile = root + QStringLiteral("/secret/secret.png");
     const QByteArray secret = picture(secretFile, Qt::magenta, 14);
     QVERIFY(!photo.isEmpty() && !sameA.isEmpty() && !sameB.isEmpty() && !secret.isEmpty());
+    // References written as authors and older books write them, each to a picture of its own.
+    const QList<QPair<QString, QString>> written = {
+        {QStringLiteral("<IMG SRC='media/single.png'>"), QStringLiteral("media_single.png")},
+        {QStringLiteral("<IMG SRC=media/bare.png>"), QStringLiteral("media_bare.png")},
+        {QStringLiteral("<IMG SRC=\"media/with%20blank.png\">"),
+         QStringLiteral("media_with_blank.png")},
+        {QStringLiteral("<IMG SRC=\"media/caf&eacute;.png\">"), QStringLiteral("media_caf_.png")},
+        {QStringLiteral("<IMG SRC=\"MEDIA/Upper.PNG\">"), QStringLiteral("media_upper.png")},
+    };
+    QList<QByteArray> writtenBytes;
+    int width = 20;
+    for (const QString& file : {QStringLiteral("single.png"), QStringLiteral("bare.png"),
+                                QStringLiteral("with blank.png"), QStringLiteral("caf\u00e9.png"),
+                                QStringLiteral("upper.png")})
+        writtenBytes << picture(folder + QStringLiteral("/media/") + file, Qt::yellow, ++width);
     QVERIFY(QFile::link(secretFile, folder + QStringLiteral("/link.png")));
     QVERIFY(QFile::link(secretFile, folder + QStringLiteral("/media/inner.png")));
 
@@ -603,6 +618,8 @@ void TestEPub::picturesComeOnlyFromTheBooksFolder() {
          QStringList{QStringLiteral("media/a/same.png"), QStringLiteral("media\\b\\same.png")} +
              outside)
         markup += QStringLiteral("<IMG SRC=\"") + reference + QStringLiteral("\">");
+    for (const auto& [reference, name] : written)
+        markup += reference;
     PageRecord page = makePage(QStringLiteral("Pictures"), QStringLiteral("Book Page"), QString(),
                                markup + QStringLiteral("</P>"));
     page.PictureFile = QStringLiteral("media/photo.png");
@@ -635,7 +652,11 @@ void TestEPub::picturesComeOnlyFromTheBooksFolder() {
     QCOMPARE(readBytes(lesson + QStringLiteral("media_photo.png")), photo);
     QCOMPARE(readBytes(lesson + QStringLiteral("media_a_same.png")), sameA);
     QCOMPARE(readBytes(lesson + QStringLiteral("media_b_same.png")), sameB);
-    QCOMPARE(QDir(lesson).entryList(QDir::Files).size(), 3);
+    for (int i = 0; i < written.size(); ++i)
+        QVERIFY2(readBytes(lesson + written.at(i).second) == writtenBytes.at(i),
+                 qPrintable(written.at(i).first + QStringLiteral("\n") +
+                            QDir(lesson).entryList(QDir::Files).join(QLatin1Char(' '))));
+    QCOMPARE(QDir(lesson).entryList(QDir::Files).size(), 3 + written.size());
     for (const QString& reference : outside) {
         const QString line =
             QStringLiteral(". ") +

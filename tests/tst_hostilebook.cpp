@@ -10,6 +10,7 @@
 #include "InstalledProgram.h"
 #include "LessonServer.h"
 #include "LessonWebChecks.h"
+#include "ModalDialogs.h"
 #include "OutsidePrograms.h"
 #include "StatusLogLines.h"
 #include "TestFiles.h"
@@ -736,25 +737,6 @@ QStringList differingFiles(const QString& folder, const QString& checked) {
     return differing;
 }
 
-// The menu item chosen with the mouse: the menu's title on the menu bar, each submenu on
-// the way, then the item.
-void chooseWithMouse(QMainWindow* window, const QList<QMenu*>& menus, QAction* item) {
-    QMenuBar* bar = window->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(menus.first()->menuAction()).center());
-    QTRY_VERIFY(menus.first()->isVisible());
-    for (int i = 1; i < menus.size(); ++i) {
-        QMenu* parent = menus.at(i - 1);
-        const QPoint at = parent->actionGeometry(menus.at(i)->menuAction()).center();
-        QTest::mouseMove(parent, at);
-        QTest::mouseClick(parent, Qt::LeftButton, {}, at);
-        QTRY_VERIFY(menus.at(i)->isVisible());
-    }
-    QMenu* last = menus.last();
-    QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    QTest::mouseClick(last, Qt::LeftButton, {}, last->actionGeometry(item).center());
-}
-
 void closeLogWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* log = qobject_cast<StatusLogForm*>(w); log && log->isVisible()) log->close();
@@ -963,7 +945,7 @@ bool TestHostileBook::startProgram() {
     main->show();
     if (!QTest::qWaitForWindowExposed(main) || !gBook.Loaded) return false;
     // The book opens as students see it; the author turns to authoring.
-    chooseWithMouse(main, {main->mnuView}, main->mnuViewMode);
+    TestSupport::ChooseWithMouse(main, {main->mnuView}, main->mnuViewMode);
     return gBook.EditAllowed;
 }
 
@@ -1316,7 +1298,8 @@ void TestHostileBook::mediaStayInsideTheBooksFolder() {
 void TestHostileBook::menuExportToHTMLThroughTheWizard() {
     QVERIFY(startProgram());
     ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
-    chooseWithMouse(main, {main->mnuFile, main->mnuFileExport}, main->mnuFileExport2HTML);
+    TestSupport::ChooseWithMouse(main, {main->mnuFile, main->mnuFileExport},
+                                 main->mnuFileExport2HTML);
     ExportWizardForm* wizard = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* form = qobject_cast<ExportWizardForm*>(w); form && form->isVisible())
@@ -1357,7 +1340,8 @@ void TestHostileBook::menuExportToEPub() {
     const QString epub = epubOf(m_hostile.folder, hostileBase());
     QFile::remove(epub);
     ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
-    chooseWithMouse(main, {main->mnuFile, main->mnuFileExport}, main->mnuFileExport2ePub);
+    TestSupport::ChooseWithMouse(main, {main->mnuFile, main->mnuFileExport},
+                                 main->mnuFileExport2ePub);
     QVERIFY(QFileInfo::exists(epub));
     KeepTestOutput(m_hostile.folder, QStringLiteral("hostilebook-menu-epub"));
     const QString contents = unzipped(epub, QStringLiteral("menu"));
@@ -1384,7 +1368,7 @@ void TestHostileBook::menuSaveHTMLReport() {
     dialogs.queue(report);
     m_boxes->queue(WinAPI::BoxAnswer::No); // not opened now
     ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
-    chooseWithMouse(main, {main->mnuFile}, main->mnuFileHTMLReport);
+    TestSupport::ChooseWithMouse(main, {main->mnuFile}, main->mnuFileHTMLReport);
     QCOMPARE(dialogs.shown().size(), 1);
     QVERIFY(QFileInfo::exists(report));
     KeepTestOutput(m_hostile.folder, QStringLiteral("hostilebook-menu-report"));

@@ -3,13 +3,15 @@
 // of the menu bar that are its own (moving unused media, the ePub command, the display
 // modes, the language list, the version page, the logo) and a file dropped on the window.
 #include "book/BookManagerOps.h"
+#include "book/BookManagerPage.h"
 #include "book/TypeDefsModule.h"
+#include "checks/LinkCheckerClass.h"
 #include "editors/PropertyManager.h"
 #include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/PrefsModule.h"
-#include "foundation/Strings.h"
 #include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "richtext/HTMLEditModule.h"
 #include "shell/A_Utils.h"
@@ -18,6 +20,7 @@
 #include "shell/ORVAAuthorForm.h"
 #include "shell/PopupMenus.h"
 #include "shell/ShellHooks.h"
+#include "shell/UC_Navigator.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
@@ -223,12 +226,10 @@ private slots:
         QTest::newRow("no book") << 0
                                  << QStringList{"0000000100000000", "0000000100000010",
                                                 "0000000100000000"};
-        QTest::newRow("no access") << 1
-                                   << QStringList{"1100000000001001", "1100000000001111",
-                                                  "1100000000001001"};
-        QTest::newRow("never saved") << 2
-                                     << QStringList{"1110000011111001", "1110000011111111",
-                                                    "1110000011111001"};
+        QTest::newRow("no access")
+            << 1 << QStringList{"1100000000001001", "1100000000001111", "1100000000001001"};
+        QTest::newRow("never saved")
+            << 2 << QStringList{"1110000011111001", "1110000011111111", "1110000011111001"};
         QTest::newRow("saved") << 3
                                << QStringList{"1111111011111001", "1111111011111111",
                                               "1111111011111001"};
@@ -299,7 +300,8 @@ private slots:
         main()->mnuMapperRebuild->trigger();
         main()->mnuMapperBWMode->trigger();
         main()->mnuMapperBWMode->trigger();
-        QCOMPARE(commands, (QStringList{"mnuMapperRebuild", "mnuMapperBWMode+", "mnuMapperBWMode"}));
+        QCOMPARE(commands,
+                 (QStringList{"mnuMapperRebuild", "mnuMapperBWMode+", "mnuMapperBWMode"}));
     }
 
     // ----------------------------------------------------------- the popup menus
@@ -308,10 +310,14 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("choice");
-        QTest::newRow("grade, Maybe") << "mnuGrade" << "mnuGradeChoice3" << 3;
-        QTest::newRow("hot spot, Delete") << "popChoiceMenu" << "popChoice12" << 12;
-        QTest::newRow("link, Follow") << "mnuURLPicker" << "mnuURLPickerFollow" << 2;
-        QTest::newRow("link, Edit") << "mnuURLPicker" << "mnuURLPickerEdit" << 1;
+        QTest::newRow("grade, Maybe") << "mnuGrade"
+                                      << "mnuGradeChoice3" << 3;
+        QTest::newRow("hot spot, Delete") << "popChoiceMenu"
+                                          << "popChoice12" << 12;
+        QTest::newRow("link, Follow") << "mnuURLPicker"
+                                      << "mnuURLPickerFollow" << 2;
+        QTest::newRow("link, Edit") << "mnuURLPicker"
+                                    << "mnuURLPickerEdit" << 1;
     }
 
     // Each menu is shown twice as a control shows it: dismissed, then with the item chosen.
@@ -453,12 +459,11 @@ private slots:
             writeFile(folder + QLatin1Char('/') + QLatin1String(name));
         const QString target = m_installed->Root() + QStringLiteral("/unused");
         QVERIFY(QDir().mkpath(target));
-        // The link checker finds a.gif in use.
-        int scans = 0;
-        ShellHooks::UnusedMediaFiles = [&scans] {
-            ++scans;
-            return QStringList{"b.gif", "c.wav"};
-        };
+        // A page other than the one being edited shows a.gif; the link checker finds it in use.
+        const int other = gCurrentPageIndex == 1 ? 2 : 1;
+        PageRecord shows = BookManager::ParsePage(gBook.Page(other).Name, gBook.Page(other).Text);
+        shows.PictureFile = QStringLiteral("a.gif");
+        gBook.Page(other).Text = BookManager::PageToText(shows);
         const QString missing = m_installed->Root() + QStringLiteral("/nowhere");
         WhenModalShows<InputStringForm>([=](InputStringForm* ask) {
             QCOMPARE(ask->Text1->text(), BookFileReferences::UnusedFilesFolder(gBook));
@@ -491,20 +496,21 @@ private slots:
             QCOMPARE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(name)), !confirm);
             QCOMPARE(QFile::exists(target + QLatin1Char('/') + QLatin1String(name)), confirm);
         }
-        // The check runs again after a move.
-        QCOMPARE(scans, confirm ? 2 : 1);
+        // The check runs again after a move: nothing is left unused.
+        UC_Navigator* navigator = UC_Navigator::Loaded();
+        QVERIFY(navigator && navigator->LinkChecker());
+        QCOMPARE(navigator->LinkChecker()->UnusedMediaFiles().size(), confirm ? 0 : 2);
     }
 
     void moveUnusedFilesNeedsASavedBook() {
         startAuthoring();
+        const QString folder = m_installed->Books();
+        writeFile(folder + QStringLiteral("/b.gif"));
         gBook.Path.clear();
-        int scans = 0;
-        ShellHooks::UnusedMediaFiles = [&scans] {
-            ++scans;
-            return QStringList{"b.gif"};
-        };
         main()->mnuFileMoveUnused->trigger();
-        QCOMPARE(scans, 0);
+        // Nothing is asked and nothing moves.
+        QVERIFY(m_boxes->shown().isEmpty());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/b.gif")));
     }
 
     void theEPubCommandOpensOnlyAWrittenBook_data() {
@@ -536,8 +542,7 @@ private slots:
         // A book that was not written is told in the log, which stays for the author.
         StatusLogForm* window = StatusLogForm::Instance();
         QVERIFY(window && window->isVisible());
-        const QString told =
-            Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path);
+        const QString told = Strings::PrintF(LanguageOA::Text(TextKey::EPubNotWritten), gBook.Path);
         QVERIFY(window->LogText().contains(QLatin1String("writing")));
         QCOMPARE(window->LogText().contains(told), !written);
         if (written) QCOMPARE(m_opened.first(), QUrl::fromLocalFile(epub));

@@ -264,7 +264,8 @@ void TestUnusedMedia::moveUnusedFilesMovesExactlyTheSpareOnesAndTheLessonKeepsIt
     WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
         return box.kind == WinAPI::BoxKind::YesNo ? WinAPI::BoxAnswer::Yes : WinAPI::BoxAnswer::Ok;
     });
-    ORVAAuthorForm::Loaded()->mnuFileMoveUnused->trigger();
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    TestSupport::ChooseWithMouse(main, {main->mnuFile}, main->mnuFileMoveUnused);
 
     // The folder proposed is one of its own beside the book, made when taken.
     QCOMPARE(shownFolders, QStringList({proposed, proposed}));
