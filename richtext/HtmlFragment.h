@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextFormat>
+#include <QTextTable>
 #include <QVector>
 #include <functional>
 
@@ -60,8 +61,8 @@ enum Property : int {
     TableTag,
     TableQuoteLevel,
     TableWrappers,
-    // Table cell format: the cell's normalised opening tag without its spans; on a row's
-    // first cell also the row's opening tag.
+    // Table cell format: the cell's normalised opening tag without its spans; on the first
+    // cell that starts in a row (FirstCellOfRow) also the row's opening tag.
     CellTag,
     RowTag,
     // Markup object: the exact source of the markup it stands for.
@@ -134,6 +135,10 @@ bool RunsScript(const QString& address);
 // Markup from a book, safe to open in a browser: script, frames and embedded objects
 // gone, event handlers and script addresses taken from the tags; all else as written.
 QString WithoutScript(const QString& html);
+
+// The first cell, from the left, that starts in the row: the one that carries the row's
+// tag. Invalid when every cell of the row spans into it from above.
+QTextTableCell FirstCellOfRow(const QTextTable* table, int row);
 
 // ---- tags ----
 

@@ -1330,7 +1330,8 @@ private:
         for (int r = 0; r < int(work.rows.size()); ++r) {
             const Node& row = *work.rows[size_t(r)];
             if (row.tag.Attributes.isEmpty()) continue;
-            QTextTableCell first = table->cellAt(r, 0);
+            QTextTableCell first = FirstCellOfRow(table, r);
+            if (!first.isValid()) continue;
             QTextCharFormat f = first.format();
             f.setProperty(RowTag, NormalizedTag(row.name(), row.tag.Attributes));
             first.setFormat(f);

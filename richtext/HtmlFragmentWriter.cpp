@@ -311,7 +311,9 @@ private:
                 }
                 break;
             }
-            const QString rowTag = table->cellAt(r, 0).format().property(RowTag).toString();
+            const QTextTableCell first = FirstCellOfRow(table, r);
+            const QString rowTag =
+                first.isValid() ? first.format().property(RowTag).toString() : QString();
             out += rowTag.isEmpty() ? QStringLiteral("<TR>") : rowTag;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
@@ -428,6 +430,14 @@ private:
 };
 
 } // namespace
+
+QTextTableCell FirstCellOfRow(const QTextTable* table, int row) {
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.isValid() && cell.row() == row) return cell;
+    }
+    return {};
+}
 
 QString Write(const QTextDocument* document) {
     Writer writer;

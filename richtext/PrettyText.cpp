@@ -624,9 +624,10 @@ void PrettyText::TableInsertRow() {
                 else
                     format.clearProperty(property);
             }
-            const QTextCharFormat rowStart = table->cellAt(cell.row(), 0).format();
-            if (c == 0 && rowStart.hasProperty(RowTag))
-                format.setProperty(RowTag, rowStart.property(RowTag));
+            const QTextTableCell rowStart = FirstCellOfRow(table, cell.row());
+            if (rowStart.isValid() && added == FirstCellOfRow(table, row) &&
+                rowStart.format().hasProperty(RowTag))
+                format.setProperty(RowTag, rowStart.format().property(RowTag));
             else
                 format.clearProperty(RowTag);
             added.setFormat(format);
@@ -652,7 +653,21 @@ void PrettyText::TableDeleteRow() {
 
 void PrettyText::TableDeleteCol() {
     onCurrentCell([](QTextTable* table, const QTextTableCell& cell) {
+        // Each row's tag stays with the row: it moves to the cell that starts the row now.
+        QVector<QVariant> rowTags;
+        for (int r = 0; r < table->rows(); ++r) {
+            const QTextTableCell first = HtmlFragment::FirstCellOfRow(table, r);
+            rowTags << (first.isValid() ? first.format().property(HtmlFragment::RowTag)
+                                        : QVariant());
+        }
         table->removeColumns(cell.column(), 1);
+        for (int r = 0; r < table->rows(); ++r) {
+            QTextTableCell first = HtmlFragment::FirstCellOfRow(table, r);
+            if (!first.isValid() || !rowTags.at(r).isValid()) continue;
+            QTextCharFormat format = first.format();
+            format.setProperty(HtmlFragment::RowTag, rowTags.at(r));
+            first.setFormat(format);
+        }
     });
 }
 

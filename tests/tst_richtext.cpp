@@ -576,6 +576,11 @@ private slots:
         QTest::newRow("a paragraph in the table")
             << QStringLiteral("<TABLE><P>x</P><TR><TD>1</TD></TR></TABLE>")
             << QStringLiteral("<P>x</P><TABLE><TR><TD>1</TD></TR></TABLE>Z");
+        QTest::newRow("a row whose first cell spans from above")
+            << QStringLiteral("<TABLE><TR CLASS=\"a\"><TD ROWSPAN=\"2\">x</TD><TD>y</TD></TR>"
+                              "<TR CLASS=\"b\"><TD>z</TD></TR></TABLE>")
+            << QStringLiteral("<TABLE><TR CLASS=\"a\"><TD ROWSPAN=\"2\">x</TD><TD>y</TD></TR>"
+                              "<TR CLASS=\"b\"><TD>z</TD></TR></TABLE>Z");
         QTest::newRow("text in a group and a row")
             << QStringLiteral("<TABLE><TBODY>t<TR>r<TD>1</TD></TR></TBODY></TABLE>")
             << QStringLiteral("tr<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>Z");
@@ -645,15 +650,32 @@ private slots:
         QCOMPARE(field.HTML(), expected);
     }
 
+    // A row keeps its tag when its first column goes, and so does a row added after it.
+    void aRowKeepsItsTagThroughColumnEdits() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<TABLE><TR CLASS=\"r\"><TD>1</TD><TD>2</TD></TR></TABLE>"));
+        QTextCursor cursor = field.document()->find(QStringLiteral("1"));
+        QVERIFY(cursor.currentTable());
+        field.setTextCursor(cursor);
+        field.TableDeleteCol();
+        QCOMPARE(field.HTML(), QStringLiteral("<TABLE><TR CLASS=\"r\"><TD>2</TD></TR></TABLE>"));
+        field.setTextCursor(field.document()->find(QStringLiteral("2")));
+        field.TableInsertRow();
+        QCOMPARE(field.HTML(), QStringLiteral("<TABLE><TR CLASS=\"r\"><TD>2</TD></TR>"
+                                              "<TR CLASS=\"r\"><TD></TD></TR></TABLE>"));
+    }
+
     // A formatting element closed by the end of another element goes on formatting the text
     // after it, as a browser shows it, and so after an edit.
     void formattingClosedByAnotherEndTagGoesOn_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("misnested") << QStringLiteral("<B><I>f</B>g</I>")
-                                   << QStringLiteral("<B><I>f</I></B><I>gZ</I>");
-        QTest::newRow("closed by its paragraph") << QStringLiteral("<P><B>x</P>y")
-                                                 << QStringLiteral("<P><B>x</B></P><B>yZ</B>");
+        QTest::newRow("misnested")
+            << QStringLiteral("<B><I>f</B>g</I>") << QStringLiteral("<B><I>f</I></B><I>gZ</I>");
+        QTest::newRow("closed by its paragraph")
+            << QStringLiteral("<P><B>x</P>y") << QStringLiteral("<P><B>x</B></P><B>yZ</B>");
         QTest::newRow("closed by the next item")
             << QStringLiteral("<UL><LI><I>x<LI>y</UL>")
             << QStringLiteral("<UL><LI><I>x</I></LI><LI><I>yZ</I></LI></UL>");
@@ -665,8 +687,8 @@ private slots:
         QTest::newRow("ended inside the next item")
             << QStringLiteral("<UL><LI><I>a<LI>b</I>c</UL>")
             << QStringLiteral("<UL><LI><I>a</I></LI><LI><I>b</I>cZ</LI></UL>");
-        QTest::newRow("ended inside its paragraph") << QStringLiteral("<B><P>x</B>y</P>")
-                                                    << QStringLiteral("<P><B>x</B>yZ</P>");
+        QTest::newRow("ended inside its paragraph")
+            << QStringLiteral("<B><P>x</B>y</P>") << QStringLiteral("<P><B>x</B>yZ</P>");
         QTest::newRow("a link ended inside its division")
             << QStringLiteral("<A HREF=\"u\"><DIV>x</A>y</DIV>")
             << QStringLiteral("<DIV><A HREF=\"u\">x</A>yZ</DIV>");
