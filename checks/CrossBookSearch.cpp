@@ -89,7 +89,10 @@ const QString& foldedCharacter(char32_t code) {
     auto found = known.find(code);
     if (found == known.end()) {
         const QString one = QString::fromUcs4(&code, 1);
-        found = known.insert(code, one.toLower().toUpper().toLower());
+        // The capital I with a dot is the same letter as the i it lowers to; only its dot
+        // would stand apart, as a mark of its own.
+        found = known.insert(code, code == 0x130 ? QStringLiteral("i")
+                                                 : one.toLower().toUpper().toLower());
     }
     return *found;
 }

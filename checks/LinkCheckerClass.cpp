@@ -209,9 +209,11 @@ bool isRedCategory(int category) {
 // ------------------------------------------------------------------------ rules
 
 bool LinkCheckerClass::IsEmptyText(const QString& text) {
-    // The rich field writes an empty paragraph as "<P>&nbsp;</P>".
+    // The rich field writes an empty paragraph as "<P>&nbsp;</P>", aligned or styled as the
+    // author left it; elements that only hold or format text show nothing of their own.
     static const QRegularExpression tags(
-        QStringLiteral("</?P\\s*>|<BR\\s*/?\\s*>|&nbsp;|&#160;|&#xA0;"),
+        QStringLiteral("</?(P|DIV|SPAN|FONT|B|I|U|S|EM|STRONG|CENTER|SUB|SUP|BR)\\b[^>]*>|"
+                       "&nbsp;|&#160;|&#xA0;"),
         QRegularExpression::CaseInsensitiveOption);
     QString rest = text;
     rest.remove(tags);
@@ -527,9 +529,13 @@ void LinkCheckerClass::scanFolder() {
     // A book never saved has no folder of its own: listing "" would list the process's.
     if (gBook.Path.isEmpty()) return;
     QSet<QString> used;
-    for (const QString& reference : m_references)
+    for (const QString& reference : m_references) {
         if (const QString file = BookFileReferences::BookFileOf(gBook, reference); !file.isEmpty())
             used.insert(file);
+        if (const QString entry = BookFileReferences::NamedEntryOf(gBook, reference);
+            !entry.isEmpty())
+            used.insert(entry);
+    }
     const QDir folder(
         FileNameModule::ResolvePath(FileNameModule::ToSlashes(Strings::FolderOf(gBook.Path))));
     const QFileInfoList files =
@@ -550,7 +556,7 @@ void LinkCheckerClass::scanFolder() {
         default:
             continue;
         }
-        if (used.contains(file.canonicalFilePath())) continue;
+        if (BookFileReferences::IsUsed(used, file)) continue;
         addCategoryEntry(ReviewOrphanMedia, file.fileName(), image, QString());
         m_unusedMedia << file.fileName();
     }

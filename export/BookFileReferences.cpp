@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace BookFileReferences {
 
@@ -140,9 +141,27 @@ private:
         const qsizetype start = i;
         while (i < s.size() && !s[i].isSpace() && s[i] != QLatin1Char('>'))
             ++i;
-        return s.mid(start, i - start);
+        // "SRC=a.png/>": the slash closes the tag, as the exports read it.
+        qsizetype end = i;
+        if (end < s.size() && s[end] == QLatin1Char('>') && end - start > 1 &&
+            s[end - 1] == QLatin1Char('/'))
+            --end;
+        return s.mid(start, end - start);
     }
 
+public:
+    // The text from the end of the current tag up to the end tag of that name (a STYLE
+    // element's rules); the reader goes on after it.
+    QString textUntilEndTag(const QString& name) {
+        const QString end = QStringLiteral("</") + name;
+        qsizetype close = s.indexOf(end, i, Qt::CaseInsensitive);
+        if (close < 0) close = s.size();
+        const QString text = s.mid(i, close - i);
+        i = close;
+        return text;
+    }
+
+private:
     const QString& s;
     qsizetype i = 0;
 };
@@ -211,14 +230,25 @@ QVector<FileReference> MarkupReferences(const QString& html, const QString& page
             } else if (name == QLatin1String("STYLE")) {
                 for (const QString& url : styleURLs(decoded))
                     out.append({url, page, InText, true});
+            } else if (name == QLatin1String("SRCSET")) {
+                // "a.png 1x, b.png 2x": each candidate's address before its size.
+                for (const QString& candidate : decoded.split(QLatin1Char(','))) {
+                    const QString address = candidate.trimmed().section(QLatin1Char(' '), 0, 0);
+                    if (!address.isEmpty()) out.append({address, page, InText, true});
+                }
             } else if (namesMedium(tag, name)) {
                 out.append({decoded, page, InText, true});
-            } else if (name == QLatin1String("HREF") || name == QLatin1String("SRC")) {
-                out.append({decoded, page, InText, false});
+            } else if (name == QLatin1String("HREF") || name == QLatin1String("SRC") ||
+                       name.endsWith(QLatin1String(":HREF"))) {
+                // An SVG image names its picture by its (xlink:)href.
+                out.append({decoded, page, InText, tag == QLatin1String("IMAGE")});
             }
         }
         if (!paramValue.isEmpty() && paramNamesFile(paramName))
             out.append({paramValue, page, InText, true});
+        if (tag == QLatin1String("STYLE"))
+            for (const QString& url : styleURLs(decodeReferences(reader.textUntilEndTag(tag))))
+                out.append({url, page, InText, true});
     }
     return out;
 }
@@ -279,21 +309,49 @@ QString BookFileOf(const BookRecord& book, const QString& reference) {
     return beside.kind == MediaPlace::Inside ? beside.source : QString();
 }
 
+QString NamedEntryOf(const BookRecord& book, const QString& reference) {
+    using BookManager::MediaPlace;
+    const MediaPlace place = BookManager::LocateMedia(book, reference);
+    if (book.Path.isEmpty() || place.kind == MediaPlace::Address ||
+        place.kind == MediaPlace::None || place.kind == MediaPlace::Missing)
+        return QString();
+    QString written = reference.trimmed();
+    if (written.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        written = QUrl(written).toLocalFile();
+    QString path = BookManager::ResolveMediaPath(book, written);
+    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+        path = BookManager::ResolveMediaPath(book, QUrl::fromPercentEncoding(written.toUtf8()));
+    const QFileInfo entry(path);
+    if (!entry.isSymLink() && !entry.exists()) return QString();
+    const QString folder = QFileInfo(entry.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + entry.fileName();
+}
+
 QSet<QString> UsedBookFiles(const BookRecord& book) {
     QSet<QString> used;
     if (book.Path.isEmpty()) return used;
     for (const FileReference& found : BookReferences(book)) {
         const QString file = BookFileOf(book, found.reference);
         if (!file.isEmpty()) used.insert(file);
+        const QString entry = NamedEntryOf(book, found.reference);
+        if (!entry.isEmpty()) used.insert(entry);
     }
     return used;
+}
+
+bool IsUsed(const QSet<QString>& used, const QFileInfo& file) {
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return used.contains(file.canonicalFilePath()) ||
+           used.contains(folder + QLatin1Char('/') + file.fileName());
 }
 
 QString UnusedFilesFolder(const BookRecord& book) {
     if (book.Path.isEmpty()) return QString();
     const QFileInfo file(FileNameModule::ToSlashes(book.Path));
-    return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() +
-           QStringLiteral(" unused files/");
+    return file.absolutePath() + QLatin1Char('/') +
+           Strings::PrintF(LanguageOA::Text(TextKey::UnusedFilesFolderName),
+                           file.completeBaseName()) +
+           QLatin1Char('/');
 }
 
 MoveOutcome MoveUnusedFiles(const BookRecord& book, const QStringList& names,
@@ -311,9 +369,10 @@ MoveOutcome MoveUnusedFiles(const BookRecord& book, const QStringList& names,
         const QString from = QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(name));
         const QString fileName = QFileInfo(from).fileName();
         const QString to = target + fileName;
-        if (used.contains(QFileInfo(from).canonicalFilePath())) {
+        if (IsUsed(used, QFileInfo(from))) {
             notMoved(fileName, LanguageOA::Text(TextKey::UnusedMediaInUse));
-        } else if (QFileInfo::exists(to)) {
+        } else if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+            // A link there, even one that leads nowhere yet, is never written through.
             notMoved(fileName, LanguageOA::Text(TextKey::UnusedMediaExists));
         } else if (QFile file(from); !file.rename(to)) {
             notMoved(fileName, file.errorString());

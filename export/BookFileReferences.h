@@ -6,6 +6,7 @@
 
 #include "book/TypeDefsModule.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -54,8 +55,16 @@ QVector<FileReference> BookReferences(const BookRecord& book);
 // real one, links followed.
 QString BookFileOf(const BookRecord& book, const QString& reference);
 
-// The real paths of every file of the book's folder that some reference leads to.
+// The folder entry a reference names, its folder's links followed but not its own: a link
+// of the book's folder that leads out of it is still the book's entry. "" for an address or
+// a missing file.
+QString NamedEntryOf(const BookRecord& book, const QString& reference);
+
+// The real paths of every file of the book's folder that some reference leads to, and the
+// entries the references name (NamedEntryOf).
 QSet<QString> UsedBookFiles(const BookRecord& book);
+// Whether a file of the book's folder is among those UsedBookFiles gave.
+bool IsUsed(const QSet<QString>& used, const QFileInfo& file);
 
 // The folder Move Unused Files proposes: one of its own in the book's folder, named after the
 // book ("/books/lesson unused files/"), so that nothing is mixed with the book's own files.

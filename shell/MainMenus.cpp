@@ -8,10 +8,10 @@
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
 #include "editors/LessonPickerForm.h"
-#include "export/BookFileReferences.h"
 #include "editors/PageImportForm.h"
 #include "editors/PropertyManager.h"
 #include "editors/PropertyTabForm.h"
+#include "export/BookFileReferences.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
@@ -196,8 +196,8 @@ void ORVAAuthorForm::buildMenus() {
     m_exitSeparator = mnuFile->addSeparator();
     mnuFileExit = keyed(mnuFile, "mnuFileExit");
     // Until the File menu first opens, the exports wait for its rules.
-    for (QAction* item : {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub,
-                          mnuFileExport2jQuery})
+    for (QAction* item :
+         {mnuFileExport2Flash, mnuFileAutoPublish, mnuFileExport2ePub, mnuFileExport2jQuery})
         item->setEnabled(false);
 
     connect(mnuFile, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuFile_Open);
@@ -231,8 +231,7 @@ void ORVAAuthorForm::buildMenus() {
     });
     connect(mnuFileListbooks, &QAction::triggered, this,
             [] { guarded(ShellHooks::ShowBookFinder); });
-    connect(mnuFileMoveUnused, &QAction::triggered, this,
-            &ORVAAuthorForm::mnuFileMoveUnused_Click);
+    connect(mnuFileMoveUnused, &QAction::triggered, this, &ORVAAuthorForm::mnuFileMoveUnused_Click);
     connect(mnuFileExportBatch, &QAction::triggered, this, [] {
         if (batchAllowed()) guarded(ShellHooks::ShowExportBatch);
     });
@@ -248,8 +247,8 @@ void ORVAAuthorForm::buildMenus() {
     // Edit
     mnuEdit = keyedMenu(this, nullptr, "mnuEdit");
     bar->addMenu(mnuEdit);
-    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste,
-                         mnuEditPasteUnformatted, mnuEditSelectAll, nullptr});
+    addItems(mnuEdit, {mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditPasteUnformatted,
+                       mnuEditSelectAll, nullptr});
     mnuEditPageAdd = keyed(mnuEdit, "mnuEditPageAdd");
     mnuEditPageCopy = keyed(mnuEdit, "mnuEditPageCopy");
     mnuEditPageDelete = keyed(mnuEdit, "mnuEditPageDelete");
@@ -268,8 +267,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuEditPageDelete, &QAction::triggered, this, [] {
         if (authorAccess()) guarded(ShellHooks::NavigatorPageDelete);
     });
-    connect(mnuEditPageRevert, &QAction::triggered, this,
-            &ORVAAuthorForm::mnuEditPageRevert_Click);
+    connect(mnuEditPageRevert, &QAction::triggered, this, &ORVAAuthorForm::mnuEditPageRevert_Click);
     connect(mnuEditPageImport, &QAction::triggered, this, [] {
         if (authorAccess()) PageImportForm::ShowForm();
     });
@@ -326,8 +324,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuViewXML, &QAction::triggered, this, &ORVAAuthorForm::mnuViewXML_Click);
     connect(mnuViewLanguage, &QMenu::aboutToShow, this, &ORVAAuthorForm::mnuViewLanguage_Open);
     connect(mnuView800x600, &QAction::triggered, this, [this] { SetWindowSizePixels(800, 600); });
-    connect(mnuView1024x768, &QAction::triggered, this,
-            [this] { SetWindowSizePixels(1024, 768); });
+    connect(mnuView1024x768, &QAction::triggered, this, [this] { SetWindowSizePixels(1024, 768); });
     connect(mnuDebugMemory, &QAction::triggered, this, [this] {
         gPrefs.DebugMenu = !gPrefs.DebugMenu;
         mnuDebugMemory->setChecked(gPrefs.DebugMenu);
@@ -382,13 +379,13 @@ void ORVAAuthorForm::buildMenus() {
     mnuInsert = keyedMenu(this, nullptr, "mnuInsert");
     bar->addMenu(mnuInsert);
     addItems(mnuInsert, {mnuInsertPicture, mnuInsertLink, nullptr, mnuInsertSectionSymbol,
-                           mnuInsertParagraphSymbol, mnuInsertEuroSymbol,
-                           mnuInsertCopyrightSymbol, mnuInsertTrademarkSymbol,
-                           mnuInsertRegisteredTrademarkSymbol, nullptr, mnuInsertHorRule});
+                         mnuInsertParagraphSymbol, mnuInsertEuroSymbol, mnuInsertCopyrightSymbol,
+                         mnuInsertTrademarkSymbol, mnuInsertRegisteredTrademarkSymbol, nullptr,
+                         mnuInsertHorRule});
     mnuStyle = keyedMenu(this, nullptr, "mnuStyle");
     bar->addMenu(mnuStyle);
-    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic,
-                          mnuStyleUnderline, mnuStyleSuperscript, mnuStyleSubscript});
+    addItems(mnuStyle, {mnuStyleNormal, nullptr, mnuStyleBold, mnuStyleItalic, mnuStyleUnderline,
+                        mnuStyleSuperscript, mnuStyleSubscript});
     mnuStyleStrike = keyed(mnuStyle, "mnuStyleStrike");
     mnuStyleStrike->setEnabled(false);
     mnuParagraph = keyedMenu(this, nullptr, "mnuParagraph");
@@ -396,9 +393,9 @@ void ORVAAuthorForm::buildMenus() {
     // The designed items that are never shown are kept, and translated, all the same.
     keyed(mnuParagraph, "mnuParagraphNormal")->setVisible(false);
     keyed(mnuParagraph, "mnuParagraphPreformatted")->setVisible(false);
-    addItems(mnuParagraph, {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr,
-                              mnuParagraphIndent, mnuParagraphOutdent, nullptr,
-                              mnuParagraphBulletList});
+    addItems(mnuParagraph,
+             {mnuParagraphAlignLeft, mnuParagraphAlignCenter, nullptr, mnuParagraphIndent,
+              mnuParagraphOutdent, nullptr, mnuParagraphBulletList});
     QMenu* list = keyedMenu(this, mnuParagraph, "mnuParagrahList");
     for (const char* name :
          {"mnuParagrahNumberList", "mnuParagrahDefTerm", "mnuParagrahDefData",
@@ -413,7 +410,7 @@ void ORVAAuthorForm::buildMenus() {
     mnuTable = keyedMenu(this, nullptr, "mnuTable");
     bar->addMenu(mnuTable);
     addItems(mnuTable, {mnuTableCreate, nullptr, mnuTableInsertRow, mnuTableInsertColumn,
-                          mnuTableuDeleteRow, mnuTableDeleteColumn});
+                        mnuTableuDeleteRow, mnuTableDeleteColumn});
 
     // Help
     mnuHelp = keyedMenu(this, nullptr, "mnuHelp");
@@ -431,8 +428,7 @@ void ORVAAuthorForm::buildMenus() {
     connect(mnuHelpContents, &QAction::triggered, this, [] { HelpModule::ShowHelpContents(); });
     connect(mnuHelpManual, &QAction::triggered, this, [] { HelpModule::ShowManual(); });
     connect(mnuHelpFAQ, &QAction::triggered, this, [] { HelpModule::ShowFAQ(); });
-    connect(mnuHelpTips, &QAction::triggered, this,
-            [] { PrefsModule::MaybeShowTips(true, true); });
+    connect(mnuHelpTips, &QAction::triggered, this, [] { PrefsModule::MaybeShowTips(true, true); });
     connect(mnuAboutBook, &QAction::triggered, this, [] {
         if (bookLoaded()) ShellHooks::ShowAbout(QString());
     });
@@ -528,9 +524,9 @@ void ORVAAuthorForm::mnuFile_Open() {
     mnuFileSave->setEnabled(author);
     mnuFileSaveAs->setEnabled(author);
     mnuFileSaveCopy->setEnabled(author);
-    for (QAction* item : {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport,
-                          mnuFileReviewTemplate, mnuFileExport2jQuery, mnuFileExport2ePub,
-                          mnuFileExport2Flash})
+    for (QAction* item :
+         {mnuFileExport2HTML, mnuFileAutoPublish, mnuFileHTMLReport, mnuFileReviewTemplate,
+          mnuFileExport2jQuery, mnuFileExport2ePub, mnuFileExport2Flash})
         item->setEnabled(exports);
     mnuFileExportBatch->setEnabled(batchAllowed());
     // The check mark follows the open book, also after it was saved under another name.
@@ -628,6 +624,7 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
 
     const QString proposed = BookFileReferences::UnusedFilesFolder(gBook);
     QString folder = proposed;
+    bool madeFolder = false;
     for (;;) {
         QString answer;
         if (!A_Utils::InputString(LanguageOA::Text(TextKey::UnusedMediaCaption), QString(), folder,
@@ -638,7 +635,7 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
             QDir(bookFolder).absoluteFilePath(FileNameModule::ToSlashes(answer.trimmed())));
         folder = Strings::AddTrailingSeparator(answer, QStringLiteral("/"));
         // The folder proposed is made when the author takes it.
-        if (folder == proposed) QDir().mkpath(folder);
+        if (folder == proposed && !QFileInfo(folder).isDir()) madeFolder = QDir().mkpath(folder);
         if (!QFileInfo(folder).isDir()) {
             WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::FolderNotFound), folder));
         } else if (QFileInfo(folder).canonicalFilePath() ==
@@ -651,14 +648,29 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
         }
     }
 
+    // A box fits on the screen: a long list names its first files and counts the rest.
+    constexpr int kNamesShown = 25;
+    const auto shortened = [](QStringList names) {
+        if (names.size() > kNamesShown + 1) {
+            const int more = int(names.size()) - kNamesShown;
+            names = names.mid(0, kNamesShown);
+            names << Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaMore),
+                                     QString::number(more));
+        }
+        return names;
+    };
     QStringList names;
     for (const QString& file : unused)
         names << QFileInfo(file).fileName();
-    const QString phrase = Strings::ListToPhrase(names.join(QLatin1Char('|')), QStringLiteral("|"),
-                                                 LanguageOA::Text(TextKey::And));
+    const QString phrase =
+        Strings::ListToPhrase(shortened(names).join(QLatin1Char('|')), QStringLiteral("|"),
+                              LanguageOA::Text(TextKey::And));
     if (!WinAPI::AskYesNo(
-            Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaPrompt), phrase, folder)))
+            Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaPrompt), phrase, folder))) {
+        // Nothing moved: the folder made for the files goes again (only while it is empty).
+        if (madeFolder) QDir().rmdir(proposed);
         return;
+    }
     const BookFileReferences::MoveOutcome outcome =
         BookFileReferences::MoveUnusedFiles(gBook, unused, folder);
     ShellHooks::UnusedMediaFiles();
@@ -666,8 +678,8 @@ void ORVAAuthorForm::mnuFileMoveUnused_Click() {
     lines << (outcome.moved.isEmpty()
                   ? LanguageOA::Text(TextKey::UnusedMediaNoneMoved)
                   : Strings::PrintF(LanguageOA::Text(TextKey::UnusedMediaMoved), folder,
-                                    outcome.moved.join(QStringLiteral("\n"))));
-    lines += outcome.notMoved;
+                                    shortened(outcome.moved).join(QStringLiteral("\n"))));
+    lines += shortened(outcome.notMoved);
     const QString told = lines.join(QStringLiteral("\n\n"));
     if (outcome.notMoved.isEmpty())
         WinAPI::InfoBox(told);
@@ -780,5 +792,6 @@ void ORVAAuthorForm::dropEvent(QDropEvent* event) {
         return;
     }
     // Opened after the drop has ended, so that the source is not kept waiting.
-    QMetaObject::invokeMethod(this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [path] { A_Utils::OpenFile(path); }, Qt::QueuedConnection);
 }

@@ -261,6 +261,13 @@ void TestLinkChecker::missingFields_data() {
 
     QTest::newRow("paragraph of a non-breaking space, as the field writes it")
         << page("N", "Book Page", QString(), "<P>&nbsp;</P>") << QStringList{"Text"};
+    QTest::newRow("empty paragraph the field centred")
+        << page("C", "Book Page", QString(), "<P ALIGN=\"CENTER\">&nbsp;</P>")
+        << QStringList{"Text"};
+    QTest::newRow("empty division and styled paragraph")
+        << page("D", "Book Page", QString(),
+                "<DIV>&nbsp;</DIV><P STYLE=\"color: red\"><B>&nbsp;</B></P>")
+        << QStringList{"Text"};
     QTest::newRow("lower-case empty paragraph")
         << page("E", "Book Page", QString(), "<p> </p>\r\n<br/>") << QStringList{"Text"};
     PageRecord picture = page("F", "Book Page", QString(), "<P></P>");

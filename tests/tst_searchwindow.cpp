@@ -275,6 +275,11 @@ private slots:
               {QStringLiteral("\u039b\u038c\u0393\u039f\u03a3"),
                QStringLiteral("\u03bb\u03cc\u03b3\u03bf\u03c2"),
                QStringLiteral("\u039b\u03cc\u0393\u03bf\u03a3")});
+        words("Turkish", QStringLiteral("\u0130stanbul \u015feker"),
+              QStringLiteral("&#x130;stanbul &#x15F;eker"),
+              QStringLiteral("&#304;stanbul &#351;eker"), QStringLiteral("Istanbul seker"),
+              {QStringLiteral("\u0130STANBUL \u015eEKER"), QStringLiteral("istanbul \u015feker"),
+               QStringLiteral("\u0130stanbul \u015eeker")});
     }
 
     void findsEveryWordAsWritten() {

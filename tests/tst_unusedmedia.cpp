@@ -59,6 +59,13 @@ const QStringList kUsed = {
     "about.png",      // the book description
     "credits.gif",    // the credits, single quotes
     "Upper.GIF",      // named in another letter case
+    "closed.png",     // IMG SRC unquoted, the tag closed by "/>"
+    "element.png",    // a STYLE element's url()
+    "set1.png",       // IMG SRCSET
+    "set2.png",       //
+    "source.webp",    // a PICTURE's SOURCE SRCSET
+    "drawing.png",    // an SVG image's xlink:href
+    "outlink.png",    // a link of the book's folder that leads out of it
 };
 
 // Spare media of every kind the checker knows.
@@ -97,7 +104,10 @@ QVector<PageEntry> bookRows() {
         "Text",
         "<P><IMG SRC=\"double.png\"> <IMG SRC=bare.png> <IMG SRC=\"with%20blank.png\"> "
         "<IMG SRC=\"caf&eacute;.png\"> <IMG SRC=\"&#110;umeric.png\"> "
-        "<INPUT TYPE=image SRC=\"input.png\"> <IMG SRC=\"upper.gif\"> "
+        "<INPUT TYPE=image SRC=\"input.png\"> <IMG SRC=\"upper.gif\"> <IMG SRC=closed.png/>"
+        "<STYLE>P { background: url(\"element.png\") }</STYLE>"
+        "<IMG SRCSET=\"set1.png 1x, set2.png 2x\"> <PICTURE><SOURCE SRCSET=\"source.webp\">"
+        "</PICTURE><svg><image xlink:href=\"drawing.png\" /></svg> <IMG SRC=\"outlink.png\"> "
         "<IMG SRC=\"http://example.org/web.png\"> <A HREF=\"clip.ogg\">listen</A> "
         "<A HREF=\"mailto:teacher@example.org\">mail</A></P>"
         "<TABLE BACKGROUND=\"table.png\"><TR><TD STYLE=\"background: url('styled.png')\">x</TD>"
@@ -156,6 +166,7 @@ private slots:
     void mediaAreGroupedByTheirKind();
     void moveUnusedFilesMovesExactlyTheSpareOnesAndTheLessonKeepsItsFiles();
     void aFileUsedAgainOrInTheWayIsNotMovedAndSaysWhy();
+    void answeringNoLeavesNoFolderBehind();
 
 private:
     void openBook();
@@ -176,7 +187,14 @@ void TestUnusedMedia::init() {
         m_folder += QLatin1Char(' ') + QLatin1String(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(m_folder));
     for (const QString& name : kUsed + spareMedia() + QStringList{"notes.txt", "book.ovx"})
-        writeFile(m_folder + QLatin1Char('/') + name);
+        if (name != QLatin1String("outlink.png")) writeFile(m_folder + QLatin1Char('/') + name);
+    // A picture kept elsewhere and linked into the book's folder: the link is the book's.
+    const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeFile(elsewhere + QStringLiteral("/outlink.png"));
+    QFile::remove(m_folder + QStringLiteral("/outlink.png"));
+    QVERIFY(QFile::link(elsewhere + QStringLiteral("/outlink.png"),
+                        m_folder + QStringLiteral("/outlink.png")));
 }
 
 void TestUnusedMedia::cleanup() {
@@ -296,6 +314,7 @@ void TestUnusedMedia::moveUnusedFilesMovesExactlyTheSpareOnesAndTheLessonKeepsIt
     KeepTestOutput(m_root.filePath(QStringLiteral("web")), QStringLiteral("unusedmedia"));
     for (const QString& name : kUsed) {
         if (name.endsWith(QLatin1String(".swf"))) continue; // no lesson shows Flash
+        if (name == QLatin1String("outlink.png")) continue; // its file is not the book's
         QVERIFY2(QFileInfo::exists(lesson + name), qPrintable(name));
     }
     for (const QString& name : spareMedia())
@@ -311,10 +330,19 @@ void TestUnusedMedia::aFileUsedAgainOrInTheWayIsNotMovedAndSaysWhy() {
     PageRecord again = bookPage("Again", "<P><IMG SRC='SPARE.GIF'></P>", "Contents");
     gBook.Pages.append(row(again));
 
+    // A link in the target that leads nowhere yet is a file there all the same: nothing is
+    // written through it.
+    const QString victim = m_root.filePath(QStringLiteral("victim.jpg"));
+    QVERIFY(QFile::link(victim, target + QStringLiteral("spare.jpg")));
+
     const BookFileReferences::MoveOutcome outcome = BookFileReferences::MoveUnusedFiles(
-        gBook, {"spare.gif", "spare.wav", "spare.mp4", "gone.png"}, target);
+        gBook, {"spare.gif", "spare.wav", "spare.mp4", "gone.png", "spare.jpg"}, target);
     QCOMPARE(outcome.moved, QStringList{"spare.mp4"});
-    QCOMPARE(outcome.notMoved.size(), 3);
+    QCOMPARE(outcome.notMoved.size(), 4);
+    QVERIFY(outcome.notMoved[3].contains("spare.jpg"));
+    QVERIFY(outcome.notMoved[3].contains(LanguageOA::Text(TextKey::UnusedMediaExists)));
+    QVERIFY(!QFileInfo::exists(victim));
+    QVERIFY(QFileInfo::exists(m_folder + QStringLiteral("/spare.jpg")));
     QVERIFY(outcome.notMoved[0].contains("spare.gif"));
     QVERIFY(outcome.notMoved[0].contains(LanguageOA::Text(TextKey::UnusedMediaInUse)));
     QVERIFY(outcome.notMoved[1].contains("spare.wav"));
@@ -323,6 +351,26 @@ void TestUnusedMedia::aFileUsedAgainOrInTheWayIsNotMovedAndSaysWhy() {
     QVERIFY(QFileInfo::exists(m_folder + QStringLiteral("/spare.gif")));
     QVERIFY(QFileInfo::exists(m_folder + QStringLiteral("/spare.wav")));
     QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/spare.mp4")));
+}
+
+void TestUnusedMedia::answeringNoLeavesNoFolderBehind() {
+    m_shell.start();
+    QVERIFY(m_shell.showMainWindow());
+    openBook();
+    BookManager::RebuildNavigatorTrees(true);
+    const QString proposed = m_folder + QStringLiteral("/book unused files/");
+    TestSupport::WhenModalShows<InputStringForm>(
+        [](InputStringForm* ask) { TestSupport::Press(ask->cmdOK); });
+    WinAPI::ScriptedBoxes boxes([](const WinAPI::BoxRequest& box) {
+        return box.kind == WinAPI::BoxKind::YesNo ? WinAPI::BoxAnswer::No : WinAPI::BoxAnswer::Ok;
+    });
+    ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+    TestSupport::ChooseWithMouse(main, {main->mnuFile}, main->mnuFileMoveUnused);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(!QFileInfo::exists(proposed));
+    for (const QString& name : spareMedia())
+        QVERIFY2(QFileInfo::exists(m_folder + QLatin1Char('/') + name), qPrintable(name));
+    m_shell.stop();
 }
 
 QTEST_MAIN(TestUnusedMedia)
