@@ -276,16 +276,33 @@ QString readableMedium(const QString& reference) {
     return QString();
 }
 
+// The still picture of a movie: the ".gif", else ".jpg", of its name beside it (in its
+// folder below the book's), else in the book's folder itself; "" when there is none. Whether
+// the still may be shown is decided where it is named, as for any reference.
+QString movieStill(const QString& reference) {
+    const BookManager::MediaPlace movie = BookManager::LocateMedia(gBook, reference);
+    const QString base = Strings::BaseNameOf(FileNameModule::ToSlashes(reference.trimmed()));
+    const QString beside =
+        movie.kind == BookManager::MediaPlace::Inside
+            ? movie.relative.left(movie.relative.lastIndexOf(QLatin1Char('/')) + 1)
+            : QString();
+    for (const QString& folder : {beside, QString()}) {
+        for (const char* extension : {".gif", ".jpg"}) {
+            const QString name =
+                nameInFolder(bookFolder(gBook) + folder, base + QLatin1String(extension));
+            if (!name.isEmpty()) return folder + name;
+        }
+        if (beside.isEmpty()) break;
+    }
+    return QString();
+}
+
 PictureSize measure(const QString& reference) {
     PictureSize size;
     size.substitute = reference;
     QString measured = reference;
     if (Strings::ExtensionOf(reference).compare(QLatin1String(".swf"), Qt::CaseInsensitive) == 0) {
-        const QString folder = bookFolder(gBook);
-        const QString base = Strings::BaseNameOf(FileNameModule::ToSlashes(reference));
-        QString still = nameInFolder(folder, base + QStringLiteral(".jpg"));
-        if (const QString gif = nameInFolder(folder, base + QStringLiteral(".gif")); !gif.isEmpty())
-            still = gif;
+        const QString still = movieStill(reference);
         if (!still.isEmpty()) {
             size.substitute = still;
             measured = still;

@@ -220,6 +220,29 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
     return WriteResult::Written;
 }
 
+namespace {
+
+// The generator named by a page's <meta name="generator" content="..."> as our templates
+// write it; "" when it names none.
+QString generatorOf(const QString& html) {
+    static const QRegularExpression meta(
+        QStringLiteral("<meta\\s+name\\s*=\\s*\"generator\"\\s+content\\s*=\\s*\"([^\"]*)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    return meta.match(html).captured(1).trimmed();
+}
+
+} // namespace
+
+bool ReplacesAnotherStartPage(const QString& startPage, const QString& templateFile) {
+    if (templateFile.isEmpty()) return false;
+    // The file a write would replace, whatever letter case it is spelt in.
+    const QString existing = FileNameModule::ResolvePath(startPage);
+    if (!QFileInfo(existing).isFile()) return false;
+    const QString ours =
+        generatorOf(Strings::ReadTextFile(FileNameModule::ResolvePath(templateFile)));
+    return ours.isEmpty() || generatorOf(Strings::ReadTextFile(existing)) != ours;
+}
+
 // ---- link and picture rewriters ----
 
 void RewriteLinks(QString& text, const QString& prefix, const QString& terminator,
@@ -501,6 +524,10 @@ QString JSListVar(const QString& name, int first, int last, const QStringList& t
     for (int i = std::max(first, 0); i <= last && i < texts.size(); ++i)
         literals << JSHTMLString(texts.at(i));
     return JSArray(name, literals.join(QLatin1Char(',')));
+}
+
+QString LessonPageTemplate() {
+    return TemplateFolder() + QStringLiteral("lesson.htm");
 }
 
 QString TemplateFolder() {

@@ -71,6 +71,13 @@ enum class WriteResult { Unchanged, Written, Failed };
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QString& text, bool makeReadOnly, bool logIt);
 
+// Whether writing a lesson's start page made from templateFile at startPage would replace
+// a page this kind of export did not write: another export's start page, or a page of any
+// other making. The templates name their export in a generator mark that the start page
+// keeps; a page without the template's mark is not this export's. A template without a
+// mark guards every existing page.
+bool ReplacesAnotherStartPage(const QString& startPage, const QString& templateFile);
+
 // ---- link and picture rewriters ----
 
 // Replaces prefix + page name + terminator (found ignoring case) by newPrefix, the page's
@@ -176,6 +183,8 @@ QString JSListVar(const QString& name, int first, int last, const QStringList& t
 
 // The data folder's html folder, ending in "/".
 QString TemplateFolder();
+// The template of the lesson's start page (the frame set).
+QString LessonPageTemplate();
 
 // ---- the author reports ----
 

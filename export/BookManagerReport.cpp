@@ -95,8 +95,12 @@ QString heading(const QString& title) {
 
 QString formatted(const QString& value) {
     if (value.isEmpty()) return QStringLiteral("&nbsp;");
-    if (state().linksRaw) return value;
-    return BookManagerExportHTML::ReportHTML(value);
+    if (!state().linksRaw) return BookManagerExportHTML::ReportHTML(value);
+    // The view keeps the links for the program to follow; its pictures are named as the
+    // book's folder spells them, and a picture outside that folder is not shown.
+    QString html = value;
+    BookManagerExportHTML::FixImageTags(html, true);
+    return html;
 }
 
 void section(const QString& title, const QString& body, bool rich, bool spaced) {

@@ -1,11 +1,15 @@
 // The batch export window.
 #include "export/ExportBatchForm.h"
 
+#include "export/BookManagerExportHTML.h"
 #include "export/ExportBatchModule.h"
 #include "export/FileListControl.h"
+#include "export/FlashMX_Export.h"
 #include "foundation/CStatusLog.h"
+#include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/StatusLogForm.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "map/UC_Mapper.h"
 #include "shell/ORVAAuthorForm.h"
@@ -14,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +40,7 @@ ExportBatchForm::ExportBatchForm(QWidget* parent) : QDialog(parent) {
     buildUi();
     LanguageModule::TranslateForm(this);
     MyFiles->Init(kListKey, QStringLiteral("*.OVX"));
-    txtDEFAULTDESTPATH->setText(gPrefs.HTMLDirectory);
+    txtDEFAULTDESTPATH->setText(gPrefs.BatchDirectory);
     txtHomePage->setText(gPrefs.HTMLDefaultPage);
 }
 
@@ -105,6 +110,7 @@ void ExportBatchForm::cmdBuild_Click() {
         txtDEFAULTDESTPATH->setFocus();
         return;
     }
+    if (!mayReplaceWhatIsThere()) return;
     m_running = true;
     cmdBuild->setEnabled(false);
     ExportBatchModule::BatchOutputs outputs;
@@ -121,6 +127,31 @@ void ExportBatchForm::cmdBuild_Click() {
     log->PopTopic();
     m_running = false;
     cmdBuild->setEnabled(true);
+}
+
+// A lesson folder of the web directory whose start page another export wrote (a lesson for
+// another player, or anything else) is replaced only when the author says so.
+bool ExportBatchForm::mayReplaceWhatIsThere() {
+    using BookManagerExportHTML::ReplacesAnotherStartPage;
+    const QString root = Strings::AddTrailingSeparator(
+        FileNameModule::ToSlashes(txtDEFAULTDESTPATH->text().trimmed()), QStringLiteral("/"));
+    QStringList taken;
+    for (const QString& book :
+         MyFiles->SelectedFiles().split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString folder = root + QFileInfo(book).completeBaseName() + QLatin1Char('/');
+        const QString htmlPage = folder + txtHomePage->text();
+        const QString flashPage = folder + gFlashPageName;
+        if (cbHTML->isChecked() &&
+            ReplacesAnotherStartPage(htmlPage, BookManagerExportHTML::LessonPageTemplate()))
+            taken << htmlPage;
+        if (cbFLASH->isChecked() &&
+            ReplacesAnotherStartPage(flashPage, FlashMX_Export::PlayerPageTemplate()))
+            taken << flashPage;
+    }
+    if (taken.isEmpty()) return true;
+    return WinAPI::AskYesNo(taken.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                                LanguageOA::Text(TextKey::FileAskOverwrite),
+                            true, this);
 }
 
 // Not while the books are exported: the log's own Cancel stops the run.

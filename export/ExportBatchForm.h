@@ -53,6 +53,7 @@ protected:
 
 private:
     void buildUi();
+    bool mayReplaceWhatIsThere();
 
     bool m_running = false;
     static QPointer<ExportBatchForm> s_window;

@@ -49,7 +49,8 @@ ExportWizardForm::~ExportWizardForm() {
 void ExportWizardForm::Start() {
     const Kind kind = WizardKind();
     LanguageModule::TranslateForm(this);
-    txtDEFAULTDESTPATH->setText(gPrefs.HTMLDirectory);
+    m_folderPref = kind.folder;
+    txtDEFAULTDESTPATH->setText(gPrefs.*m_folderPref);
     txtHomePage->setText(gPrefs.HTMLDefaultPage);
     // The book's first author is the contact, even without an address.
     txtEmail->setText(gBook.Info.Authors.isEmpty() ? LanguageOA::Text(TextKey::HalvikORVAEmail)
@@ -221,6 +222,11 @@ void ExportWizardForm::SetStep(int n) {
         txtDEFAULTDESTPATH->setFocus();
         return;
     }
+    if (!mayReplaceWhatIsThere()) {
+        SetStep(1);
+        txtDEFAULTDESTPATH->setFocus();
+        return;
+    }
     // A wizard without a note shows none on its result either.
     if (WizardKind().note.isEmpty()) TextExportNote->clear();
     // The wizard stays put while its export runs; its buttons wait.
@@ -269,6 +275,15 @@ QString ExportWizardForm::Destination() const {
            Strings::BaseNameOf(gBook.Path) + QLatin1Char('/');
 }
 
+bool ExportWizardForm::mayReplaceWhatIsThere() {
+    const QString startPage = LessonFolder() + txtHomePage->text();
+    if (!BookManagerExportHTML::ReplacesAnotherStartPage(startPage, WizardKind().startPageTemplate))
+        return true;
+    return WinAPI::AskYesNo(startPage + QStringLiteral("\r\n\r\n") +
+                                LanguageOA::Text(TextKey::FileAskOverwrite),
+                            true, this);
+}
+
 void ExportWizardForm::ShowStartPage(const QString& folder) {
     txtStartPage->setText(folder + txtHomePage->text());
 }
@@ -303,7 +318,7 @@ void ExportWizardForm::done(int result) {
 void ExportWizardForm::release() {
     if (m_released) return;
     m_released = true;
-    if (txtDEFAULTDESTPATH) gPrefs.HTMLDirectory = txtDEFAULTDESTPATH->text();
+    if (txtDEFAULTDESTPATH) gPrefs.*m_folderPref = txtDEFAULTDESTPATH->text();
     if (txtHomePage) gPrefs.HTMLDefaultPage = txtHomePage->text();
     PrefsModule::PrefsSave();
     if (m_owner) m_owner->setEnabled(true);

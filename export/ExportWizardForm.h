@@ -6,6 +6,7 @@
 // are remembered and the main window is enabled again.
 #pragma once
 
+#include "foundation/PrefsModule.h"
 #include "shell/ShellHooks.h"
 #include "uitext/TranslateSelf.h"
 
@@ -69,6 +70,11 @@ protected:
         QString note;    // on the ready panel
         QString ready;   // the ready label
         int helpContext; // 0: no Help button
+        // The wizard's own root folder in the preferences, so that no two wizards share a
+        // lesson folder by default.
+        QString PrefsRecord::*folder = &PrefsRecord::HTMLDirectory;
+        // The template the lesson's start page is made from; empty: no start page to guard.
+        QString startPageTemplate;
     };
     ExportWizardForm(QWidget* owner, const QString& name);
     // Fills the settings and shows the first panel; the subclass calls it at the end of
@@ -78,6 +84,8 @@ protected:
 
     // The open book's base name and the root folder typed, with "/" between.
     QString Destination() const;
+    // The folder the export writes the lesson into.
+    virtual QString LessonFolder() const { return Destination(); }
     // The start page box: the folder followed by the home page.
     void ShowStartPage(const QString& folder);
     // Runs the writer inside a log of that topic: an error the writer raises is logged
@@ -99,11 +107,15 @@ private:
     void buildUi();
     QWidget* buildPanel(int n);
     void placeOverOwner();
+    // Whether the export may go into its folder: when the start page there is another
+    // export's (or anything this wizard did not write), only when the author says so.
+    bool mayReplaceWhatIsThere();
     // Remembers the folder and home page and gives the main window back; once.
     void release();
 
     QStackedWidget* m_panels = nullptr;
     QPointer<QWidget> m_owner;
+    QString PrefsRecord::*m_folderPref = &PrefsRecord::HTMLDirectory;
     int m_step = -1;
     bool m_running = false;
     bool m_released = false;

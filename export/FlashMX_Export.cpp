@@ -152,6 +152,10 @@ void SetPlayerVersion(int code) {
     gFlashPageName = QStringLiteral("flash.html");
 }
 
+QString PlayerPageTemplate() {
+    return FlashFolder() + QStringLiteral("lesson.html");
+}
+
 QString FlashFolder() {
     QString folder = FileNameModule::DataFile(QStringLiteral("FLASH")) + QLatin1Char('/');
     if (!gPlayerFolder.isEmpty())
@@ -405,8 +409,7 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     Strings::MakeFolderPath(folder);
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
-    WritePlayerPage(log, FlashFolder() + QStringLiteral("lesson.html"), folder, playerPageName,
-                    TitlePlace::TitleTags);
+    WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName, TitlePlace::TitleTags);
     if (copyShared) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
     CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
     checkFlashMedia(log);

@@ -28,6 +28,8 @@ void SetPlayerVersion(int code);
 // The Flash player's folder in the data folder ("…/OADATA/FLASH/F82/"), and the shared
 // player folder of a folder of lessons ("<folder>share/F82/").
 QString FlashFolder();
+// The Flash folder's lesson.html, which the player page of a lesson is made from.
+QString PlayerPageTemplate();
 QString FlashShareFolder(const QString& folder);
 
 // A stored date as "yyyy-mm-dd hh:nn:ss", "" for none; a text that reads as no date is

@@ -13,8 +13,13 @@ OVX2FlashWizardForm::OVX2FlashWizardForm(QWidget* owner)
 
 ExportWizardForm::Kind OVX2FlashWizardForm::WizardKind() const {
     using LanguageOA::Text;
-    return {1, Text(TextKey::OVX2FlashCaption), Text(TextKey::OVX2FlashExportNote),
-            Text(TextKey::OVX2FlashExportReady), 0};
+    return {1,
+            Text(TextKey::OVX2FlashCaption),
+            Text(TextKey::OVX2FlashExportNote),
+            Text(TextKey::OVX2FlashExportReady),
+            0,
+            &PrefsRecord::FlashDirectory,
+            FlashMX_Export::PlayerPageTemplate()};
 }
 
 void OVX2FlashWizardForm::RunExport() {

@@ -21,8 +21,23 @@ OVX2HTMLWizardForm::OVX2HTMLWizardForm(QWidget* owner)
 
 ExportWizardForm::Kind OVX2HTMLWizardForm::WizardKind() const {
     using LanguageOA::Text;
-    return {0, Text(TextKey::OVX2HTMLCaption), Text(TextKey::OVX2HTMLExportNote),
-            Text(TextKey::OVX2HTMLExportReady), kHelpContext};
+    return {0,
+            Text(TextKey::OVX2HTMLCaption),
+            Text(TextKey::OVX2HTMLExportNote),
+            Text(TextKey::OVX2HTMLExportReady),
+            kHelpContext,
+            &PrefsRecord::HTMLDirectory,
+            BookManagerExportHTML::LessonPageTemplate()};
+}
+
+// A root of "$book folder$" puts the lesson next to the book.
+QString OVX2HTMLWizardForm::LessonFolder() const {
+    QString bookFolder = Strings::FolderOf(gBook.Path);
+    if (bookFolder.endsWith(QLatin1Char('/')) || bookFolder.endsWith(QLatin1Char('\\')))
+        bookFolder.chop(1);
+    QString folder = Destination();
+    folder.replace(kBookFolder, bookFolder, Qt::CaseSensitive);
+    return folder;
 }
 
 void OVX2HTMLWizardForm::RunExport() {
@@ -31,12 +46,7 @@ void OVX2HTMLWizardForm::RunExport() {
     gExport.PageTypePattern = QStringLiteral("*");
     gExport.HomePage = txtHomePage->text();
     gExport.BookPath = gBook.Path;
-    QString bookFolder = Strings::FolderOf(gBook.Path);
-    if (bookFolder.endsWith(QLatin1Char('/')) || bookFolder.endsWith(QLatin1Char('\\')))
-        bookFolder.chop(1);
-    QString folder = Destination();
-    folder.replace(kBookFolder, bookFolder, Qt::CaseSensitive);
-    gExport.DestinationFolder = folder;
+    gExport.DestinationFolder = LessonFolder();
     gExport.ContactEmail = txtEmail->text();
     gExport.ContactInReport = false;
     RunInLog(LanguageOA::Text(TextKey::WaitExportHTML), true, true, [](CStatusLog* log) {

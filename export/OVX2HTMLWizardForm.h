@@ -16,4 +16,5 @@ public:
 
 protected:
     Kind WizardKind() const override;
+    QString LessonFolder() const override;
 };

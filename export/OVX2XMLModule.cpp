@@ -30,6 +30,10 @@ QString PlayerFolder() {
     return FileNameModule::DataFile(QStringLiteral("jq")) + QLatin1Char('/');
 }
 
+QString PlayerPageTemplate() {
+    return PlayerFolder() + QStringLiteral("template_export.html");
+}
+
 QString PreviewPage() {
     return PlayerFolder() + QStringLiteral("lesson.html");
 }
@@ -63,9 +67,8 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
     if (!dataOnly) {
-        FlashMX_Export::WritePlayerPage(
-            log, PlayerFolder() + QStringLiteral("template_export.html"), folder, playerPageName,
-            FlashMX_Export::TitlePlace::ViewerName);
+        FlashMX_Export::WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName,
+                                        FlashMX_Export::TitlePlace::ViewerName);
         if (copyShared) CopyPlayerShared(log, folder + QStringLiteral("../"));
         FlashMX_Export::CopyFolderMedia(log, media,
                                         QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));

@@ -12,6 +12,8 @@ namespace OVX2XMLModule {
 // previewer's page in it.
 QString PlayerFolder();
 QString PreviewPage();
+// The jQuery folder's template_export.html, which the player page of a lesson is made from.
+QString PlayerPageTemplate();
 
 // The jQuery export of gBook into destination (created when missing): the player page
 // under playerPageName, the player folder's tree in "../share/jq/" when copyShared, the

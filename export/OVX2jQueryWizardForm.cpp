@@ -12,8 +12,13 @@ OVX2jQueryWizardForm::OVX2jQueryWizardForm(QWidget* owner)
 }
 
 ExportWizardForm::Kind OVX2jQueryWizardForm::WizardKind() const {
-    return {1, QStringLiteral("Export to ORVA5"), QString(),
-            LanguageOA::Text(TextKey::OVX2FlashExportReady), 0};
+    return {1,
+            QStringLiteral("Export to ORVA5"),
+            QString(),
+            LanguageOA::Text(TextKey::OVX2FlashExportReady),
+            0,
+            &PrefsRecord::ORVA5Directory,
+            OVX2XMLModule::PlayerPageTemplate()};
 }
 
 void OVX2jQueryWizardForm::RunExport() {

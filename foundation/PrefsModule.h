@@ -41,7 +41,12 @@ struct PrefsRecord {
     bool MapperShowBalloons = false;
     bool MapperShowAllLinks = false;
     bool MapperDragBelow = false;
+    // Each web export has its own root folder, so that one never writes into another's
+    // lesson: the HTML wizard, the ORVA5 (jQuery) wizard, the Flash wizard, the batch.
     QString HTMLDirectory;
+    QString ORVA5Directory;
+    QString FlashDirectory;
+    QString BatchDirectory;
     QString HTMLDefaultPage;
     QString HTMLReportPage;
     // Slots 1 to 8: slot i is RecentFiles[i - 1].

@@ -333,6 +333,46 @@ private slots:
         QVERIFY(gBook.Dirty);
     }
 
+    // The batch has a web directory of its own, apart from the HTML wizard's. A lesson folder
+    // there whose start page another export wrote (here the author's own page) is replaced
+    // only when the author says so: No leaves it as it was and runs nothing.
+    void anotherLessonInTheWebDirectoryIsReplacedOnlyOnYes() {
+        QCOMPARE(gPrefs.BatchDirectory,
+                 QDir::homePath() + QStringLiteral("/webshare/batchlessons"));
+        QVERIFY(gPrefs.BatchDirectory != gPrefs.HTMLDirectory);
+        const QString path = book(QStringLiteral("open.ovx"));
+        ExportBatchForm* form = openBatchWindow();
+        QVERIFY(form);
+        QCOMPARE(form->txtDEFAULTDESTPATH->text(), gPrefs.BatchDirectory);
+        WhenModalShows<FileListForm>([&](FileListForm* list) {
+            dropFiles(list->lstFiles->viewport(), {path});
+            list->lstFiles->item(0)->setCheckState(Qt::Checked);
+            Press(list->cmdOK);
+        });
+        Press(form->MyFiles->cmdFiles);
+        form->txtDEFAULTDESTPATH->setText(web());
+        const QString start = web() + QStringLiteral("/open/index.html");
+        QVERIFY(QDir().mkpath(web() + QStringLiteral("/open")));
+        QVERIFY(Strings::WriteTextFile(start, QStringLiteral("<html><body>Mine</body></html>")));
+
+        m_boxes->queue(WinAPI::BoxAnswer::No);
+        Press(form->cmdBuild);
+        QCOMPARE(boxTexts().size(), 1);
+        QVERIFY2(boxTexts().first().startsWith(start), qPrintable(boxTexts().first()));
+        QVERIFY(boxTexts().first().endsWith(LanguageOA::Text(TextKey::FileAskOverwrite)));
+        QCOMPARE(filesUnder(web()), QStringList{QStringLiteral("open/index.html")});
+        QVERIFY(!StatusLogForm::Instance());
+
+        m_boxes->queue(WinAPI::BoxAnswer::Yes);
+        Press(form->cmdBuild);
+        QCOMPARE(boxTexts().size(), 2);
+        QVERIFY(QFileInfo::exists(web() + QStringLiteral("/open/outline.htm")));
+        QVERIFY(!Strings::ReadTextFile(start).contains(QLatin1String("Mine")));
+        // Its own lesson it replaces without a word.
+        Press(form->cmdBuild);
+        QCOMPARE(boxTexts().size(), 2);
+    }
+
     // Without a web directory nothing runs: the books would land in the file system's root.
     void anEmptyWebDirectoryIsRefused() {
         ExportBatchForm* form = openBatchWindow();

@@ -70,10 +70,65 @@ void closeLogWindows() {
     TestSupport::FlushDeletes();
 }
 
+// Clicks Next until the panel shows, or until Next moves no further (a question said No).
 void clickNextTo(ExportWizardForm* wizard, int panel) {
-    while (wizard->Step() < panel)
+    while (wizard->Step() < panel) {
+        const int before = wizard->Step();
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        if (wizard->Step() <= before) return;
+    }
 }
+
+// Every file below the folder with its bytes and time, to see that nothing was touched.
+QMap<QString, QString> filesBelow(const QString& folder) {
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        files.insert(
+            QDir(folder).relativeFilePath(file.fileName()),
+            QString::fromLatin1(file.readAll().toBase64()) + QLatin1Char(' ') +
+                QString::number(file.fileTime(QFile::FileModificationTime).toMSecsSinceEpoch()));
+    }
+    return files;
+}
+
+// The overwrite questions asked since the boxes were last cleared.
+QStringList overwriteQuestions() {
+    QStringList asked;
+    for (const WinAPI::BoxRequest& box : WinAPI::ShownBoxes())
+        if (box.kind == WinAPI::BoxKind::YesNo &&
+            box.text.contains(LanguageOA::Text(TextKey::FileAskOverwrite)))
+            asked << box.text;
+    return asked;
+}
+
+// Restores what loading the preferences sets, and the home folder, that a test changed.
+class PrefsAside {
+public:
+    explicit PrefsAside(const QString& home)
+        : m_prefs(gPrefs), m_language(LanguageName), m_displayMode(DisplayMode),
+          m_quickHelp(gQuickHelpAuto), m_home(qgetenv("HOME")) {
+        qputenv("HOME", QFile::encodeName(home));
+    }
+    ~PrefsAside() {
+        qputenv("HOME", m_home);
+        gPrefs = m_prefs;
+        LanguageName = m_language;
+        DisplayMode = m_displayMode;
+        gQuickHelpAuto = m_quickHelp;
+    }
+    PrefsAside(const PrefsAside&) = delete;
+    PrefsAside& operator=(const PrefsAside&) = delete;
+
+private:
+    PrefsRecord m_prefs;
+    QString m_language;
+    int m_displayMode;
+    bool m_quickHelp;
+    QByteArray m_home;
+};
 
 // A wizard whose writer fails as a writer can: with an error it raises.
 class FailingWizard : public ExportWizardForm {
@@ -112,6 +167,9 @@ private slots:
     void contactDefaults_data();
     void contactDefaults();
     void browseReplacesTheFolderAndCancelKeepsIt();
+    void defaultFoldersKeepEachLessonAndAnotherLessonIsReplacedOnlyOnYes();
+    void replacingAnotherExportsStartPageAsks_data();
+    void replacingAnotherExportsStartPageAsks();
     void everyClosePathGivesTheMainWindowBack_data();
     void everyClosePathGivesTheMainWindowBack();
     void exitClosesAfterItsDelay_data();
@@ -125,10 +183,19 @@ private:
         if (wizard == QLatin1String("jquery")) return ShellHooks::ExportWizard::JQuery;
         return ShellHooks::ExportWizard::Flash;
     }
-    // Opens the wizard as File > Export does: the main window disabled, then the hook.
+    static QString& rootFolder(const QString& wizard) {
+        if (wizard == QLatin1String("html")) return gPrefs.HTMLDirectory;
+        if (wizard == QLatin1String("jquery")) return gPrefs.ORVA5Directory;
+        return gPrefs.FlashDirectory;
+    }
+    // Opens the wizard as File > Export does: the main window disabled, then the hook. Each
+    // wizard has a root folder of its own unless root is given.
     ExportWizardForm* show(const QString& wizard, const QString& root = QString()) {
-        gPrefs.HTMLDirectory = root.isEmpty() ? m_out.path() : root;
+        rootFolder(wizard) = root.isEmpty() ? m_out.path() + QLatin1Char('/') + wizard : root;
         gPrefs.HTMLDefaultPage = QStringLiteral("start.html");
+        return showAsItIs(wizard);
+    }
+    ExportWizardForm* showAsItIs(const QString& wizard) {
         ORVAAuthorForm::Loaded()->setEnabled(false);
         QWidget* shown = ShellHooks::ShowExportWizard(kindOf(wizard));
         ExportWizardForm* open = openWizard();
@@ -214,7 +281,9 @@ void TestExportWizards::buttonsPerPanel() {
     if (panel < ExportWizardForm::kLastPanel) return;
     // The result: the start page of what was written, and the note of the ready panel.
     const QString start = form->txtStartPage->text();
-    QVERIFY2(start.startsWith(m_out.path() + QStringLiteral("/sample/")), qPrintable(start));
+    QVERIFY2(
+        start.startsWith(m_out.path() + QLatin1Char('/') + wizard + QStringLiteral("/sample/")),
+        qPrintable(start));
     QVERIFY(start.endsWith(QLatin1String("/start.html")));
     QVERIFY(QFileInfo::exists(start));
     QCOMPARE(form->TextExportNote->text().isEmpty(), wizard == QLatin1String("jquery"));
@@ -226,7 +295,7 @@ void TestExportWizards::buttonsPerPanel() {
 void TestExportWizards::backAndNextOnTheLastPanelExportsAgain() {
     ExportWizardForm* form = show(QStringLiteral("html"));
     clickNextTo(form, ExportWizardForm::kLastPanel);
-    const QString lesson = m_out.path() + QStringLiteral("/sample/");
+    const QString lesson = m_out.path() + QStringLiteral("/html/sample/");
     QVERIFY(QFileInfo::exists(lesson + QStringLiteral("start.html")));
     QVERIFY(QDir(lesson).removeRecursively());
     QTest::mouseClick(form->cmdBack, Qt::LeftButton);
@@ -306,6 +375,111 @@ void TestExportWizards::browseReplacesTheFolderAndCancelKeepsIt() {
     FolderBrowserModule::SetFolderResponder(previous);
 }
 
+// With the preferences a first start has, the HTML and ORVA5 wizards write into folders of
+// their own, so the ORVA5 export leaves the HTML lesson as it was. Sent into the HTML
+// lesson's folder, the ORVA5 wizard asks first: No changes nothing and goes back to the
+// folder; Yes writes the ORVA5 lesson there.
+void TestExportWizards::defaultFoldersKeepEachLessonAndAnotherLessonIsReplacedOnlyOnYes() {
+    QTemporaryDir home;
+    const PrefsAside aside(home.path());
+    QVERIFY(QFile::remove(m_installed->Ini()));
+    PrefsModule::PrefsLoad();
+    WinAPI::ClearShownBoxes();
+
+    ExportWizardForm* html = showAsItIs(QStringLiteral("html"));
+    clickNextTo(html, ExportWizardForm::kLastPanel);
+    const QString htmlStart = html->txtStartPage->text();
+    QTest::mouseClick(html->cmdFinished, Qt::LeftButton);
+    closeLogWindows();
+    QVERIFY2(htmlStart.startsWith(home.path()) && QFileInfo::exists(htmlStart),
+             qPrintable(htmlStart));
+    const QString htmlLesson = QFileInfo(htmlStart).absolutePath();
+    const QString htmlRoot = QFileInfo(htmlLesson).absolutePath();
+    const QMap<QString, QString> htmlFiles = filesBelow(htmlRoot);
+
+    for (int run = 0; run < 2; ++run) { // the second run replaces its own lesson unasked
+        ExportWizardForm* orva5 = showAsItIs(QStringLiteral("jquery"));
+        clickNextTo(orva5, ExportWizardForm::kLastPanel);
+        const QString orva5Start = orva5->txtStartPage->text();
+        QTest::mouseClick(orva5->cmdFinished, Qt::LeftButton);
+        closeLogWindows();
+        QVERIFY2(QFileInfo::exists(orva5Start) &&
+                     !orva5Start.startsWith(htmlRoot + QLatin1Char('/')),
+                 qPrintable(orva5Start));
+    }
+    QCOMPARE(overwriteQuestions(), QStringList());
+    QCOMPARE(filesBelow(htmlRoot), htmlFiles);
+
+    ExportWizardForm* orva5 = showAsItIs(QStringLiteral("jquery"));
+    orva5->txtDEFAULTDESTPATH->setText(htmlRoot);
+    m_boxes->queue(WinAPI::BoxAnswer::No);
+    clickNextTo(orva5, ExportWizardForm::kLastPanel);
+    QCOMPARE(overwriteQuestions().size(), 1);
+    QVERIFY2(overwriteQuestions().first().startsWith(htmlStart),
+             qPrintable(overwriteQuestions().first()));
+    QCOMPARE(orva5->Step(), 1);
+    QVERIFY(orva5->txtStartPage->text().isEmpty());
+    QCOMPARE(filesBelow(htmlRoot), htmlFiles);
+
+    m_boxes->queue(WinAPI::BoxAnswer::Yes);
+    clickNextTo(orva5, ExportWizardForm::kLastPanel);
+    QCOMPARE(overwriteQuestions().size(), 2);
+    QCOMPARE(orva5->txtStartPage->text(), htmlStart);
+    QVERIFY(QFileInfo::exists(htmlLesson + QStringLiteral("/jqBookData.xml")));
+    QVERIFY(Strings::ReadTextFile(htmlStart).contains(QLatin1String("jqBookData.xml")));
+}
+
+void TestExportWizards::replacingAnotherExportsStartPageAsks_data() {
+    QTest::addColumn<QString>("first"); // "": a page the author wrote
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("ORVA5 over HTML") << "html"
+                                     << "jquery" << true;
+    QTest::newRow("HTML over ORVA5") << "jquery"
+                                     << "html" << true;
+    QTest::newRow("Flash over HTML") << "html"
+                                     << "flash" << true;
+    QTest::newRow("ORVA5 over Flash") << "flash"
+                                      << "jquery" << true;
+    QTest::newRow("over the author's own page") << ""
+                                                << "html" << true;
+    QTest::newRow("HTML again") << "html"
+                                << "html" << false;
+    QTest::newRow("Flash again") << "flash"
+                                 << "flash" << false;
+}
+
+// The lesson's start page tells which export wrote it: an export replaces its own without a
+// word, and anything else only after the question, whose No leaves every file as it was.
+void TestExportWizards::replacingAnotherExportsStartPageAsks() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, asks);
+    const QString root = m_out.path() + QStringLiteral("/") + QTest::currentDataTag();
+    const QString start = root + QStringLiteral("/sample/start.html");
+    if (first.isEmpty()) {
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/sample")));
+        QVERIFY(Strings::WriteTextFile(start, QStringLiteral("<html><body>Mine</body></html>")));
+    } else {
+        ExportWizardForm* form = show(first, root);
+        clickNextTo(form, ExportWizardForm::kLastPanel);
+        QTest::mouseClick(form->cmdFinished, Qt::LeftButton);
+        closeLogWindows();
+    }
+    QVERIFY(QFileInfo::exists(start));
+    const QMap<QString, QString> before = filesBelow(root);
+    WinAPI::ClearShownBoxes(); // the question's default answer is No
+    ExportWizardForm* form = show(second, root);
+    clickNextTo(form, ExportWizardForm::kLastPanel);
+    QCOMPARE(overwriteQuestions().size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(form->Step(), 1);
+        QCOMPARE(filesBelow(root), before);
+    } else {
+        QCOMPARE(form->txtStartPage->text(), start);
+    }
+}
+
 void TestExportWizards::everyClosePathGivesTheMainWindowBack_data() {
     QTest::addColumn<QString>("path");
     for (const char* path :
@@ -354,8 +528,11 @@ void TestExportWizards::everyClosePathGivesTheMainWindowBack() {
     TestSupport::FlushDeletes();
     QVERIFY(!wizard);
     QVERIFY(main->isEnabled());
-    QCOMPARE(WinAPI::ReadIni(m_installed->Ini(), QStringLiteral("OVX2HTML"),
-                             QStringLiteral("DIRECTORY"), QString()),
+    // The ORVA5 wizard keeps its own folder; the others here the HTML wizard's.
+    const QString folderKey = path.endsWith(QLatin1String("raises"))
+                                  ? QStringLiteral("DIRECTORY")
+                                  : QStringLiteral("ORVA5 DIRECTORY");
+    QCOMPARE(WinAPI::ReadIni(m_installed->Ini(), QStringLiteral("OVX2HTML"), folderKey, QString()),
              m_out.path() + QStringLiteral("/typed"));
     QCOMPARE(WinAPI::ReadIni(m_installed->Ini(), QStringLiteral("OVX2HTML"),
                              QStringLiteral("DEFAULT PAGE"), QString()),

@@ -101,8 +101,12 @@ void TestPrefs::defaultsWithoutIniFile() {
     QVERIFY(gPrefs.MapperBuildDeepestBranch);
     QVERIFY(!gPrefs.MapperConslidateLinks);
     QCOMPARE(gPrefs.HTMLReportPage, QStringLiteral("LessonText.html"));
-    // The export folder's Windows default stands in the home folder.
+    // The export folders' Windows default stands in the home folder; each web export has
+    // its own, so that none writes into another's lessons.
     QCOMPARE(gPrefs.HTMLDirectory, QDir::homePath() + QStringLiteral("/webshare/weblessons"));
+    QCOMPARE(gPrefs.ORVA5Directory, QDir::homePath() + QStringLiteral("/webshare/orva5lessons"));
+    QCOMPARE(gPrefs.FlashDirectory, QDir::homePath() + QStringLiteral("/webshare/flashlessons"));
+    QCOMPARE(gPrefs.BatchDirectory, QDir::homePath() + QStringLiteral("/webshare/batchlessons"));
     QVERIFY(gPrefs.Password.isEmpty());
     QCOMPARE(DisplayMode, 3);
 
@@ -219,6 +223,9 @@ void TestPrefs::saveWritesEveryKeyAndLoadReadsItBack() {
     p.MapperShortLinkNames = false;
     p.MapperBuildDeepestBranch = false;
     p.HTMLDirectory = QStringLiteral("/web");
+    p.ORVA5Directory = QStringLiteral("/web5");
+    p.FlashDirectory = QStringLiteral("/flash");
+    p.BatchDirectory = QStringLiteral("/batch");
     p.HTMLDefaultPage = QStringLiteral("start.htm");
     p.HTMLReportPage = QStringLiteral("report.html");
     p.DebugMenu = true;
@@ -278,6 +285,9 @@ void TestPrefs::saveWritesEveryKeyAndLoadReadsItBack() {
     QCOMPARE(q.MapperShortLinkNames, saved.MapperShortLinkNames);
     QCOMPARE(q.MapperBuildDeepestBranch, saved.MapperBuildDeepestBranch);
     QCOMPARE(q.HTMLDirectory, saved.HTMLDirectory);
+    QCOMPARE(q.ORVA5Directory, saved.ORVA5Directory);
+    QCOMPARE(q.FlashDirectory, saved.FlashDirectory);
+    QCOMPARE(q.BatchDirectory, saved.BatchDirectory);
     QCOMPARE(q.HTMLDefaultPage, saved.HTMLDefaultPage);
     QCOMPARE(q.HTMLReportPage, saved.HTMLReportPage);
     QCOMPARE(q.DebugMenu, saved.DebugMenu);

@@ -246,6 +246,59 @@ private slots:
         QCOMPARE(previewerWarnings(), QStringList());
     }
 
+    void subFolderPicturesShowHoweverWritten_data() {
+        QTest::addColumn<QString>("bookFolder"); // in the books folder
+        QTest::addColumn<QString>("picture");    // the picture field, with a hot spot
+        QTest::addColumn<QString>("text");       // a picture in the page's text
+        QTest::addColumn<QString>("file");       // the picture shown, from the book's folder
+        QTest::newRow("as written on Windows") << "windows"
+                                               << "Media\\Photo.PNG"
+                                               << "media\\PHOTO.png"
+                                               << "media/photo.png";
+        QTest::newRow("a folder named with #, % and blanks") << "my #1 100% books"
+                                                             << "media/photo.png"
+                                                             << "media/photo.png"
+                                                             << "media/photo.png";
+        QTest::newRow("Flash movie by its still") << "flash"
+                                                  << "media/movie.swf"
+                                                  << "media/movie.gif"
+                                                  << "media/movie.gif";
+    }
+
+    // The player shows the pictures of a page kept in folders below the book's, however the
+    // book writes their names and wherever the book lies, and the page asks for no file it
+    // cannot load.
+    void subFolderPicturesShowHoweverWritten() {
+        QFETCH(QString, bookFolder);
+        QFETCH(QString, picture);
+        QFETCH(QString, text);
+        QFETCH(QString, file);
+        const QString folder = m_installed->Book(bookFolder) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(QFileInfo(folder + file).absolutePath()));
+        QImage still(24, 18, QImage::Format_RGB32); // a movie's still may be a PNG named .gif
+        still.fill(Qt::red);
+        QVERIFY(still.save(folder + file, "PNG"));
+        if (picture.endsWith(QLatin1String(".swf"))) {
+            QFile movie(folder + picture);
+            QVERIFY(movie.open(QIODevice::WriteOnly) && movie.write("FWS") == 3);
+        }
+        PageRecord page = PlayerBook::page(QStringLiteral("Photo"),
+                                           QStringLiteral("<P><IMG SRC=\"%1\"></P>").arg(text));
+        PlayerBook::setPicture(page, picture, QStringLiteral("photo"), QStringLiteral("spot"));
+        const QString book = folder + QStringLiteral("photo.ovx");
+        QVERIFY(PlayerBook::write(book, QStringLiteral("Photo"), {page}));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        clickLink(QStringLiteral("Photo"));
+        expectPage(QStringLiteral("Photo"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page img'))"
+                               ".map(i => i.complete ? i.naturalWidth : -1).join(' ')"))
+                .toString(),
+            QStringLiteral("24 24"), 5000);
+        QCOMPARE(previewerWarnings(), QStringList());
+    }
+
     // A link in the book's folder that leads out of it shows nothing of the file it leads
     // to, and the log says which picture could not be loaded.
     void aLinkOutOfTheBooksFolderShowsNothing() {

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
@@ -1088,6 +1089,74 @@ private slots:
         QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("https://example.org/")),
                                                QWebEnginePage::NavigationTypeOther, true));
         QCOMPARE(links, QStringList{QStringLiteral("jump://Target")});
+        delete view;
+    }
+
+    void reportViewShowsPicturesOfSubFolders_data() {
+        QTest::addColumn<QString>("picture"); // the picture field
+        QTest::addColumn<QString>("text");    // a picture in the page's text
+        QTest::addColumn<QString>("file");    // the picture, from the book's folder
+        QTest::addColumn<QString>("shown");   // the widths of the pictures shown
+        QTest::newRow("as on disk") << "media/photo.png"
+                                    << "media/photo.png"
+                                    << "media/photo.png"
+                                    << "30 30";
+        QTest::newRow("as written on Windows") << "Media\\Photo.PNG"
+                                               << "media\\PHOTO.png"
+                                               << "media/photo.png"
+                                               << "30 30";
+        QTest::newRow("blank in the names") << "my media/a photo.png"
+                                            << "my media/a photo.png"
+                                            << "my media/a photo.png"
+                                            << "30 30";
+        QTest::newRow("Flash movie by its still") << "media/movie.swf"
+                                                  << "media/movie.gif"
+                                                  << "media/movie.gif"
+                                                  << "30 30";
+        // The text's picture keeps its tag, with nothing to load.
+        QTest::newRow("outside the book's folder") << "../outside.png"
+                                                   << "../outside.png"
+                                                   << "../outside.png"
+                                                   << "0";
+    }
+
+    // The report tab's view shows the page's pictures kept in folders below the book's,
+    // however the book writes their names, and nothing from outside the book's folder.
+    void reportViewShowsPicturesOfSubFolders() {
+        QFETCH(QString, picture);
+        QFETCH(QString, text);
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QVERIFY(QDir().mkpath(QFileInfo(m_bookFolder + QLatin1Char('/') + file).absolutePath()));
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(m_bookFolder + QLatin1Char('/') + file, "PNG"));
+        if (picture.endsWith(QLatin1String(".swf")))
+            QVERIFY(writeFile(m_bookFolder + QLatin1Char('/') + picture, "FWS"));
+        gBook.Path = m_bookFolder + QStringLiteral("/book.ovx");
+        PageReporter::InstallHooks();
+        gCurrentPage = makePage(QStringLiteral("Shown page"), QString(PageTypes::BookPage));
+        gCurrentPage.PictureFile = picture;
+        gCurrentPage.Text = QStringLiteral("<P><IMG SRC=\"%1\"></P>").arg(text);
+        PageReporter* view = PageReporter::Instance();
+        QSignalSpy loaded(view->Page(), &QWebEnginePage::loadFinished);
+        view->Stuff();
+        QVERIFY(loaded.wait(20000));
+        const auto widths = [view] {
+            QVariant result;
+            QEventLoop loop;
+            view->Page()->runJavaScript(
+                QStringLiteral("Array.from(document.images).map(i => i.complete ? i.naturalWidth "
+                               ": -1).join(' ')"),
+                QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+                    result = value;
+                    loop.quit();
+                });
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return result.toString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(widths(), shown, 5000);
         delete view;
     }
 
