@@ -3,10 +3,10 @@
 
 #include "foundation/WinAPI.h"
 
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScrollBar>
@@ -173,6 +173,8 @@ void DiagramLink::SetDestination(DiagramNode* destination) {
     m_destination->m_in.removeAll(this);
     m_destination = destination;
     m_destination->m_in.append(this);
+    // The routing points led to the old end.
+    m_points.clear();
     UpdatePath();
 }
 
@@ -191,6 +193,11 @@ void DiagramLink::SetHidden(bool hidden) {
     setVisible(!hidden);
 }
 
+void DiagramLink::SetLooseEnd(std::optional<QPointF> end) {
+    m_looseEnd = end;
+    UpdatePath();
+}
+
 void DiagramLink::AddPoint(int xTwips, int yTwips) {
     m_points.append(QPoint(xTwips, yTwips));
     UpdatePath();
@@ -199,6 +206,7 @@ void DiagramLink::AddPoint(int xTwips, int yTwips) {
 QPolygonF DiagramLink::Polyline() const {
     QPolygonF line;
     const QRectF from = m_origin->SceneRect();
+    if (m_looseEnd) return QPolygonF{edgePoint(from, *m_looseEnd), *m_looseEnd};
     const QRectF to = m_destination->SceneRect();
     if (m_origin == m_destination) {
         // A loop on the right edge.
@@ -418,12 +426,19 @@ DiagramLink* FlowDiagram::LinkAt(const QPoint& point) const {
     return nullptr;
 }
 
-QImage FlowDiagram::Picture() const {
+QRectF FlowDiagram::DrawingRect() const {
     const QRectF bounds = m_scene->itemsBoundingRect().adjusted(-4, -4, 4, 4);
-    QImage image(bounds.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    return bounds.isValid() ? bounds : QRectF(0, 0, 1, 1);
+}
+
+QImage FlowDiagram::Picture(double scale) const {
+    const QRectF bounds = DrawingRect();
+    const QSizeF size = bounds.size() * scale;
+    QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter painter(&image);
-    m_scene->render(&painter, QRectF(QPointF(0, 0), bounds.size()), bounds);
+    m_scene->render(&painter, QRectF(QPointF(0, 0), size), bounds);
     return image;
 }
 
@@ -490,6 +505,8 @@ void FlowDiagram::mouseMoveEvent(QMouseEvent* event) {
         m_dragLast = here;
         m_dragged = true;
     } else if (m_dragLink) {
+        // The end follows the pointer; where it may land is the caller's to decide.
+        m_dragLink->SetLooseEnd(here);
         m_dragged = true;
     }
 }
@@ -501,6 +518,7 @@ void FlowDiagram::mouseReleaseEvent(QMouseEvent* event) {
         else if (m_dragLink && m_dragged)
             m_lastAction = ActionLinkMoved;
     }
+    if (m_dragLink) m_dragLink->SetLooseEnd(std::nullopt);
     m_dragNode = nullptr;
     m_dragLink = nullptr;
     growScene();

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <optional>
+
 class DiagramLink;
 class FlowDiagram;
 
@@ -84,7 +86,7 @@ public:
 
     DiagramNode* Origin() const { return m_origin; }
     DiagramNode* Destination() const { return m_destination; }
-    // Moves the link's end to another node (none leaves it as it is).
+    // Moves the link's end to another node (none leaves it as it is), drawn straight.
     void SetDestination(DiagramNode* destination);
 
     void SetColor(const QColor& color);
@@ -98,6 +100,9 @@ public:
     // A hidden link is neither drawn nor hit.
     void SetHidden(bool hidden);
     bool Hidden() const { return m_hidden; }
+    // While the author drags the link's end: the point (scene pixels) it is drawn to
+    // instead of its destination; none draws it to its destination again.
+    void SetLooseEnd(std::optional<QPointF> end);
     // Routing points in twips, passed through in order.
     void AddPoint(int xTwips, int yTwips);
     const QVector<QPoint>& Points() const { return m_points; }
@@ -117,6 +122,7 @@ private:
     int m_width = 1;
     bool m_hidden = false;
     QVector<QPoint> m_points;
+    std::optional<QPointF> m_looseEnd;
 };
 
 class FlowDiagram : public QGraphicsView {
@@ -173,8 +179,10 @@ public:
     // Removes exactly the listed nodes (with their links) and links.
     void DeleteSelection();
 
-    // A picture of the whole drawing.
-    QImage Picture() const;
+    // The whole drawing with a small margin, in scene pixels.
+    QRectF DrawingRect() const;
+    // A picture of the whole drawing, at the scale given (1: a pixel a scene pixel).
+    QImage Picture(double scale = 1.0) const;
     // The start-up settings: no node creation or link creation by the mouse, one selection
     // at a time.
     bool CanDrawNodes = true;

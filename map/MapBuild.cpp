@@ -7,8 +7,8 @@
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/BookManagerPage.h"
 #include "book/BookTexts.h"
-#include "book/TypeDefsModule.h"
 #include "book/FeedbackSlots.h"
+#include "book/TypeDefsModule.h"
 #include "foundation/Strings.h"
 #include "map/FlowDiagram.h"
 #include "shell/A_UtilsMain.h"
@@ -30,7 +30,6 @@ QString pageKey(const QString& name) {
 bool sameType(const QString& a, QLatin1String b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
-
 
 } // namespace
 
@@ -301,10 +300,21 @@ void UC_Mapper::UpdateMapperPage() {
     IgnoringErrors([&] { page = FindNewPage(gCurrentPage.Name, true); });
     // A map page that the last layout did not place has nothing to update.
     if (!page || !page->ChartNode || !MapperModule::IsPageNode(page->ChartNode)) return;
+    // Patching the page's row of boxes needs the page to lead only to its own boxes;
+    // a drawing changed otherwise is built afresh.
+    const QList<DiagramLink*>& out = page->ChartNode->OutLinks();
+    const bool onlyItsBoxes = std::all_of(out.cbegin(), out.cend(), [&](const DiagramLink* link) {
+        return IsBoxOf(page, link->Destination());
+    });
+    if (!onlyItsBoxes) {
+        IgnoringErrors([&] { BuildChart(); });
+        return;
+    }
     QPointer<DiagramNode> node = page->ChartNode;
     m_selection = nullptr;
     IgnoringErrors([&] { BuildPageBranches(page, 0); });
     IgnoringErrors([&] { LayoutBranchBoxes(page); });
+    IgnoringErrors([&] { ApplyShowAllLinks(); });
     m_selection = node;
 }
 
@@ -316,6 +326,8 @@ void UC_Mapper::RenamePage(const QString& oldPageName, const QString& newPageNam
             QString shown = newPageName;
             page->ChartNode->SetText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
         }
+        // The page is found by its old name until the map is built again.
+        if (m_built) ShowRebuildFlag(true);
         return;
     }
 }

@@ -196,11 +196,12 @@ void UC_Mapper::LayoutBranchBoxes(FlowChartPage* page) {
     if (!page) return;
     DiagramNode* pageNode = page->ChartNode;
     if (pageNode && !pageNode->OutLinks().isEmpty()) {
-        // Only the old boxes and their links go, whatever else was selected.
+        // Only the page's old boxes and their links go, whatever else was selected; a
+        // link that now ends elsewhere goes alone.
         FC->ClearSelection();
         for (DiagramLink* link : pageNode->OutLinks()) {
             FC->SelectedLinks().append(link);
-            FC->SelectedNodes().append(link->Destination());
+            if (IsBoxOf(page, link->Destination())) FC->SelectedNodes().append(link->Destination());
         }
         if (m_pressed && FC->SelectedNodes().contains(m_pressed.data())) m_pressed = nullptr;
         FC->DeleteSelection();
@@ -260,8 +261,13 @@ void UC_Mapper::LayoutBranchBoxes(FlowChartPage* page) {
     }
 }
 
-void UC_Mapper::LinkBoxToPage(FlowChartBranch* branch, DiagramNode* box,
-                              FlowChartPage* destination, qint32 color, int rx, int ry) {
+bool UC_Mapper::IsBoxOf(const FlowChartPage* page, const DiagramNode* node) const {
+    const FlowChartBranch* branch = BranchOfNode(node);
+    return branch && branch->SrcPage == page;
+}
+
+void UC_Mapper::LinkBoxToPage(FlowChartBranch* branch, DiagramNode* box, FlowChartPage* destination,
+                              qint32 color, int rx, int ry) {
     if (!destination || !box) return;
     DiagramLink* link = box->AddLinkTo(destination->ChartNode);
     if (!link) return;

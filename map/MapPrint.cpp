@@ -5,6 +5,7 @@
 
 #include "book/BookManagerOps.h"
 #include "book/TypeDefsModule.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "map/FlowDiagram.h"
 #include "uitext/LanguageModule.h"
@@ -47,10 +48,23 @@ PrnFlow::PrinterDialogFunction& printerDialog() {
     return dialog;
 }
 
-// The diagram's drawing, with a small margin, in scene pixels.
-QRectF drawingRect(const FlowDiagram* diagram) {
-    const QRectF bounds = diagram->scene()->itemsBoundingRect().adjusted(-4, -4, 4, 4);
-    return bounds.isValid() ? bounds : QRectF(0, 0, 1, 1);
+// The largest picture put on the clipboard: a side and a count of pixels (about 100 MB
+// in 32 bits) that every clipboard takes.
+constexpr double kMostPictureSide = 8192;
+constexpr double kMostPicturePixels = 24e6;
+
+// The scale at which a drawing of that size makes a picture the clipboard takes.
+double pictureScale(const QSizeF& drawing) {
+    const double side = std::max(drawing.width(), drawing.height());
+    const double pixels = drawing.width() * drawing.height();
+    return std::min({1.0, kMostPictureSide / side, std::sqrt(kMostPicturePixels / pixels)});
+}
+
+// Whether anything shown on the scene reaches into the rectangle.
+bool drawsOn(const QGraphicsScene* scene, const QRectF& rect) {
+    const QList<QGraphicsItem*> items = scene->items(rect, Qt::IntersectsItemShape);
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const QGraphicsItem* item) { return item->isVisible(); });
 }
 
 // Left, centre and right of a header or footer: the text is cut at its last two "|", so
@@ -96,7 +110,7 @@ PrnFlow::Layout PrnFlow::layoutFor(QPrinter* printer) const {
     layout.footer = QRectF(area.left(), area.bottom() - band, area.width(), band);
     layout.body = QRectF(area.left(), area.top() + band, area.width(),
                          std::max(1.0, area.height() - 2 * band));
-    layout.drawing = hWndFlow ? drawingRect(hWndFlow) : QRectF(0, 0, 1, 1);
+    layout.drawing = hWndFlow ? hWndFlow->DrawingRect() : QRectF(0, 0, 1, 1);
     const double screenScale = printer->resolution() / kScreenDpi;
     double share = std::min(1.0, layout.body.width() / (layout.drawing.width() * screenScale));
     share = std::max(share, kSmallestScale);
@@ -138,6 +152,10 @@ bool PrnFlow::PaintPages(QPrinter* printer) const {
     int page = 0;
     for (int row = 0; row < layout.rows; ++row)
         for (int column = 0; column < layout.columns; ++column) {
+            const QRectF source(layout.drawing.left() + column * sceneW,
+                                layout.drawing.top() + row * sceneH, sceneW, sceneH);
+            // A piece of the tiling that the drawing does not reach is no page.
+            if (!drawsOn(scene, source)) continue;
             if (page > 0 && !printer->newPage()) {
                 painter.end();
                 return false;
@@ -153,8 +171,6 @@ bool PrnFlow::PaintPages(QPrinter* printer) const {
                 painter.drawRect(layout.body);
                 painter.restore();
             }
-            const QRectF source(layout.drawing.left() + column * sceneW,
-                                layout.drawing.top() + row * sceneH, sceneW, sceneH);
             painter.save();
             painter.setClipRect(layout.body);
             scene->render(&painter, layout.body, source, Qt::IgnoreAspectRatio);
@@ -306,24 +322,34 @@ bool UC_Mapper::PrintFlowChart(bool showPreview) {
 }
 
 void UC_Mapper::CopyMap() {
+    if (FC->Nodes().isEmpty()) {
+        WinAPI::InfoBox(text(TextKey::MapperCopyEmpty), this);
+        return;
+    }
+    const QRectF drawing = FC->DrawingRect();
+    const double scale = pictureScale(drawing.size());
     SetPrintColors(true);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;
-    data->setImageData(FC->Picture());
-    const QRectF drawing = drawingRect(FC);
+    data->setImageData(FC->Picture(scale));
     QBuffer svg;
     svg.open(QIODevice::WriteOnly);
     {
+        const QSizeF size = drawing.size() * scale;
         QSvgGenerator generator;
         generator.setOutputDevice(&svg);
         generator.setTitle(gBook.Info.Title);
-        generator.setSize(drawing.size().toSize());
-        generator.setViewBox(QRectF(QPointF(0, 0), drawing.size()));
+        generator.setSize(size.toSize());
+        generator.setViewBox(QRectF(QPointF(0, 0), size));
         QPainter painter(&generator);
-        FC->scene()->render(&painter, QRectF(QPointF(0, 0), drawing.size()), drawing);
+        FC->scene()->render(&painter, QRectF(QPointF(0, 0), size), drawing);
     }
     data->setData(QStringLiteral("image/svg+xml"), svg.data());
     clipboard->setMimeData(data);
     SetPrintColors(false);
+    if (scale < 1)
+        WinAPI::InfoBox(Strings::PrintF(text(TextKey::MapperCopyScaled),
+                                        QString::number(std::max(1L, std::lrint(scale * 100)))),
+                        this);
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int kTwips = WinAPI::TwipsPerPixel;
-
 
 // The toolbar's pictures, drawn.
 QIcon drawnIcon(const QString& key) {
@@ -195,11 +195,8 @@ UC_Mapper::UC_Mapper(QWidget* parent)
     tbZoom->setMinimumContentsLength(5);
     tbZoom->setFocusPolicy(Qt::StrongFocus);
     MapperToolBar->addWidget(tbZoom);
+    // A level counts once it is chosen: clicked or entered, not while the list is browsed.
     connect(tbZoom, &QComboBox::activated, this, [this](int) { zoomBoxChosen(); });
-    connect(tbZoom, &QComboBox::highlighted, this, [this](int index) {
-        tbZoom->setEditText(tbZoom->itemText(index));
-        zoomBoxChosen();
-    });
     tbZoom->installEventFilter(this);
     if (tbZoom->lineEdit()) tbZoom->lineEdit()->installEventFilter(this);
     connect(addButton(QStringLiteral("buildchartButton"), QStringLiteral("buildchartIcon"), false),
@@ -252,8 +249,10 @@ void UC_Mapper::resizeEvent(QResizeEvent* event) {
 }
 
 bool UC_Mapper::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the box takes what was typed; opening its own list does not leave it.
     if ((watched == tbZoom || (tbZoom->lineEdit() && watched == tbZoom->lineEdit())) &&
-        event->type() == QEvent::FocusOut)
+        event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         zoomBoxChosen();
     // The navigator frame the map fills until a tab hosts it.
     if (watched == parentWidget() && event->type() == QEvent::Resize &&
@@ -267,6 +266,22 @@ void UC_Mapper::ShowRebuildFlag(bool showIt) {
     Button(QStringLiteral("buildchartButton"))
         ->setIcon(drawnIcon(showIt ? QStringLiteral("buildcharttodoIcon")
                                    : QStringLiteral("buildchartIcon")));
+    rebuildWhenStale();
+}
+
+bool UC_Mapper::Current() const {
+    return m_built && !m_rebuildFlag;
+}
+
+void UC_Mapper::rebuildWhenStale() {
+    // Pages added, deleted or renamed and a new outline show on the map the author is
+    // looking at; a hidden map catches up when it is shown.
+    if (m_built && m_rebuildFlag && isVisible() && gTimerBuildMapper <= 0) gTimerBuildMapper = 1000;
+}
+
+void UC_Mapper::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    rebuildWhenStale();
 }
 
 void UC_Mapper::TranslateSelf() {
@@ -559,12 +574,19 @@ void UC_Mapper::onMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint point) 
         if (FC->LastAction() == FlowDiagram::ActionLinkMoved) {
             DiagramLink* link = FC->CurrentLink();
             DiagramNode* target = FC->NodeAt(FC->DiagramPoint(point));
-            if (link && target) link->SetDestination(target);
+            if (MayReattach(link, target)) link->SetDestination(target);
         } else if (FC->LastAction() == FlowDiagram::ActionNode) {
             if (m_pressed && MapperModule::IsPageNode(m_pressed))
                 GotoPageOrBranch(PageOfNode(m_pressed), nullptr);
         }
     });
+}
+
+bool UC_Mapper::MayReattach(const DiagramLink* link, const DiagramNode* target) const {
+    // Only where a branch may lead: a page. The links from a page to its boxes hold the
+    // drawing together and stay.
+    return link && target && target != link->Origin() && BranchOfNode(link->Origin()) &&
+           PageOfNode(target);
 }
 
 void UC_Mapper::onClick() {
@@ -680,7 +702,9 @@ UC_Mapper* Instance() {
 
 void InstallHooks() {
     ShellHooks::UpdateMapperPage = [] { Instance()->UpdateMapperPage(); };
-    ShellHooks::MapperBuilt = [] { return Instance()->Built(); };
+    // A map that no longer shows the book counts as not built: the idle countdown then
+    // builds it afresh.
+    ShellHooks::MapperBuilt = [] { return Instance()->Current(); };
     ShellHooks::BuildChart = [] { Instance()->BuildChart(); };
     ShellHooks::MapperTerminate = [] {
         if (programMap()) programMap()->Terminate();

@@ -74,7 +74,10 @@ public:
     void BuildPageBranches(FlowChartPage* page, int row);
     void UpdateMapperPage();
     void RenamePage(const QString& oldPageName, const QString& newPageName);
+    // The out-of-date mark; a built map marked while it is shown is rebuilt shortly after.
     void ShowRebuildFlag(bool showIt);
+    // Built and not marked out of date.
+    bool Current() const;
     bool RebuildFlagShown() const { return m_rebuildFlag; }
     void BuildTopicMenu();
     void ClearMap();
@@ -103,6 +106,8 @@ public:
     void LinkBoxToPage(FlowChartBranch* branch, DiagramNode* box, FlowChartPage* destination,
                        qint32 color, int rx, int ry);
     void ApplyShowAllLinks();
+    // Whether the node is one of the page's branch boxes.
+    bool IsBoxOf(const FlowChartPage* page, const DiagramNode* node) const;
     // Nodes in pixels.
     DiagramNode* AddNode(int left, int top, int width, int height);
     void SetupPageNode(FlowChartPage* page, DiagramNode* node);
@@ -118,6 +123,8 @@ public:
     void GotoPageOrBranch(FlowChartPage* page, FlowChartBranch* branch);
     void FocusBranch(FlowChartBranch* branch);
     void MarkSubtreeForDrag(DiagramNode* node);
+    // Whether a dragged link's end may be dropped on the node (the drawing only).
+    bool MayReattach(const DiagramLink* link, const DiagramNode* target) const;
     DiagramNode* Selection() const { return m_selection; }
     bool Navigating() const { return m_navigating; }
     void ZoomIn();
@@ -177,6 +184,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -196,6 +204,7 @@ private:
     void onDblClick();
     void onKeyPress(int character);
     void zoomBoxChosen();
+    void rebuildWhenStale();
     void popupNodeMenu(DiagramNode* node, const QPoint& globalPos);
     void addPageBranch(FlowChartPage* page, std::optional<QStringList>& pageLinks,
                        const QString& id, const QString& caption, const QString& toolTip,

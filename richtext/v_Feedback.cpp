@@ -35,6 +35,13 @@ QList<QPointer<v_Feedback>>& openWindows() {
     return windows;
 }
 
+// The frame the window manager last gave a feedback window; until one has been shown,
+// the main window's frame stands in.
+QMargins& lastFrame() {
+    static QMargins frame;
+    return frame;
+}
+
 } // namespace
 
 v_Feedback::v_Feedback(QWidget* parent) : QDialog(parent) {
@@ -77,7 +84,10 @@ QList<v_Feedback*> v_Feedback::OpenWindows() {
 }
 
 void v_Feedback::ShowMe() {
-    m_shownRect = frameGeometry();
+    // The place asked for: the outer top left and the inner size. The window manager adds
+    // its frame once the window shows, so only these two are sure before then.
+    m_shownPos = pos();
+    m_shownSize = size();
     cmdContinue->setText(LanguageOA::Text(URLDest.isEmpty() ? TextKey::FBOK : TextKey::FBContinue));
     layoutControls();
     show();
@@ -96,13 +106,26 @@ void v_Feedback::SetGrade(const QString& grade) {
     update();
 }
 
+QMargins v_Feedback::FrameMargins() const {
+    if (QWindow* shown = windowHandle();
+        shown && shown->isExposed() && !shown->frameMargins().isNull())
+        return shown->frameMargins();
+    if (!lastFrame().isNull()) return lastFrame();
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    return owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+}
+
 void v_Feedback::SetOuterGeometry(const QRect& outer) {
-    // The frame's size is known once the window exists.
-    if (!testAttribute(Qt::WA_WState_Created)) create();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect inner = outer.marginsRemoved(frame);
-    inner.setSize(inner.size().expandedTo(QSize(1, 1)));
-    setGeometry(inner);
+    const QMargins frame = FrameMargins();
+    const QSize inner = outer.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (testAttribute(Qt::WA_WState_Created)) {
+        setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), inner));
+        return;
+    }
+    // Before the window shows, the window manager is asked to put its frame there, whatever
+    // size the frame turns out to have.
+    resize(inner);
+    move(outer.topLeft());
 }
 
 int v_Feedback::ChromeHeight() const {
@@ -111,7 +134,7 @@ int v_Feedback::ChromeHeight() const {
 }
 
 int v_Feedback::DocHeightForWidth(int outerWidth) const {
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins margins = FrameMargins();
     const int frame = margins.left() + margins.right();
     const int textWidth = std::max(1, outerWidth - frame - textLeft());
     txt->document()->setTextWidth(textWidth);
@@ -157,8 +180,11 @@ void v_Feedback::txt_LinkClick(const QString& link, bool& cancel) {
 
 void v_Feedback::Continue() {
     if (m_unloaded) return;
+    // Measured as the window manager has it now: the frame around the window.
     const QRect now = frameGeometry();
-    if (now != m_shownRect) {
+    if (QWindow* shown = windowHandle(); shown && !shown->frameMargins().isNull())
+        lastFrame() = shown->frameMargins();
+    if (now.topLeft() != m_shownPos || size() != m_shownSize) {
         gFeedbackPlaced = true;
         gFeedbackLeft = WinAPI::PixelsToTwips(now.left());
         gFeedbackTop = WinAPI::PixelsToTwips(now.top());

@@ -36,8 +36,10 @@ public:
     void ShowMe();
     // The grade's colour as the window's background and its picture at the top left.
     void SetGrade(const QString& grade);
-    // Places the window's outer rectangle, in pixels.
+    // Places the window's outer rectangle (its frame included), in pixels.
     void SetOuterGeometry(const QRect& outer);
+    // The frame the window manager puts around the window (or will, once shown).
+    QMargins FrameMargins() const;
     // What the window needs beyond its text: its inner height less the text field's.
     int ChromeHeight() const;
     // The height in pixels of the text laid out in a window of that outer width.
@@ -67,7 +69,8 @@ private:
     void layoutControls();
     int textLeft() const;
 
-    QRect m_shownRect; // the outer rectangle when shown, in pixels
+    QPoint m_shownPos; // the outer top left asked for when shown, in pixels
+    QSize m_shownSize; // the inner size then
     QPixmap m_picture;
     bool m_unloaded = false;
 };

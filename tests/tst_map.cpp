@@ -6,28 +6,37 @@
 
 #include "book/BookManager.h"
 #include "book/BookManagerOutline.h"
+#include "book/TreeNodeUtils.h"
+#include "editors/ChoicesEditor.h"
+#include "editors/GradePicker.h"
 #include "editors/PropertyTabForm.h"
+#include "editors/TopicsOutline.h"
+#include "editors/w_MultipleChoice.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "map/FlowDiagram.h"
 #include "map/UC_Mapper.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
+#include "shell/PopupMenus.h"
 #include "shell/UC_Navigator.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using TestPages::page;
 using TestPages::row;
@@ -175,6 +184,26 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
+}
+
+// Where a link can be taken hold of: halfway along its first stretch, in the viewport.
+QPoint grip(UC_Mapper& map, const DiagramLink* link) {
+    const QPolygonF line = link->Polyline();
+    return map.FC->mapFromScene((line.at(0) + line.at(1)) / 2);
+}
+
+QPoint centreOf(UC_Mapper& map, const DiagramNode* node) {
+    return map.FC->mapFromScene(node->SceneRect().center());
+}
+
+// Every page leads only to its own boxes: the drawing is the tree the layout made.
+bool pagesLeadOnlyToTheirBoxes(UC_Mapper& map) {
+    for (FlowChartPage* page : map.MapPages()) {
+        if (!page->ChartNode) continue;
+        for (const DiagramLink* link : page->ChartNode->OutLinks())
+            if (!map.IsBoxOf(page, link->Destination())) return false;
+    }
+    return true;
 }
 
 // The editor of a tab that keeps the ids the map hands it.
@@ -790,6 +819,248 @@ private slots:
         shell.stop();
     }
 
+    // A link's end dragged with the mouse lands only where a branch may lead: on a page,
+    // never back on the box or page it leaves, on the title, on a box or on nothing; a
+    // refused drop puts the link back. A grade edit and a rebuild afterwards find every
+    // page in its place.
+    void dragALinkThenEditAGrade_data() {
+        QTest::addColumn<bool>("fromBox"); // the Next box's link to Set, else List's link to it
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("box link onto its own page") << true << "own page" << true;
+        QTest::newRow("box link onto another page") << true << "other page" << true;
+        QTest::newRow("box link onto the title") << true << "title" << false;
+        QTest::newRow("box link onto a box") << true << "box" << false;
+        QTest::newRow("box link onto empty space") << true << "empty" << false;
+        QTest::newRow("page link onto its own page") << false << "own page" << false;
+        QTest::newRow("page link onto another page") << false << "other page" << false;
+        QTest::newRow("page link onto a box") << false << "box" << false;
+    }
+
+    void dragALinkThenEditAGrade() {
+        QFETCH(bool, fromBox);
+        QFETCH(QString, drop);
+        QFETCH(bool, attached);
+        EditingShell shell;
+        const auto stop = qScopeGuard([&shell] { shell.stop(); });
+        UC_Mapper* map = openTheMapTab(shell);
+        QVERIFY(map);
+        FlowChartPage* list = map->FindNewPage(QStringLiteral("List"), false);
+        DiagramNode* origin = fromBox ? boxOf(*map, QStringLiteral("List"), QStringLiteral("Next"))
+                                      : list->ChartNode.data();
+        DiagramNode* before = fromBox
+                                  ? map->FindNewPage(QStringLiteral("Set"), false)->ChartNode.data()
+                                  : boxOf(*map, QStringLiteral("List"), QStringLiteral("Next"));
+        DiagramLink* link = nullptr;
+        for (DiagramLink* out : origin->OutLinks())
+            if (out->Destination() == before) link = out;
+        QVERIFY(link);
+        const QPolygonF lineBefore = link->Polyline();
+        const QPoint from = grip(*map, link);
+        QVERIFY(!map->FC->NodeAt(map->FC->DiagramPoint(from)));
+        QCOMPARE(map->FC->LinkAt(map->FC->DiagramPoint(from)), link);
+
+        const QHash<QString, DiagramNode*> targets = {
+            {QStringLiteral("own page"), list->ChartNode},
+            {QStringLiteral("other page"),
+             map->FindNewPage(QStringLiteral("Orphan"), false)->ChartNode},
+            {QStringLiteral("title"), map->TitleNode()},
+            {QStringLiteral("box"), boxOf(*map, QStringLiteral("Set"), QStringLiteral("Correct"))},
+        };
+        DiagramNode* target = targets.value(drop);
+        const QRectF drawing = map->FC->scene()->itemsBoundingRect();
+        const QPoint to = target ? centreOf(*map, target)
+                                 : map->FC->mapFromScene(drawing.bottomRight() + QPointF(40, 40));
+        QCOMPARE(map->FC->NodeAt(map->FC->DiagramPoint(to)), target);
+
+        QWidget* port = map->FC->viewport();
+        sendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(port, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        // While dragged, the end follows the pointer.
+        QCOMPARE(map->FC->mapFromScene(link->Polyline().last()), to);
+        sendMouse(port, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(link->Destination(), attached ? target : before);
+        if (!attached) QCOMPARE(link->Polyline(), lineBefore);
+        QCOMPARE(gCurrentPageName, QStringLiteral("List"));
+
+        // The author changes the grade of choice B on the Choices tab.
+        PropertyManager::ShowTab(PropertyTab::Choices);
+        auto* choices = qobject_cast<w_MultipleChoice*>(gShownTabForm.data());
+        QVERIFY2(choices, gShownTabForm ? gShownTabForm->metaObject()->className() : "none");
+        {
+            PopupMenus::ScriptedMenus menus;
+            menus.queue(3);
+            QTest::mouseClick(choices->fGrade[1], Qt::LeftButton);
+        }
+        QCOMPARE(gTimerUpdateMapper, 500);
+        QTRY_COMPARE_WITH_TIMEOUT(gTimerUpdateMapper, 0, 3000);
+        QVERIFY(list->ChartNode);
+        QVERIFY(map->FC->Nodes().contains(list->ChartNode.data()));
+        QCOMPARE(MapperModule::NodeKind(boxOf(*map, QStringLiteral("List"), QStringLiteral("B"))),
+                 int(MapKind::AnswerMaybe));
+        QVERIFY(pagesLeadOnlyToTheirBoxes(*map));
+
+        map->Button(QStringLiteral("buildchartButton"))->click();
+        QVERIFY(map->Built());
+        list = map->FindNewPage(QStringLiteral("List"), false);
+        QVERIFY(list->ChartNode);
+        QCOMPARE(MapperModule::NodeKind(boxOf(*map, QStringLiteral("List"), QStringLiteral("B"))),
+                 int(MapKind::AnswerMaybe));
+        QVERIFY(linkTo(boxOf(*map, QStringLiteral("List"), QStringLiteral("Next")),
+                       QStringLiteral("Set")));
+        QVERIFY(pagesLeadOnlyToTheirBoxes(*map));
+    }
+
+    // An update that finds a page leading elsewhere than to its own boxes builds the map
+    // afresh rather than deleting what the page leads to.
+    void anUpdateOfADrawingThatIsNoTreeRebuildsIt() {
+        EditingShell shell;
+        const auto stop = qScopeGuard([&shell] { shell.stop(); });
+        UC_Mapper* map = openTheMapTab(shell);
+        QVERIFY(map);
+        DiagramNode* listNode = map->FindNewPage(QStringLiteral("List"), false)->ChartNode;
+        DiagramNode* orphan = map->FindNewPage(QStringLiteral("Orphan"), false)->ChartNode;
+        listNode->OutLinks().first()->SetDestination(listNode);
+        listNode->OutLinks().last()->SetDestination(orphan);
+        ShellHooks::UpdateMapperPage();
+        FlowChartPage* list = map->FindNewPage(QStringLiteral("List"), false);
+        QVERIFY(list->ChartNode);
+        QVERIFY(map->FindNewPage(QStringLiteral("Orphan"), false)->ChartNode);
+        QVERIFY(pagesLeadOnlyToTheirBoxes(*map));
+        QCOMPARE(map->PageOfNode(map->Selection()), list);
+    }
+
+    // With "show all links" off, a page's update hides its boxes' links to pop-up pages as
+    // the build did.
+    void showAllLinksOffHoldsAfterAnUpdate() {
+        EditingShell shell;
+        const auto stop = qScopeGuard([&shell] { shell.stop(); });
+        UC_Mapper* map = openTheMapTab(shell);
+        QVERIFY(map);
+        QVERIFY(!map->Button(QStringLiteral("linksButton"))->isChecked());
+        const auto linkToPop = [map] {
+            return linkTo(boxOf(*map, QStringLiteral("Stop"), LanguageOA::Text(TextKey::IfRight)),
+                          QStringLiteral("Pop"));
+        };
+        QVERIFY(linkToPop() && linkToPop()->Hidden());
+        A_Utils::GotoPage(QStringLiteral("Stop"), false);
+        BookManager::ScheduleMapperRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(gTimerUpdateMapper, 0, 3000);
+        QVERIFY(linkToPop() && linkToPop()->Hidden());
+        map->Button(QStringLiteral("linksButton"))->click();
+        QVERIFY(!linkToPop()->Hidden());
+        map->Button(QStringLiteral("linksButton"))->click();
+    }
+
+    // Browsing the zoom list changes nothing; a level counts once it is chosen.
+    void theZoomListAppliesALevelOnlyWhenChosen() {
+        UC_Mapper map;
+        map.resize(500, 400);
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        map.tbZoom->setFocus();
+        map.tbZoom->showPopup();
+        QAbstractItemView* list = map.tbZoom->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(map.FC->XZoom(), 100.0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(map.FC->XZoom(), 100.0);
+
+        map.tbZoom->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(map.FC->XZoom(), 50.0);
+        QCOMPARE(map.tbZoom->currentText(), QStringLiteral("50%"));
+    }
+
+    // The map the author looks at follows the book: a page added, deleted or renamed, or an
+    // outline written, shows on it shortly after, without Rebuild Map.
+    void theMapFollowsTheBooksPages_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("page added") << "add" << QStringList{"Added"} << QStringList{};
+        QTest::newRow("page deleted") << "delete" << QStringList{} << QStringList{"Q&A"};
+        QTest::newRow("page renamed") << "rename" << QStringList{"Listing"} << QStringList{"List"};
+        QTest::newRow("outline written")
+            << "outline" << QStringList{"First", "Second"} << QStringList{"Start", "Choices"};
+    }
+
+    void theMapFollowsTheBooksPages() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, gone);
+        EditingShell shell;
+        const auto stop = qScopeGuard([&shell] { shell.stop(); });
+        UC_Mapper* map = openTheMapTab(shell);
+        QVERIFY(map);
+        UC_Navigator* navigator = UC_Navigator::Loaded();
+        WinAPI::ScriptedBoxes boxes;
+        A_Utils::PageCommandHooks hooks = A_Utils::CurrentPageCommandHooks();
+        hooks.InputString = [](const QString&, const QString&, const QString&, QString& result,
+                               bool) {
+            result = QStringLiteral("Added");
+            return true;
+        };
+        hooks.GetPageType = [](QString&, QString&, bool& cancel, bool& changed) {
+            cancel = false;
+            changed = false;
+        };
+        A_Utils::SetPageCommandHooks(hooks);
+
+        // The page edits are made on the Pages tab, where the map is hidden; it catches up
+        // when the author comes back to it. The outline is written with the map in view.
+        if (edit != QLatin1String("outline")) {
+            QVERIFY(showTab(navigator, 0));
+            QVERIFY(clickPage(navigator, edit == QLatin1String("delete") ? QStringLiteral("Q&A")
+                                                                         : QStringLiteral("List")));
+        }
+        if (edit == QLatin1String("add")) {
+            navigator->NewButton->trigger();
+            QVERIFY(BookManager::FindPage(gBook, QStringLiteral("Added")) > 0);
+        } else if (edit == QLatin1String("delete")) {
+            boxes.queue(WinAPI::BoxAnswer::Yes);
+            navigator->DeleteButton->trigger();
+            QCOMPARE(BookManager::FindPage(gBook, QStringLiteral("Q&A")), 0);
+        } else if (edit == QLatin1String("rename")) {
+            QTreeWidget* tree = navigator->PagesOutline;
+            QTest::keyClick(tree, Qt::Key_F2);
+            QLineEdit* editor = tree->findChild<QLineEdit*>();
+            QTRY_VERIFY(editor && editor->isVisible());
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("Listing"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(BookManager::FindPage(gBook, QStringLiteral("Listing")) > 0);
+        } else {
+            QString error;
+            QVERIFY(
+                TopicsOutline::WriteOutline({{1, QStringLiteral("First"), QStringLiteral("Orphan")},
+                                             {1, QStringLiteral("Second"), QStringLiteral("List")}},
+                                            error));
+        }
+        QVERIFY(map->RebuildFlagShown());
+        if (edit != QLatin1String("outline")) QVERIFY(showTab(navigator, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!map->RebuildFlagShown(), 5000);
+        QVERIFY(map->Built());
+        // A page found by its name has a node, or a box carries the text.
+        const auto drawn = [map](const QString& text) {
+            const FlowChartPage* page = map->FindNewPage(text, false);
+            if (page && page->ChartNode) return true;
+            const QList<DiagramNode*>& nodes = map->FC->Nodes();
+            return std::any_of(nodes.cbegin(), nodes.cend(), [&](const DiagramNode* node) {
+                return map->BranchOfNode(node) && map->BranchOfNode(node)->Caption == text;
+            });
+        };
+        for (const QString& text : shown)
+            QVERIFY2(drawn(text), qPrintable(text));
+        for (const QString& text : gone)
+            QVERIFY2(!drawn(text), qPrintable(text));
+    }
+
     void relayoutKeepsTheUsersSelectionAndDropsThePressedBox() {
         openRows(fixtureBook());
         UC_Mapper map;
@@ -894,6 +1165,55 @@ private slots:
     void cleanupTestCase() { TypeDefsModule::ClearBookRecord(gBook); }
 
 private:
+    // The main window in authoring with the map built for the fixture book, on the
+    // navigator's Mapper tab; List is the page shown.
+    static UC_Mapper* openTheMapTab(EditingShell& shell) {
+        shell.startWithPageEditors();
+        ChoicesEditors::RegisterEditors();
+        Mapper::InstallHooks();
+        if (!shell.showMainWindow()) return nullptr;
+        openRows(fixtureBook());
+        BookManager::RebuildNavigatorTrees(false);
+        A_Utils::ResetNavigationState();
+        ShellHooks::SetMapperBuilt(false);
+        gPrefs.MapperShowAllLinks = false;
+        StudentMode = true;
+        A_Utils::GotoPage(QStringLiteral("List"), false);
+        UC_Mapper* map = Mapper::Instance();
+        QTest::keyClick(ORVAAuthorForm::Loaded(), Qt::Key_F3);
+        UC_Navigator* navigator = UC_Navigator::Loaded();
+        if (!navigator) return nullptr;
+        QTabBar* tabBar = navigator->tabs->tabBar();
+        QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(1).center());
+        if (!QTest::qWaitFor([map] { return map->Built() && map->isVisible(); }, 5000))
+            return nullptr;
+        return map;
+    }
+
+    // Clicks the navigator's tab and waits until its frame shows.
+    static bool showTab(UC_Navigator* navigator, int index) {
+        QTabBar* tabBar = navigator->tabs->tabBar();
+        QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(index).center());
+        return QTest::qWaitFor([navigator, index] {
+            return navigator->tabs->currentIndex() == index &&
+                   navigator->tabs->currentWidget()->isVisible();
+        });
+    }
+
+    // Clicks the page's node in the navigator's list of all pages, which goes to the page.
+    static bool clickPage(UC_Navigator* navigator, const QString& name) {
+        QTreeWidget* tree = navigator->PagesOutline;
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; gNavAllPagesNode && i < gNavAllPagesNode->childCount(); ++i)
+            if (gNavAllPagesNode->child(i)->text(0) == name) node = gNavAllPagesNode->child(i);
+        if (!node) return false;
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(node).center());
+        tree->setFocus();
+        return gCurrentPageName == name && tree->currentItem() == node;
+    }
+
     static void registerResponseRecorder() {
         const QString name = PropertyManager::EditorNameFor(
             PropertyTab::Response, QString(PageTypes::MultipleChoice), QString(PageStyles::ChooseList));

@@ -3,9 +3,9 @@
 // preview through the Mapper menu, and the map copied as a picture.
 #include "EditingShell.h"
 #include "ModalDialogs.h"
+#include "StatusLogLines.h"
 #include "TestFiles.h"
 #include "TestPages.h"
-#include "StatusLogLines.h"
 #include "TestProgramFolder.h"
 #include "WebTestPage.h"
 
@@ -14,6 +14,7 @@
 #include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/CStatusLog.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "map/FlowChartPrintForm.h"
 #include "map/FlowDiagram.h"
@@ -23,13 +24,16 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineSettings>
@@ -119,6 +123,50 @@ QByteArray pdfText(const QString& pdf) {
     process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!process.waitForFinished(20000)) return QByteArray();
     return process.readAllStandardOutput();
+}
+
+// Drags a page node with the mouse by a distance in pixels; its boxes come along.
+void dragNode(UC_Mapper& map, const DiagramNode* node, QPoint by) {
+    QWidget* port = map.FC->viewport();
+    const QPoint from = map.FC->mapFromScene(node->SceneRect().center());
+    const auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), port->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + by, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+}
+
+int pdfPages(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!process.waitForFinished(20000)) return -1;
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toInt();
+}
+
+// Whether each page of the PDF has ink between its header and its footer.
+QList<bool> inkedBodies(const QString& pdf) {
+    QTemporaryDir pages;
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"),
+                                               QStringLiteral("-gray"), pdf, pages.filePath("p")});
+    if (!process.waitForFinished(60000)) return {};
+    QList<bool> inked;
+    QStringList files =
+        QDir(pages.path()).entryList({QStringLiteral("p*.pgm")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const QImage page(pages.filePath(file));
+        bool ink = false;
+        for (int y = page.height() / 20; y < page.height() * 19 / 20 && !ink; ++y)
+            for (int x = 0; x < page.width() && !ink; ++x)
+                ink = qGray(page.pixel(x, y)) < 230;
+        inked << ink;
+    }
+    return inked;
 }
 
 // The printer dialog of the run: it answers as the author would, printing to a PDF file.
@@ -548,7 +596,73 @@ private slots:
         keepOutput(QStringLiteral("map.svg"), svg);
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains("</svg>"));
-        QCOMPARE(contents->ChartNode->FillColor(), MapperModule::Color(contents->BackgroundColor()));
+        QCOMPARE(contents->ChartNode->FillColor(),
+                 MapperModule::Color(contents->BackgroundColor()));
+        shell.stop();
+    }
+
+    // A page dragged far below and to the right leaves pieces of the tiling with nothing on
+    // them: those are not printed, and every page printed shows part of the map.
+    void printLeavesOutEmptyPages() {
+        openFixture();
+        UC_Mapper map;
+        buildMap(map);
+        map.show();
+        FlowChartPage* later = map.FindNewPage(QStringLiteral("Later"), false);
+        dragNode(map, later->ChartNode, QPoint(4000, 4000));
+        QPrinter sized(QPrinter::HighResolution);
+        sized.setOutputFormat(QPrinter::PdfFormat);
+        PrnFlow tiling;
+        tiling.hWndFlow = map.FC;
+        const QSize grid = tiling.PageGrid(&sized);
+        QVERIFY(grid.width() > 2 && grid.height() > 1);
+
+        QTemporaryDir out;
+        PdfPrinterDialog dialog(out.filePath(QStringLiteral("spread.pdf")));
+        QVERIFY(map.PrintFlowChart(false));
+        keepOutput(QStringLiteral("spread.pdf"), TestFiles::readBytes(dialog.file));
+        const int pages = pdfPages(dialog.file);
+        QVERIFY2(pages >= 2 && pages < grid.width() * grid.height(),
+                 qPrintable(QString::number(pages)));
+        QCOMPARE(inkedBodies(dialog.file), QList<bool>(pages, true));
+    }
+
+    // A drawing spread far beyond what a clipboard takes is copied scaled down, and the
+    // author is told by how much; with no map drawn nothing is copied and the author is
+    // told so.
+    void copyMapBoundsThePicture() {
+        EditingShell shell;
+        FlowChartPage* contents = startShell(shell);
+        QVERIFY(contents);
+        UC_Mapper* map = Mapper::Instance();
+        dragNode(*map, map->FindNewPage(QStringLiteral("Later"), false)->ChartNode,
+                 QPoint(30000, 30000));
+        const QSizeF drawing = map->FC->DrawingRect().size();
+        QVERIFY(drawing.width() > 30000 && drawing.height() > 30000);
+        {
+            WinAPI::ScriptedBoxes boxes;
+            ORVAAuthorForm::Loaded()->mnuMapperCopy->trigger();
+            const QImage picture =
+                qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+            QVERIFY(!picture.isNull());
+            QVERIFY(picture.width() <= 8192 && picture.height() <= 8192);
+            QVERIFY(double(picture.width()) * picture.height() <= 24e6);
+            const double scale = picture.width() / drawing.width();
+            QVERIFY(scale > 0.1);
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().first().text,
+                     Strings::PrintF(LanguageOA::Text(TextKey::MapperCopyScaled),
+                                     QString::number(std::lrint(scale * 100))));
+        }
+        ShellHooks::SetMapperBuilt(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+        {
+            WinAPI::ScriptedBoxes boxes;
+            ORVAAuthorForm::Loaded()->mnuMapperCopy->trigger();
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown().first().text, LanguageOA::Text(TextKey::MapperCopyEmpty));
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
         shell.stop();
     }
 
