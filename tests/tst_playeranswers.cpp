@@ -22,6 +22,7 @@ private slots:
     void initTestCase();
     void everyQuestionGradesAndBranches_data();
     void everyQuestionGradesAndBranches();
+    void emptyElementsOfTheTextHoldNothing();
 
 private:
     LessonFixture m_fixture;
@@ -72,6 +73,26 @@ void TestPlayerAnswers::everyQuestionGradesAndBranches() {
     }
     QCOMPARE(page.errors, QStringList());
     QCOMPARE(m_server->failed, QStringList());
+}
+
+// The player hands the engine the markup of a page's parts as HTML: an element the book
+// writes empty stays empty, rather than taking in the text after it.
+void TestPlayerAnswers::emptyElementsOfTheTextHoldNothing() {
+    WebTestPage page;
+    page.setHtml(QStringLiteral("<body><script src=\"orva-lesson.js\"></script>"
+                                "<script src=\"orva-player.js\"></script></body>"),
+                 QUrl::fromLocalFile(QStringLiteral(ORVA_BUILD_DIR "/OADATA/jq/")));
+    QTRY_VERIFY_WITH_TIMEOUT(run(page, "!!window.ORVAPlayer && !!window.ORVA").toBool(), 5000);
+    const QString book = QStringLiteral(
+        "<BOOK><PAGE ID=\"Contents\" TYPE=\"Multiple Choice\" STYLE=\"Choose List\">"
+        "<QUESTION><P>Which<B/> one?</P></QUESTION><DETAIL>a<TITLE/> b</DETAIL></PAGE></BOOK>");
+    run(page, QStringLiteral("ORVAPlayer.create(document.body).showBook(%1)")
+                  .arg(Strings::JSStringLiteral(book)));
+    QCOMPARE(run(page, "document.querySelector('.orva-text').innerHTML").toString(),
+             QStringLiteral("<p>Which<b></b> one?</p>"));
+    QCOMPARE(run(page, "document.querySelector('.orva-choices li').textContent").toString(),
+             QStringLiteral("a b"));
+    QCOMPARE(page.errors, QStringList());
 }
 
 int main(int argc, char** argv) {

@@ -155,14 +155,23 @@
         return QUESTION_KINDS[type + '/' + attribute(page, 'STYLE').toLowerCase()] || '';
     }
 
-    // The markup an element of the page holds, as text for the engine's allow-list copy.
+    var VOID_ELEMENTS = toSet('AREA BASE BR COL EMBED HR IMG INPUT LINK META PARAM SOURCE TRACK WBR');
+
+    // The markup an element of the page holds, as HTML text for the engine's allow-list
+    // copy. An empty element is written with its end tag: read as HTML, "<B/>" would
+    // open a B that holds the rest of the text.
     function markup(node) {
-        if (!node) return '';
-        var serializer = new XMLSerializer();
         var out = '';
-        for (var child = node.firstChild; child; child = child.nextSibling) {
-            out += child.nodeType === 1 ? serializer.serializeToString(child)
-                                        : (child.nodeType === 3 || child.nodeType === 4 ? escapeText(child.nodeValue) : '');
+        for (var child = node ? node.firstChild : null; child; child = child.nextSibling) {
+            if (child.nodeType === 3 || child.nodeType === 4) out += escapeText(child.nodeValue);
+            if (child.nodeType !== 1) continue;
+            var name = child.nodeName;
+            out += '<' + name;
+            for (var i = 0; i < child.attributes.length; i++) {
+                out += ' ' + child.attributes[i].name + '="' + escapeText(child.attributes[i].value).replace(/"/g, '&quot;') + '"';
+            }
+            out += '>';
+            if (!VOID_ELEMENTS[upper(name)]) out += markup(child) + '</' + name + '>';
         }
         return out;
     }
