@@ -190,25 +190,39 @@ inline Qt::Key keyNamed(const QString& name) {
     return keys.value(name, Qt::Key_unknown);
 }
 
-// One step as the student does it, with the events of the view's input widget; false when
-// the element to click is not on the page.
+// How many clicks and key presses the page has handled since it was loaded: the test's
+// own count, kept by listeners it adds to the document.
+inline int handledEvents(QWebEnginePage& page) {
+    return run(page, QStringLiteral("if (!window.orvaTestEvents) { window.orvaTestEvents = 0;"
+                                    "['click', 'keydown'].forEach(function (type) {"
+                                    " document.addEventListener(type, function () {"
+                                    " window.orvaTestEvents++; }, true); }); }"
+                                    "window.orvaTestEvents"))
+        .toInt();
+}
+
+// One step as the student does it, with the events of the view's input widget; it ends
+// when the page has handled them. False when the element to click is not on the page or
+// the events never reached it.
 inline bool perform(QWebEngineView& view, const QString& step) {
     const QString kind = step.section(QLatin1Char(' '), 0, 0);
     const QString rest = step.section(QLatin1Char(' '), 1);
     QWidget* input = view.focusProxy();
     if (!input) return false;
+    QWebEnginePage& page = *view.page();
+    const int before = handledEvents(page);
+    int events = 1;
     if (kind == QLatin1String("click")) {
-        const QPoint at = placeOf(*view.page(), rest);
+        const QPoint at = placeOf(page, rest);
         if (at.isNull()) return false;
         QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
     } else if (kind == QLatin1String("type")) {
         QTest::keyClicks(input, rest);
+        events = int(rest.size());
     } else {
         QTest::keyClick(input, keyNamed(rest));
     }
-    // The page handles the events in its own process: let it before the next look.
-    QTest::qWait(60);
-    return true;
+    return QTest::qWaitFor([&] { return handledEvents(page) >= before + events; }, 3000);
 }
 
 // The grade of the feedback shown, "" when none is.

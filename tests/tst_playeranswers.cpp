@@ -62,7 +62,9 @@ void TestPlayerAnswers::everyQuestionGradesAndBranches() {
         // Every attempt starts on a page drawn afresh, reached through the contents.
         run(page, QStringLiteral("document.getElementById('orva-contents').click()"));
         QCOMPARE(shownPage(page), QStringLiteral("Contents"));
-        clickLink(page, QStringLiteral(".orva-toc"), QString::fromUtf8(attempt.page));
+        run(page, QStringLiteral("Array.from(document.querySelectorAll('.orva-toc a'))"
+                                 ".find(a => a.getAttribute('data-orva-link') === %1).click()")
+                      .arg(Strings::JSStringLiteral(QString::fromUtf8(attempt.page))));
         QCOMPARE(shownPage(page), QString::fromUtf8(attempt.page));
         const QString wrong = PlayerAnswers::answer(view, attempt);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

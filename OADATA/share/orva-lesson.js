@@ -292,6 +292,11 @@
         contents: function () { jumphtml('contents.htm'); },
         back: function () { global.history.back(); },
         canBack: function () { return global.history.length >= 2; },
+        // A pop-up page closes its frame over the page, or goes back when opened alone.
+        close: function () {
+            if (inPopup()) global.parent.postMessage({orva: 'close'}, '*');
+            else if (global.history.length > 1) global.history.back();
+        },
         media: function (address) { return address; }
     };
 
@@ -784,16 +789,13 @@
     };
 
     kinds.popup = function (page) {
-        document.body.className += ' orva-popup-page';
+        if (page.host.chrome) document.body.className += ' orva-popup-page';
         page.start(false);
         var grade = String(page.value('style', 'INFO'));
         page.feedback(new FEEDBACK(page.value('text', ''), grade, ''));
         page.continueButton.textContent = TEXT.close;
         page.continueButton.id = 'orva-close';
-        page.continueOn = function () {
-            if (inPopup()) global.parent.postMessage({orva: 'close'}, '*');
-            else if (global.history.length > 1) global.history.back();
-        };
+        page.continueOn = function () { page.host.close(); };
         page.finish();
     };
 

@@ -18,9 +18,10 @@
  * allowed elements and attributes, so a book's text cannot run script in the reader.
  *
  * Question pages (choices, check boxes, boards, text entry, sliders, flash cards,
- * hangman) are drawn and graded by the HTML lesson's engine, orva-lesson.js, which the
- * page loads first: the player hands it the values the HTML lesson's script block would
- * set, read from the page's element, and follows its links and branches by page name.
+ * hangman) and pop-up pages are drawn and graded by the HTML lesson's engine,
+ * orva-lesson.js, which the page loads first: the player hands it the values the HTML
+ * lesson's script block would set, read from the page's element, and follows its links
+ * and branches by page name.
  */
 (function (global) {
     'use strict';
@@ -148,6 +149,10 @@
         'text entry/text short answer': 'sa', 'text entry/text essay': 'essay',
         'text entry/text select': 'teselect', 'game/flashcard': 'flashcrd', 'game/hangman': 'hangman'
     };
+
+    function isPopupPage(page) {
+        return attribute(page, 'TYPE').toLowerCase() === 'pop-up page';
+    }
 
     function questionKind(page) {
         var type = attribute(page, 'TYPE').toLowerCase();
@@ -373,9 +378,16 @@
         return common(page, {text: table + '</table>'});
     }
 
+    // A pop-up page: its text with its grade, as the HTML lesson shows it.
+    function popup(page) {
+        return {title: attribute(page, 'ID'), text: markup(firstChild(page, 'TEXT')),
+                style: upper(attribute(page, 'STYLE')) || 'INFO'};
+    }
+
     var PageValues = {
-        mc: choices, cb: checkBoxes, cbset: checkBoxesSet, mp: matchBoard, drag: dragBoard, sa: shortAnswer,
-        essay: essay, teselect: textSelect, sliders: sliders, flashcrd: flashCards, hangman: hangman
+        popup: popup, mc: choices, cb: checkBoxes, cbset: checkBoxesSet, mp: matchBoard, drag: dragBoard,
+        sa: shortAnswer, essay: essay, teselect: textSelect, sliders: sliders, flashcrd: flashCards,
+        hangman: hangman
     };
 
     function Player(root) {
@@ -619,9 +631,12 @@
         area.textContent = '';
         var name = attribute(page, 'ID');
         area.appendChild(make('h2', 'orva-page-name', name));
-        var kind = questionKind(page);
+        var kind = questionKind(page) || (area === this.popupArea && isPopupPage(page) ? 'popup' : '');
         if (kind && global.ORVA) {
-            global.ORVA.draw(kind, area.appendChild(make('div')), this.lessonHost(PageValues[kind](page)));
+            var host = this.lessonHost(PageValues[kind](page));
+            var self = this;
+            host.close = function () { self.closePopup(); };
+            global.ORVA.draw(kind, area.appendChild(make('div')), host);
         } else {
             this.staticParts(page, area);
         }
@@ -662,6 +677,7 @@
     // page's last answer, right or not; information is no answer.
     Player.prototype.graded = function (name, grade) {
         var page = this.page(name);
+        if (!questionKind(page)) return;
         var categories = attribute(page, 'SCORING').split(';').map(function (c) { return c.trim().toLowerCase(); });
         if (!page || categories.indexOf('totals') < 0 || grade === 'INFO') return;
         this.answers[name.toLowerCase()] = grade === 'RIGHT';
