@@ -48,12 +48,12 @@ public:
     InstalledProgram() : m_dir(std::make_unique<QTemporaryDir>()) {
         CopyFolder(QStringLiteral(ORVA_SOURCE_DIR "/OADATA"),
                    Program() + QStringLiteral("/OADATA"));
-        // The lesson player's files, which the build puts into the data folder.
-        for (const char* folder : {"/OADATA/jq/", "/OADATA/FLASH/F82/"})
-            for (const char* file : {"orva-player.js", "orva-player.css"})
-                QFile::copy(QStringLiteral(ORVA_BUILD_DIR) + QLatin1String(folder) +
-                                QLatin1String(file),
-                            Program() + QLatin1String(folder) + QLatin1String(file));
+        // The lesson player's files and its engine, which the build puts into the data folder.
+        for (const char* folder : {"/OADATA/jq/", "/OADATA/FLASH/F82/"}) {
+            const QDir built(QStringLiteral(ORVA_BUILD_DIR) + QLatin1String(folder));
+            for (const QString& file : built.entryList(QDir::Files))
+                QFile::copy(built.filePath(file), Program() + QLatin1String(folder) + file);
+        }
         QDir().mkpath(Books());
     }
 

@@ -216,6 +216,7 @@ private:
         choose.Cell(1, 2) = feedback("<P>Yes, the Nile.</P>", "RIGHT", "Done");
         choose.Cell(1, 3) = feedback("<P>Close.</P>", "maybe");
         choose.Feedback = "<P>Rivers vary.</P>";
+        choose.Scoring = "Totals";
         add(book, choose);
 
         PageRecord buttons =
@@ -225,6 +226,7 @@ private:
         buttons.Buttons[2] = "No";
         buttons.Cell(1, 1) = feedback("<P>Right.</P>", "RIGHT");
         buttons.Cell(2, 1) = feedback("<P>Wrong.</P>", "WRONG");
+        buttons.Scoring = "Quiz;Totals";
         add(book, buttons);
 
         PageRecord multi =

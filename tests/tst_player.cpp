@@ -182,9 +182,14 @@ void TestPlayer::pagesThrough() {
                 .contains("A tip."));
     clickButton(page, "orva-popup-close");
     QCOMPARE(shownPopup(page), QString());
+    // It shows its grade as the HTML lesson does, and its own Close closes it too.
     run(page, "document.querySelector('.orva-hotspot').click()");
     QCOMPARE(shownPopup(page), QStringLiteral("Tip"));
-    clickButton(page, "orva-popup-close");
+    QCOMPARE(text(page, "document.querySelector('.orva-popup-page .orva-feedback')"
+                        ".getAttribute('data-grade')"),
+             QStringLiteral("INFO"));
+    clickButton(page, "orva-close");
+    QCOMPARE(shownPopup(page), QString());
 
     // Links that lead nowhere in the player change nothing.
     clickLink(page, ".orva-page", "xyz");

@@ -2,6 +2,8 @@
 // shown by the player page in the browser engine, and the player's Contents, Next, Back,
 // page links and pop-ups move the program with it.
 #include "InstalledProgram.h"
+#include "LessonFixture.h"
+#include "PlayerAnswers.h"
 #include "PlayerBook.h"
 
 #include "book/BookManagerOps.h"
@@ -329,6 +331,35 @@ private slots:
                  QString());
         for (const QString& warning : previewerWarnings())
             QVERIFY2(warning.contains(QLatin1String("leak.png")), qPrintable(warning));
+    }
+
+    // The author answers every question page as a student would: the grade and the feedback
+    // show in the player, and an answer's branch moves the program itself.
+    void questionsAnswerAsAStudentWould() {
+        LessonFixture lesson;
+        LessonFixture::setUpProgram();
+        QVERIFY(lesson.build());
+        TypeDefsModule::ClearBookRecord(gBook);
+        QVERIFY(m_installed->Start({QStringLiteral("--"), lesson.bookPath}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        QWebEngineView& view = *v_HTML_Viewer::Loaded()->WebBrowser1;
+        for (const PlayerAnswers::Attempt& attempt : PlayerAnswers::attempts()) {
+            // Every attempt starts on a page the program shows afresh.
+            const QString name = QString::fromUtf8(attempt.page);
+            if (gCurrentPage.Name == name) {
+                A_Utils::GotoPage(QStringLiteral("Contents"), true);
+                expectPage(QStringLiteral("Contents"));
+            }
+            A_Utils::GotoPage(name, true);
+            expectPage(name);
+            const QString wrong = PlayerAnswers::answer(view, attempt);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            if (*attempt.after) {
+                QVERIFY(PlayerAnswers::perform(view, QStringLiteral("click #orva-continue")));
+                expectPage(QString::fromUtf8(attempt.after));
+            }
+        }
+        QCOMPARE(previewerWarnings(), QStringList());
     }
 
 private:

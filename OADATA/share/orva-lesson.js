@@ -130,19 +130,21 @@
         return b;
     }
 
-    function value(name, fallback) {
-        return typeof global[name] === 'undefined' ? fallback : global[name];
+    // A page's variables come from an object: the window for a page of the HTML lesson,
+    // whose script block sets them as globals, or what a player made of its own data.
+    function valueIn(values, name, fallback) {
+        return typeof values[name] === 'undefined' ? fallback : values[name];
     }
 
-    function list(name) {
-        var v = value(name, []);
+    function listIn(values, name) {
+        var v = valueIn(values, name, []);
         return v && typeof v === 'object' && typeof v.length === 'number' ? Array.prototype.slice.call(v) : [];
     }
 
     // A list of numbers written as "new Array(n)" with one element reads as n empty
     // slots: with one element expected, that n is the element.
-    function numbers(name, count) {
-        var v = value(name, []);
+    function numbersIn(values, name, count) {
+        var v = valueIn(values, name, []);
         if (!v || typeof v.length !== 'number') return [];
         if (count === 1 && v.length !== 1 || count === 1 && !(0 in v)) return [v.length];
         return Array.prototype.slice.call(v).map(Number);
@@ -187,12 +189,11 @@
         return global.parent !== global && global.name === 'orva-popup';
     }
 
-    var messageArea = null;
+    // The page of the HTML lesson this window shows, which says what a link could not do.
+    var lessonPage = null;
 
     function tell(message) {
-        if (!messageArea) return;
-        messageArea.textContent = message;
-        messageArea.hidden = !message;
+        if (lessonPage) lessonPage.tell(message);
     }
 
     function jumphtml(url) {
@@ -279,9 +280,25 @@
         return m ? {call: m[1].toLowerCase(), url: m[3]} : null;
     }
 
-    function follow(call) {
-        if (call.call === 'pophtml') pophtml(call.url); else jumphtml(call.url);
-    }
+    // What a page of the HTML lesson asks of the lesson: its variables are the window's
+    // globals, and its links are the lesson's page addresses.
+    var LESSON_HOST = {
+        values: global,
+        chrome: true,
+        link: linkCall,
+        canGo: isLessonURL,
+        jump: jumphtml,
+        popup: pophtml,
+        contents: function () { jumphtml('contents.htm'); },
+        back: function () { global.history.back(); },
+        canBack: function () { return global.history.length >= 2; },
+        // A pop-up page closes its frame over the page, or goes back when opened alone.
+        close: function () {
+            if (inPopup()) global.parent.postMessage({orva: 'close'}, '*');
+            else if (global.history.length > 1) global.history.back();
+        },
+        media: function (address) { return address; }
+    };
 
     // ---- the author's page HTML ----
 
@@ -371,8 +388,9 @@
         return FETCHING.test(style.cssText) ? '' : style.cssText;
     }
 
-    // An allowed attribute's value as the page gets it, or null to leave it out.
-    function attributeValue(tag, name, v) {
+    // An allowed attribute's value as the page gets it, or null to leave it out. A file
+    // the text names is found where the host keeps the lesson's media.
+    function attributeValue(tag, name, v, host) {
         if (name === 'id' || name === 'name') return OWN_NAME + v;
         if (name === 'class') {
             return v.split(/\s+/).filter(function (c) { return c && c.indexOf('orva-') !== 0; }).join(' ');
@@ -382,23 +400,26 @@
             return style ? style : null;
         }
         var kind = addressKind(tag, name);
-        return kind ? allowedAddress(v, kind) : v;
+        if (!kind) return v;
+        var address = allowedAddress(v, kind);
+        if (address === null || kind === 'link' || /^(#|[a-z][a-z0-9+.\-]*:)/i.test(address)) return address;
+        return host.media(address) || null;
     }
 
-    function copyAttributes(from, to, allowed) {
+    function copyAttributes(from, to, allowed, host) {
         var tag = to.localName;
         for (var k = 0; k < from.attributes.length; k++) {
             var name = from.attributes[k].name.toLowerCase();
             if (!allowed[name]) continue;
-            var v = attributeValue(tag, name, from.attributes[k].value);
+            var v = attributeValue(tag, name, from.attributes[k].value, host);
             if (v !== null) to.setAttribute(name, v);
         }
     }
 
-    // A link calling this lesson's jumphtml or pophtml stays such a call; any other
-    // script address was already refused.
-    function finishLink(from, to) {
-        var call = linkCall(from.getAttribute('href'));
+    // A link the lesson follows itself (in the HTML lesson a call of its jumphtml or
+    // pophtml) stays such a call; any other script address was already refused.
+    function finishLink(from, to, host) {
+        var call = host.link(from.getAttribute('href'));
         if (call) {
             to.setAttribute('href', '#');
             to.setAttribute('data-orva-call', call.call);
@@ -407,29 +428,29 @@
         if (to.hasAttribute('target')) to.setAttribute('rel', 'noopener noreferrer');
     }
 
-    function copyElement(node, parent) {
+    function copyElement(node, parent, host) {
         var tag = node.localName;
         if (DROPPED[tag]) return;
         var allowed = node.namespaceURI === HTML_NS && ALLOWED.hasOwnProperty(tag) ? ALLOWED[tag] : null;
-        if (!allowed) return copyChildren(node, parent);
+        if (!allowed) return copyChildren(node, parent, host);
         var element = document.createElement(tag);
-        copyAttributes(node, element, allowed);
-        if (tag === 'a') finishLink(node, element);
+        copyAttributes(node, element, allowed, host);
+        if (tag === 'a') finishLink(node, element, host);
         if (tag === 'iframe') {
             // Only a web page, in a sandbox of its own that cannot lead the lesson away.
             if (!element.hasAttribute('src')) return;
             element.setAttribute('sandbox', 'allow-scripts allow-same-origin');
             element.setAttribute('referrerpolicy', 'no-referrer');
         } else {
-            copyChildren(node, element);
+            copyChildren(node, element, host);
         }
         parent.appendChild(element);
     }
 
-    function copyChildren(from, parent) {
+    function copyChildren(from, parent, host) {
         for (var node = from.firstChild; node; node = node.nextSibling) {
             if (node.nodeType === 3) parent.appendChild(document.createTextNode(node.nodeValue));
-            else if (node.nodeType === 1) copyElement(node, parent);
+            else if (node.nodeType === 1) copyElement(node, parent, host);
         }
     }
 
@@ -438,75 +459,116 @@
         return new DOMParser().parseFromString('<!DOCTYPE html><body>' + asText(html), 'text/html');
     }
 
-    // The page's own text: its links call the lesson's routines, and it runs no script.
-    function rich(element, html) {
-        element.textContent = '';
-        copyChildren(inert(html).body, element);
-        return element;
-    }
-
-    document.addEventListener('click', function (event) {
-        var link = event.target.closest ? event.target.closest('a[data-orva-call]') : null;
-        if (!link) return;
-        event.preventDefault();
-        follow({call: link.getAttribute('data-orva-call'), url: link.getAttribute('data-orva-url')});
-    });
 
     // ---- the page ----
 
-    function Page(kind) {
+    // One page drawn into root from the host's values. A host that keeps its own title and
+    // navigation (chrome false) gets neither the page's title nor its toolbar.
+    function Page(kind, root, host) {
         this.kind = kind;
-        this.root = document.getElementById('page') || document.body.appendChild(make('div'));
+        this.host = host;
+        this.values = host.values;
+        this.root = root;
         this.root.textContent = '';
         this.root.className = 'orva-lesson orva-kind-' + kind;
-        this.title = String(value('title', ''));
-        document.title = this.title || document.title;
-        document.documentElement.setAttribute('data-page-kind', kind);
-        this.next = String(value('next', ''));
+        this.root.setAttribute('data-page-kind', kind);
+        this.title = String(this.value('title', ''));
+        this.next = String(this.value('next', ''));
+        this.messageArea = make('p', 'orva-message');
+        this.messageArea.id = 'orva-message';
+        this.messageArea.hidden = true;
+        this.messageArea.setAttribute('role', 'status');
     }
+
+    Page.prototype.value = function (name, fallback) {
+        return valueIn(this.values, name, fallback);
+    };
+
+    Page.prototype.list = function (name) {
+        return listIn(this.values, name);
+    };
+
+    Page.prototype.numbers = function (name, count) {
+        return numbersIn(this.values, name, count);
+    };
+
+    Page.prototype.tell = function (message) {
+        this.messageArea.textContent = message;
+        this.messageArea.hidden = !message;
+    };
+
+    // The page's own text: its links go where the host says, and it runs no script.
+    Page.prototype.rich = function (element, html) {
+        var self = this;
+        element.textContent = '';
+        copyChildren(inert(html).body, element, this.host);
+        Array.prototype.forEach.call(element.querySelectorAll('a[data-orva-call]'), function (link) {
+            link.addEventListener('click', function (event) {
+                event.preventDefault();
+                self.follow({call: link.getAttribute('data-orva-call'), url: link.getAttribute('data-orva-url')});
+            });
+        });
+        return element;
+    };
+
+    Page.prototype.canGo = function (url) {
+        return this.host.canGo(url);
+    };
+
+    Page.prototype.jump = function (url) {
+        if (this.canGo(url)) this.host.jump(url); else this.tell(TEXT.notInLesson);
+    };
+
+    Page.prototype.popup = function (url) {
+        if (this.canGo(url)) this.host.popup(url); else this.tell(TEXT.notInLesson);
+    };
+
+    Page.prototype.follow = function (call) {
+        if (call.call === 'pophtml') this.popup(call.url);
+        else if (call.call === 'jumphtml') this.jump(call.url);
+        else if (this.host.follow) this.host.follow(call);
+    };
 
     Page.prototype.toolbar = function () {
         var self = this;
+        var host = this.host;
         var bar = make('nav', 'orva-toolbar');
         bar.setAttribute('aria-label', 'Lesson');
-        var entries = list('toolbar');
+        var entries = this.list('toolbar');
         var mode = String(entries[0] || '').toUpperCase();
         if (mode !== 'CLEAR') {
-            button(bar, 'orva-contents', TEXT.contents, function () { jumphtml('contents.htm'); });
-            var back = button(bar, 'orva-back', TEXT.back, function () { global.history.back(); });
-            back.disabled = global.history.length < 2;
+            button(bar, 'orva-contents', TEXT.contents, function () { host.contents(); });
+            var back = button(bar, 'orva-back', TEXT.back, function () { host.back(); });
+            back.disabled = !host.canBack();
             this.nextButton = button(bar, 'orva-next', TEXT.next, function () { self.goNext(); });
-            this.nextButton.disabled = !isLessonURL(this.next);
+            this.nextButton.disabled = !this.canGo(this.next);
         }
         for (var i = 1; i + 1 < entries.length; i += 2) {
             (function (caption, action) {
-                var call = linkCall(action);
+                var call = host.link(action);
                 var url = call ? call.url : String(action || '');
                 var b = button(bar, '', asText(caption), function () {
-                    follow(call || {call: 'jumphtml', url: url});
+                    self.follow(call || {call: 'jumphtml', url: url});
                 });
                 b.className = 'orva-custom';
-                b.disabled = !isLessonURL(url);
+                b.disabled = !self.canGo(url);
             })(entries[i], entries[i + 1]);
         }
         if (bar.childNodes.length) this.root.appendChild(bar);
     };
 
     Page.prototype.goNext = function () {
-        if (isLessonURL(this.next)) jumphtml(this.next);
+        if (this.canGo(this.next)) this.jump(this.next);
     };
 
     Page.prototype.start = function (withToolbar) {
+        if (!this.host.chrome) return;
         if (withToolbar !== false) this.toolbar();
         this.root.appendChild(make('h1', 'orva-title', this.title));
-        messageArea = make('p', 'orva-message');
-        messageArea.id = 'orva-message';
-        messageArea.hidden = true;
-        messageArea.setAttribute('role', 'status');
     };
 
     Page.prototype.text = function (html, parent) {
-        var box = rich(make('div', 'orva-text'), html);
+        var box = this.rich(make('div', 'orva-text'), html);
         (parent || this.root).appendChild(box);
         return box;
     };
@@ -527,7 +589,8 @@
 
     // Hints appear one by one, each press of Hint showing the next.
     Page.prototype.hints = function () {
-        var hints = list('hints');
+        var hints = this.list('hints');
+        var self = this;
         if (!hints.length) return;
         var shown = 0;
         var area = make('div', 'orva-hints');
@@ -536,7 +599,7 @@
             if (shown >= hints.length) return;
             var hint = make('div', 'orva-hint');
             hint.appendChild(make('span', 'orva-hint-label', format(TEXT.hintLabel, shown + 1)));
-            rich(hint.appendChild(make('div')), hints[shown]);
+            self.rich(hint.appendChild(make('div')), hints[shown]);
             area.appendChild(hint);
             shown++;
             b.disabled = shown >= hints.length;
@@ -575,14 +638,15 @@
         panel.className = 'orva-feedback orva-' + grade.toLowerCase();
         this.panelIcon.src = shareFolder + 'grade-' + grade.toLowerCase() + '.svg';
         this.panelGrade.textContent = TEXT.grades[grade];
-        rich(this.panelText, fb.text || '');
+        this.rich(this.panelText, fb.text || '');
         if (extra) this.panelText.appendChild(extra);
         this.shown = fb;
-        var goesOn = isLessonURL(fb.url) || (grade === 'RIGHT' && isLessonURL(this.next));
+        var goesOn = this.canGo(fb.url) || (grade === 'RIGHT' && this.canGo(this.next));
         this.continueButton.textContent = goesOn ? TEXT.continueOn : (grade === 'WRONG' ? TEXT.tryAgain : TEXT.close);
         panel.hidden = false;
         panel.setAttribute('data-grade', grade);
-        tell('');
+        if (this.host.graded) this.host.graded(grade);
+        this.tell('');
         if (panel.scrollIntoView) panel.scrollIntoView({block: 'nearest'});
     };
 
@@ -590,22 +654,23 @@
         var fb = this.shown;
         this.panel.hidden = true;
         if (!fb) return;
-        if (isLessonURL(fb.url)) jumphtml(fb.url);
+        if (this.canGo(fb.url)) this.jump(fb.url);
         else if (fb.grade === 'RIGHT') this.goNext();
     };
 
     Page.prototype.finish = function () {
         if (this.actionRow) this.root.appendChild(this.actionRow);
-        if (messageArea) this.root.appendChild(messageArea);
+        this.root.appendChild(this.messageArea);
         if (this.hintArea) this.root.appendChild(this.hintArea);
         this.root.appendChild(this.feedbackPanel());
+        this.root.setAttribute('data-ready', 'true');
         document.documentElement.setAttribute('data-ready', 'true');
     };
 
     // ---- pictures and media ----
 
     // "name width=W height=H" as the page writes a picture.
-    function picture(source, description, spots) {
+    function picture(page, source, description, spots) {
         var parts = /^(\S+)(?:\s+width=(\d+)\s+height=(\d+))?/i.exec(String(source || '').trim());
         if (!parts) return null;
         var frame = make('div', 'orva-picture');
@@ -635,7 +700,7 @@
                 link.style.height = (100 * Math.max(1, spot.bottom - spot.top) / h) + '%';
                 link.addEventListener('click', function (event) {
                     event.preventDefault();
-                    if (spot.isPopup) pophtml(spot.url); else jumphtml(spot.url);
+                    if (spot.isPopup) page.popup(spot.url); else page.jump(spot.url);
                 });
                 frame.appendChild(link);
             });
@@ -688,24 +753,24 @@
 
     kinds.bookpage = function (page) {
         page.start();
-        var where = String(value('orientation', '')).toUpperCase();
+        var where = String(page.value('orientation', '')).toUpperCase();
         var media = mediaBox(where);
-        var pictureFrame = picture(value('picture', ''), value('adadescription', ''), list('hotspots'));
+        var pictureFrame = picture(page, page.value('picture', ''), page.value('adadescription', ''), page.list('hotspots'));
         if (pictureFrame) media.appendChild(pictureFrame);
-        var slides = list('slides').filter(function (slide) { return String(slide) !== ''; });
+        var slides = page.list('slides').filter(function (slide) { return String(slide) !== ''; });
         if (slides.length) media.appendChild(slideShow(slides));
-        if (value('video', '')) media.appendChild(player('video', value('video', '')));
-        if (value('sound', '')) {
-            media.appendChild(player('audio', value('sound', '')));
-            if (value('transcript', '')) {
+        if (page.value('video', '')) media.appendChild(player('video', page.value('video', '')));
+        if (page.value('sound', '')) {
+            media.appendChild(player('audio', page.value('sound', '')));
+            if (page.value('transcript', '')) {
                 var details = media.appendChild(make('details', 'orva-transcript'));
                 details.appendChild(make('summary', '', TEXT.transcript));
-                details.appendChild(textOf('div', '', value('transcript', '')));
+                details.appendChild(textOf('div', '', page.value('transcript', '')));
             }
         }
         var hasMedia = media.childNodes.length > 0;
         if (hasMedia && where !== 'BOTTOM') page.root.appendChild(media);
-        page.text(value('text', ''));
+        page.text(page.value('text', ''));
         if (hasMedia && where === 'BOTTOM') page.root.appendChild(media);
         page.root.appendChild(make('div', 'orva-clear'));
         page.finish();
@@ -713,34 +778,31 @@
 
     kinds.rp = function (page) {
         page.start();
-        var where = String(value('orientation', '')).toUpperCase();
+        var where = String(page.value('orientation', '')).toUpperCase();
         var media = mediaBox(where);
-        if (value('video', '')) media.appendChild(player('video', value('video', '')));
+        if (page.value('video', '')) media.appendChild(player('video', page.value('video', '')));
         if (where !== 'BOTTOM') page.root.appendChild(media);
-        page.text(value('text', ''));
+        page.text(page.value('text', ''));
         if (where === 'BOTTOM') page.root.appendChild(media);
         page.root.appendChild(make('div', 'orva-clear'));
         page.finish();
     };
 
     kinds.popup = function (page) {
-        document.body.className += ' orva-popup-page';
+        if (page.host.chrome) document.body.className += ' orva-popup-page';
         page.start(false);
-        var grade = String(value('style', 'INFO'));
-        page.feedback(new FEEDBACK(value('text', ''), grade, ''));
+        var grade = String(page.value('style', 'INFO'));
+        page.feedback(new FEEDBACK(page.value('text', ''), grade, ''));
         page.continueButton.textContent = TEXT.close;
         page.continueButton.id = 'orva-close';
-        page.continueOn = function () {
-            if (inPopup()) global.parent.postMessage({orva: 'close'}, '*');
-            else if (global.history.length > 1) global.history.back();
-        };
+        page.continueOn = function () { page.host.close(); };
         page.finish();
     };
 
     kinds.unsup = function (page) {
         page.start();
-        page.text(value('ques', value('text', '')));
-        var kind = String(value('pagetype', ''));
+        page.text(page.value('ques', page.value('text', '')));
+        var kind = String(page.value('pagetype', ''));
         if (kind) page.root.appendChild(make('p', 'orva-message', format(TEXT.unsupported, kind)));
         page.finish();
     };
@@ -748,11 +810,11 @@
     // Multiple choice: buttons, a list of answers, or buttons for each statement.
     kinds.mc = function (page) {
         page.start();
-        page.text(value('ques', ''));
-        var buttons = list('buttons');
-        var details = list('details');
-        var feedback = list('feedback');
-        if (value('justbuttons', false)) {
+        page.text(page.value('ques', ''));
+        var buttons = page.list('buttons');
+        var details = page.list('details');
+        var feedback = page.list('feedback');
+        if (page.value('justbuttons', false)) {
             var row = page.root.appendChild(make('div', 'orva-buttons'));
             buttons.forEach(function (caption, b) {
                 var choice = button(row, 'orva-choice-' + (b + 1), asText(caption), function () {
@@ -760,12 +822,12 @@
                 });
                 choice.className = 'orva-choice';
             });
-        } else if (value('multiplebuttons', false)) {
+        } else if (page.value('multiplebuttons', false)) {
             var perRow = details.length ? Math.round(feedback.length / details.length) : 0;
             var table = page.root.appendChild(make('table', 'orva-grid'));
             details.forEach(function (detail, d) {
                 var tr = table.insertRow();
-                rich(tr.insertCell(), detail);
+                page.rich(tr.insertCell(), detail);
                 var cell = tr.insertCell();
                 cell.className = 'orva-cell';
                 buttons.forEach(function (caption, b) {
@@ -791,11 +853,11 @@
                     Array.prototype.forEach.call(choices.children, function (other) { other.className = ''; });
                     li.className = 'orva-chosen';
                 });
-                rich(label.appendChild(make('span')), detail);
+                page.rich(label.appendChild(make('span')), detail);
             });
             page.checkButton(asText(buttons[0]).trim() ? asText(buttons[0]) : TEXT.check, function () {
                 var chosen = choices.querySelector('input:checked');
-                if (!chosen) return tell(TEXT.chooseFirst);
+                if (!chosen) return page.tell(TEXT.chooseFirst);
                 var fb = feedback[+chosen.value];
                 if (fb) page.feedback(fb);
             });
@@ -806,12 +868,12 @@
     // Check boxes or radio buttons in a grid: the student's marks against the right ones.
     kinds.cb = function (page) {
         page.start();
-        page.text(value('text', ''));
-        var captions = list('caption');
-        var questions = list('question');
+        page.text(page.value('text', ''));
+        var captions = page.list('caption');
+        var questions = page.list('question');
         var columns = Math.max(1, captions.length);
-        var expected = numbers('grade', questions.length * columns);
-        var radio = !!value('radiostyle', false);
+        var expected = page.numbers('grade', questions.length * columns);
+        var radio = !!page.value('radiostyle', false);
         var table = page.root.appendChild(make('table', 'orva-grid'));
         if (captions.length) {
             var head = table.createTHead().insertRow();
@@ -822,7 +884,7 @@
         var inputs = [];
         questions.forEach(function (question, d) {
             var tr = body.insertRow();
-            rich(tr.insertCell(), question);
+            page.rich(tr.insertCell(), question);
             for (var b = 0; b < columns; b++) {
                 var cell = tr.insertCell();
                 cell.className = 'orva-cell';
@@ -845,8 +907,8 @@
                 body.rows[d].className = rowRight ? 'orva-right-row' : 'orva-wrong-row';
                 allRight = allRight && rowRight;
             });
-            page.feedback(allRight ? value('right', new FEEDBACK('', 'RIGHT', ''))
-                                   : value('wrong', new FEEDBACK('', 'WRONG', '')));
+            page.feedback(allRight ? page.value('right', new FEEDBACK('', 'RIGHT', ''))
+                                   : page.value('wrong', new FEEDBACK('', 'WRONG', '')));
         });
         page.hints();
         page.finish();
@@ -855,11 +917,11 @@
     // A set of statements to check or leave: each has its own note for either.
     kinds.cbset = function (page) {
         page.start();
-        page.text(value('text', ''));
-        var questions = list('question');
-        var ifChecked = list('feedbackIfChecked');
-        var ifUnchecked = list('feedbackIfUnchecked');
-        var must = numbers('mustcheck', questions.length);
+        page.text(page.value('text', ''));
+        var questions = page.list('question');
+        var ifChecked = page.list('feedbackIfChecked');
+        var ifUnchecked = page.list('feedbackIfUnchecked');
+        var must = page.numbers('mustcheck', questions.length);
         var table = page.root.appendChild(make('table', 'orva-grid'));
         var rows = questions.map(function (question, d) {
             var tr = table.insertRow();
@@ -868,7 +930,7 @@
             var input = cell.appendChild(make('input'));
             input.type = 'checkbox';
             input.id = 'orva-check-' + (d + 1);
-            var label = rich(tr.insertCell().appendChild(make('label')), question);
+            var label = page.rich(tr.insertCell().appendChild(make('label')), question);
             label.htmlFor = input.id;
             var note = tr.insertCell();
             note.className = 'orva-row-note';
@@ -879,10 +941,10 @@
             rows.forEach(function (row, d) {
                 var right = row.input.checked === (must[d] === 1);
                 row.tr.className = right ? 'orva-right-row' : 'orva-wrong-row';
-                rich(row.note, row.input.checked ? ifChecked[d] : ifUnchecked[d]);
+                page.rich(row.note, row.input.checked ? ifChecked[d] : ifUnchecked[d]);
                 allRight = allRight && right;
             });
-            page.feedback(allRight ? new FEEDBACK(value('right', ''), 'RIGHT', '')
+            page.feedback(allRight ? new FEEDBACK(page.value('right', ''), 'RIGHT', page.value('rightpage', ''))
                                    : new FEEDBACK('<p>' + TEXT.cbsetWrong + '</p>', 'WRONG', ''));
         });
         page.finish();
@@ -891,11 +953,11 @@
     // Each item on the left is matched with an entry on the right (or with none).
     kinds.mp = function (page) {
         page.start();
-        page.text(value('ques', ''));
-        var lefts = list('lefts');
-        var rights = list('rights');
+        page.text(page.value('ques', ''));
+        var lefts = page.list('lefts');
+        var rights = page.list('rights');
         var order = lefts.map(function (item, i) { return i; });
-        if (value('shuffleleft', false)) order = shuffled(order);
+        if (page.value('shuffleleft', false)) order = shuffled(order);
         var offerNone = lefts.some(function (item) { return item.a < 0 || item.a >= rights.length; });
         var table = page.root.appendChild(make('table', 'orva-grid'));
         var rows = order.map(function (i) {
@@ -911,7 +973,7 @@
             return {tr: tr, select: select, item: lefts[i]};
         });
         page.checkButton(TEXT.check, function () {
-            if (rows.some(function (row) { return row.select.value === ''; })) return tell(TEXT.chooseFirst);
+            if (rows.some(function (row) { return row.select.value === ''; })) return page.tell(TEXT.chooseFirst);
             var allRight = true;
             rows.forEach(function (row) {
                 var wanted = row.item.a >= 0 && row.item.a < rights.length ? row.item.a : -1;
@@ -919,8 +981,8 @@
                 row.tr.className = right ? 'orva-right-row' : 'orva-wrong-row';
                 allRight = allRight && right;
             });
-            page.feedback(allRight ? value('right', new FEEDBACK('', 'RIGHT', ''))
-                                   : value('wrong', new FEEDBACK('', 'WRONG', '')));
+            page.feedback(allRight ? page.value('right', new FEEDBACK('', 'RIGHT', ''))
+                                   : page.value('wrong', new FEEDBACK('', 'WRONG', '')));
         });
         page.hints();
         page.finish();
@@ -930,9 +992,9 @@
     // others, in order where the page asks for it.
     kinds.drag = function (page) {
         page.start();
-        page.text(value('ques', ''));
-        var boxes = list('boxes');
-        var items = list('items');
+        page.text(page.value('ques', ''));
+        var boxes = page.list('boxes');
+        var items = page.list('items');
         // Without categories every item belongs in the box of items in order, in the order
         // the page lists them.
         var inOrderBox = boxes.length === 2 && items.every(function (item) { return +item.b === 0; });
@@ -1027,8 +1089,8 @@
                     allRight = allRight && right;
                 });
             });
-            page.feedback(allRight ? value('right', new FEEDBACK('', 'RIGHT', ''))
-                                   : value('wrong', new FEEDBACK('', 'WRONG', '')));
+            page.feedback(allRight ? page.value('right', new FEEDBACK('', 'RIGHT', ''))
+                                   : page.value('wrong', new FEEDBACK('', 'WRONG', '')));
         });
         page.hints();
         page.finish();
@@ -1066,18 +1128,18 @@
 
     kinds.sa = function (page) {
         page.start();
-        page.text(value('ques', ''));
+        page.text(page.value('ques', ''));
         var input = page.root.appendChild(make('input', 'orva-answer'));
         input.type = 'text';
         input.id = 'orva-answer';
         input.setAttribute('aria-label', 'Answer');
         var check = function () {
-            if (!input.value.trim()) return tell(TEXT.answerFirst);
-            var responses = list('response');
+            if (!input.value.trim()) return page.tell(TEXT.answerFirst);
+            var responses = page.list('response');
             for (var i = 0; i < responses.length; i++) {
                 if (matches(responses[i], input.value)) return page.feedback(responses[i].feedback);
             }
-            page.feedback(value('wrong', new FEEDBACK('', 'WRONG', '')));
+            page.feedback(page.value('wrong', new FEEDBACK('', 'WRONG', '')));
         };
         input.addEventListener('keydown', function (event) {
             if (event.key === 'Enter') check();
@@ -1089,20 +1151,20 @@
 
     kinds.essay = function (page) {
         page.start();
-        page.text(value('ques', ''));
+        page.text(page.value('ques', ''));
         var area = page.root.appendChild(make('textarea', 'orva-answer'));
         area.id = 'orva-answer';
-        area.value = value('initialtext', '');
+        area.value = page.value('initialtext', '');
         area.setAttribute('aria-label', 'Answer');
         page.checkButton(TEXT.done, function () {
-            var model = String(value('correcttext', ''));
+            var model = String(page.value('correcttext', ''));
             var extra = null;
             if (model.trim()) {
                 extra = make('div');
                 extra.appendChild(make('p', '', TEXT.modelAnswer));
                 extra.appendChild(make('div', 'orva-model', model));
             }
-            page.feedback(new FEEDBACK(value('feedback', ''), 'INFO', ''), extra);
+            page.feedback(new FEEDBACK(page.value('feedback', ''), 'INFO', ''), extra);
         });
         page.finish();
     };
@@ -1114,11 +1176,11 @@
     // The student marks a passage by clicking its first and last word.
     kinds.teselect = function (page) {
         page.start();
-        page.text(value('ques', ''));
-        var shown = String(value('initialtext', '')).split(/\s+/).filter(function (w) { return w !== ''; });
-        var wanted = String(value('correcttext', '')).split(/\s+/).map(wordKey).filter(function (w) { return w !== ''; });
-        var before = +value('slackbefore', 0) || 0;
-        var after = +value('slackafter', 0) || 0;
+        page.text(page.value('ques', ''));
+        var shown = String(page.value('initialtext', '')).split(/\s+/).filter(function (w) { return w !== ''; });
+        var wanted = String(page.value('correcttext', '')).split(/\s+/).map(wordKey).filter(function (w) { return w !== ''; });
+        var before = +page.value('slackbefore', 0) || 0;
+        var after = +page.value('slackafter', 0) || 0;
         var box = page.root.appendChild(make('div', 'orva-words'));
         var first = -1;
         var last = -1;
@@ -1155,7 +1217,7 @@
             mark();
         });
         page.checkButton(TEXT.check, function () {
-            if (first < 0) return tell(TEXT.selectFirst);
+            if (first < 0) return page.tell(TEXT.selectFirst);
             var keys = shown.map(wordKey);
             var right = false;
             for (var s = 0; s + wanted.length <= keys.length && wanted.length; s++) {
@@ -1163,8 +1225,8 @@
                 var end = s + wanted.length - 1;
                 if (here && first <= s && last >= end && s - first <= before && last - end <= after) right = true;
             }
-            page.feedback(right ? value('right', new FEEDBACK('', 'RIGHT', ''))
-                                : value('wrong', new FEEDBACK('', 'WRONG', '')));
+            page.feedback(right ? page.value('right', new FEEDBACK('', 'RIGHT', ''))
+                                : page.value('wrong', new FEEDBACK('', 'WRONG', '')));
         });
         page.hints();
         page.finish();
@@ -1191,14 +1253,14 @@
 
     kinds.sliders = function (page) {
         page.start();
-        page.text(value('ques', ''));
-        var style = String(value('style', 'DOLLAR'));
-        var phrases = list('phrases');
+        page.text(page.value('ques', ''));
+        var style = String(page.value('style', 'DOLLAR'));
+        var phrases = page.list('phrases');
         var textStyle = style === 'TEXT' && phrases.length > 0;
-        var min = textStyle ? 1 : +value('MIN', 0) || 0;
-        var max = textStyle ? phrases.length : +value('MAX', 100) || 0;
+        var min = textStyle ? 1 : +page.value('MIN', 0) || 0;
+        var max = textStyle ? phrases.length : +page.value('MAX', 100) || 0;
         if (max < min) max = min;
-        var ranges = list('captions').map(function (caption, k) {
+        var ranges = page.list('captions').map(function (caption, k) {
             var row = page.root.appendChild(make('div', 'orva-slider'));
             var label = row.appendChild(textOf('label', '', caption));
             var range = row.appendChild(make('input'));
@@ -1216,8 +1278,8 @@
             return range;
         });
         page.checkButton(TEXT.check, function () {
-            var feedback = list('feedback');
-            var fallback = value('defaultfeedback', new FEEDBACK('', 'INFO', ''));
+            var feedback = page.list('feedback');
+            var fallback = page.value('defaultfeedback', new FEEDBACK('', 'INFO', ''));
             if (!ranges.length || !feedback.length) return page.feedback(fallback);
             var sum = 0;
             ranges.forEach(function (range) { sum += +range.value; });
@@ -1236,9 +1298,9 @@
 
     kinds.flashcrd = function (page) {
         page.start();
-        page.text(value('text', ''));
-        var questions = list('questions');
-        var answers = list('answers');
+        page.text(page.value('text', ''));
+        var questions = page.list('questions');
+        var answers = page.list('answers');
         if (!questions.length) return page.finish();
         var at = 0;
         var turned = false;
@@ -1288,7 +1350,7 @@
     // Guessing the phrases of the page's table letter by letter, with seven misses allowed.
     kinds.hangman = function (page) {
         page.start();
-        var rows = Array.prototype.slice.call(inert(value('text', '')).querySelectorAll('tr'));
+        var rows = Array.prototype.slice.call(inert(page.value('text', '')).querySelectorAll('tr'));
         var topic = rows.length ? rows[0].textContent.trim() : '';
         var phrases = rows.slice(1).map(function (tr) {
             var cells = tr.querySelectorAll('td');
@@ -1491,13 +1553,30 @@
         if (document.getElementById('orva-lesson-title')) global.parent.postMessage({orva: 'info?'}, '*');
     }
 
+    // Draws a page of the given kind into root, with the values and the navigation the
+    // host gives (see LESSON_HOST); answers the page.
+    function draw(kind, root, host) {
+        var known = kinds.hasOwnProperty(kind) ? kind : 'unsup';
+        var page = new Page(known, root, host);
+        kinds[known](page);
+        return page;
+    }
+
+    // A page of the HTML lesson, from the variables its script block set.
     function show(kind) {
-        var draw = kinds[kind] || kinds.unsup;
-        draw(new Page(kinds[kind] ? kind : 'unsup'));
+        var root = document.getElementById('page') || document.body.appendChild(make('div'));
+        lessonPage = draw(kind, root, LESSON_HOST);
+        document.title = lessonPage.title || document.title;
+        document.documentElement.setAttribute('data-page-kind', lessonPage.kind);
     }
 
     global.ORVA = {
         show: show,
+        draw: draw,
+        FEEDBACK: FEEDBACK,
+        MATCH: MATCH,
+        Item: Item,
+        Box: Box,
         lessonFrames: lessonFrames,
         frameLinks: frameLinks,
         text: TEXT

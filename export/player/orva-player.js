@@ -16,6 +16,12 @@
  * The shown page's name is on the document as data-page-id (data-popup-id while a
  * pop-up page is open). Page text is copied element by element through a list of
  * allowed elements and attributes, so a book's text cannot run script in the reader.
+ *
+ * Question pages (choices, check boxes, boards, text entry, sliders, flash cards,
+ * hangman) and pop-up pages are drawn and graded by the HTML lesson's engine,
+ * orva-lesson.js, which the page loads first: the player hands it the values the HTML
+ * lesson's script block would set, read from the page's element, and follows its links
+ * and branches by page name.
  */
 (function (global) {
     'use strict';
@@ -131,6 +137,259 @@
         return 'file://' + (folder.charAt(0) === '/' ? '' : '/') + folder + '/';
     }
 
+    // ---- question pages as the lesson's engine reads them ----
+
+    // The engine's kind of page for a page type and style, as the HTML lesson chooses its
+    // templates; "" for the pages the player shows itself.
+    var QUESTION_KINDS = {
+        'multiple choice/choose list': 'mc', 'multiple choice/choose buttons': 'mc',
+        'multiple choice/choose multibuttons': 'mc', 'multiple choice/check boxes': 'cb',
+        'multiple choice/radio buttons': 'cb', 'multiple choice/check boxes set': 'cbset',
+        'prioritize/pmatch': 'mp', 'prioritize/pdrag': 'drag', 'prioritize/porder': 'drag',
+        'text entry/text short answer': 'sa', 'text entry/text essay': 'essay',
+        'text entry/text select': 'teselect', 'game/flashcard': 'flashcrd', 'game/hangman': 'hangman'
+    };
+
+    function isPopupPage(page) {
+        return attribute(page, 'TYPE').toLowerCase() === 'pop-up page';
+    }
+
+    function questionKind(page) {
+        var type = attribute(page, 'TYPE').toLowerCase();
+        if (type === 'slider') return 'sliders';
+        return QUESTION_KINDS[type + '/' + attribute(page, 'STYLE').toLowerCase()] || '';
+    }
+
+    var VOID_ELEMENTS = toSet('AREA BASE BR COL EMBED HR IMG INPUT LINK META PARAM SOURCE TRACK WBR');
+
+    // The markup an element of the page holds, as HTML text for the engine's allow-list
+    // copy. An empty element is written with its end tag: read as HTML, "<B/>" would
+    // open a B that holds the rest of the text.
+    function markup(node) {
+        var out = '';
+        for (var child = node ? node.firstChild : null; child; child = child.nextSibling) {
+            if (child.nodeType === 3 || child.nodeType === 4) out += escapeText(child.nodeValue);
+            if (child.nodeType !== 1) continue;
+            var name = child.nodeName;
+            out += '<' + name;
+            for (var i = 0; i < child.attributes.length; i++) {
+                out += ' ' + child.attributes[i].name + '="' + escapeText(child.attributes[i].value).replace(/"/g, '&quot;') + '"';
+            }
+            out += '>';
+            if (!VOID_ELEMENTS[upper(name)]) out += markup(child) + '</' + name + '>';
+        }
+        return out;
+    }
+
+    function escapeText(text) {
+        return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+    }
+
+    function texts(page, name) {
+        return childElements(page, name).map(function (node) { return node.textContent; });
+    }
+
+    function markups(page, name) {
+        return childElements(page, name).map(markup);
+    }
+
+    function textOf(page, name) {
+        var node = firstChild(page, name);
+        return node ? node.textContent : '';
+    }
+
+    function feedback(text, grade, next) {
+        return new global.ORVA.FEEDBACK(text, upper(grade) || 'INFO', String(next || '').trim());
+    }
+
+    // A response element (RIGHT, WRONG) with its text and the page it leads to.
+    function response(page, name, grade) {
+        var node = firstChild(page, name);
+        return feedback(markup(node), grade, attribute(node, 'NEXTPAGE'));
+    }
+
+    // The general FEEDBACK element: the one that names no cell.
+    function generalFeedback(page) {
+        return childElements(page, 'FEEDBACK').filter(function (node) {
+            return !attribute(node, 'BUTTON') && !attribute(node, 'DETAIL');
+        })[0] || null;
+    }
+
+    // The feedback cells by "detail-button".
+    function cells(page) {
+        var found = {};
+        childElements(page, 'FEEDBACK').forEach(function (node) {
+            var key = (+attribute(node, 'DETAIL') || 0) + '-' + (+attribute(node, 'BUTTON') || 0);
+            if (key !== '0-0') found[key] = node;
+        });
+        return found;
+    }
+
+    function pageNext(page) {
+        return attribute(page, 'NEXTPAGEDISABLED').toLowerCase() === 'true' ? '' : attribute(page, 'NEXTPAGE');
+    }
+
+    // The values every question page has: its name, next page and question.
+    function common(page, extra) {
+        var values = {title: attribute(page, 'ID'), next: pageNext(page), ques: markup(firstChild(page, 'QUESTION')),
+                      hints: markups(page, 'HINT')};
+        values.text = values.ques;
+        Object.keys(extra).forEach(function (key) { values[key] = extra[key]; });
+        return values;
+    }
+
+    function grading(page, extra) {
+        extra.right = response(page, 'RIGHT', 'RIGHT');
+        extra.wrong = response(page, 'WRONG', 'WRONG');
+        return common(page, extra);
+    }
+
+    function choices(page) {
+        var style = attribute(page, 'STYLE').toLowerCase();
+        var justButtons = style === 'choose buttons';
+        var buttons = texts(page, 'BUTTON');
+        var details = markups(page, 'DETAIL');
+        var general = markup(generalFeedback(page));
+        var byCell = cells(page);
+        var list = [];
+        var rows = justButtons ? 1 : details.length;
+        var columns = style === 'choose list' ? 1 : buttons.length;
+        for (var d = 1; d <= rows; d++) {
+            for (var b = 1; b <= columns; b++) {
+                var cell = byCell[d + '-' + b];
+                list.push(feedback(markup(cell) + general, attribute(cell, 'GRADE'), attribute(cell, 'NEXTPAGE')));
+            }
+        }
+        return common(page, {justbuttons: justButtons, multiplebuttons: style === 'choose multibuttons',
+                             buttons: buttons, details: details, feedback: list});
+    }
+
+    function checkBoxes(page) {
+        var captions = texts(page, 'BUTTON');
+        var questions = markups(page, 'DETAIL');
+        var checked = {};
+        textOf(page, 'CHECKS').split(',').forEach(function (pair) {
+            var parts = pair.split('-');
+            checked[(+parts[0] || 0) + '-' + (+parts[1] || 0)] = true;
+        });
+        var grade = [];
+        questions.forEach(function (question, d) {
+            captions.forEach(function (caption, b) { grade.push(checked[(d + 1) + '-' + (b + 1)] ? 1 : 0); });
+        });
+        return grading(page, {radiostyle: attribute(page, 'STYLE').toLowerCase() === 'radio buttons',
+                              caption: captions, question: questions, grade: grade});
+    }
+
+    function checkBoxesSet(page) {
+        var questions = markups(page, 'DETAIL');
+        var byCell = cells(page);
+        var right = firstChild(page, 'RIGHT');
+        return common(page, {
+            question: questions,
+            right: markup(right),
+            rightpage: attribute(right, 'NEXTPAGE'),
+            feedbackIfChecked: questions.map(function (q, d) { return markup(byCell[(d + 1) + '-1']); }),
+            feedbackIfUnchecked: questions.map(function (q, d) { return markup(byCell[(d + 1) + '-2']); }),
+            mustcheck: questions.map(function (q, d) {
+                return upper(attribute(byCell[(d + 1) + '-1'], 'GRADE')) === 'RIGHT' ? 1 : 0;
+            })
+        });
+    }
+
+    function matchBoard(page) {
+        return grading(page, {
+            lefts: childElements(page, 'ITEM').map(function (item) {
+                return new global.ORVA.Item(item.textContent, (+attribute(item, 'CATEGORY') || 0) - 1);
+            }),
+            rights: texts(page, 'CATEGORY'),
+            shuffleleft: textOf(page, 'SHUFFLE').toLowerCase() === 'true'
+        });
+    }
+
+    // Items of a "PDrag" page that is not ordered have no place; any other item in a
+    // category has the next place in the page's order.
+    function dragBoard(page) {
+        var unordered = attribute(page, 'STYLE').toLowerCase() === 'pdrag' &&
+                        textOf(page, 'ORDERED').toLowerCase() !== 'true';
+        var order = 0;
+        var items = childElements(page, 'ITEM').map(function (item) {
+            var category = +attribute(item, 'CATEGORY') || 0;
+            var place = unordered || category === 0 ? -1 : order++;
+            return new global.ORVA.Item(item.textContent, place, category);
+        });
+        var boxes = [new global.ORVA.Box(textOf(page, 'ITEMS'))].concat(texts(page, 'CATEGORY').map(function (c) {
+            return new global.ORVA.Box(c);
+        }));
+        if (boxes.length === 1) boxes.push(new global.ORVA.Box('Items in order'));
+        return grading(page, {items: items, boxes: boxes});
+    }
+
+    function shortAnswer(page) {
+        return common(page, {
+            response: childElements(page, 'ANSWER').map(function (answer) {
+                var phrases = attribute(answer, 'MATCHES').split('{TAB}').map(function (p) { return p.trim(); });
+                return new global.ORVA.MATCH(attribute(answer, 'MATCHSTYLE'), phrases.join('\t'), markup(answer),
+                                             upper(attribute(answer, 'GRADE')) || 'INFO', attribute(answer, 'NEXTPAGE'));
+            }),
+            wrong: response(page, 'WRONG', 'WRONG')
+        });
+    }
+
+    function essay(page) {
+        return common(page, {initialtext: textOf(page, 'INITIALTEXT'), correcttext: textOf(page, 'CORRECTTEXT'),
+                             feedback: markup(generalFeedback(page))});
+    }
+
+    function textSelect(page) {
+        return grading(page, {initialtext: textOf(page, 'INITIALTEXT'), correcttext: textOf(page, 'CORRECTTEXT'),
+                              slackbefore: +textOf(page, 'SLACKWORDSBEFORE') || 0,
+                              slackafter: +textOf(page, 'SLACKWORDSAFTER') || 0});
+    }
+
+    function sliders(page) {
+        return common(page, {
+            captions: texts(page, 'SLIDER'),
+            feedback: childElements(page, 'DIVISION').map(function (division) {
+                return feedback(markup(division), attribute(division, 'GRADE'), attribute(division, 'NEXTPAGE'));
+            }),
+            style: upper(attribute(page, 'STYLE')),
+            defaultfeedback: feedback(markup(generalFeedback(page)), 'INFO', ''),
+            phrases: texts(page, 'PHRASE'),
+            MIN: +textOf(page, 'MIN') || 0,
+            MAX: +textOf(page, 'MAX') || 0
+        });
+    }
+
+    function flashCards(page) {
+        var deck = firstChild(page, 'FLASHCARD');
+        return common(page, {text: markup(firstChild(page, 'TEXT')),
+                             questions: deck ? texts(deck, 'QUESTION') : [],
+                             answers: deck ? texts(deck, 'ANSWER') : []});
+    }
+
+    // The phrases as the HTML lesson's table: the topic, then notes and phrase a row.
+    function hangman(page) {
+        var game = firstChild(page, 'HANGMAN');
+        var table = '<table><tr><td colspan=2>' + escapeText(game ? textOf(game, 'TOPIC') : '') + '</td></tr>';
+        (game ? childElements(game, 'PHRASE') : []).forEach(function (phrase) {
+            table += '<tr><td>' + escapeText(attribute(phrase, 'NOTES')) + '</td><td>' +
+                     escapeText(attribute(phrase, 'ITEM')) + '</td></tr>';
+        });
+        return common(page, {text: table + '</table>'});
+    }
+
+    // A pop-up page: its text with its grade, as the HTML lesson shows it.
+    function popup(page) {
+        return {title: attribute(page, 'ID'), text: markup(firstChild(page, 'TEXT')),
+                style: upper(attribute(page, 'STYLE')) || 'INFO'};
+    }
+
+    var PageValues = {
+        popup: popup, mc: choices, cb: checkBoxes, cbset: checkBoxesSet, mp: matchBoard, drag: dragBoard,
+        sa: shortAnswer, essay: essay, teselect: textSelect, sliders: sliders, flashcrd: flashCards,
+        hangman: hangman
+    };
+
     function Player(root) {
         this.root = root;
         this.pages = {};
@@ -141,6 +400,7 @@
         this.host = null;
         this.pendingBack = null;
         this.mediaBase = '';
+        this.answers = {};
         this.build();
     }
 
@@ -155,6 +415,9 @@
         this.root.classList.add('orva-player');
         var bar = make('header', 'orva-bar');
         this.heading = make('h1', 'orva-title');
+        this.score = make('span', 'orva-score');
+        this.score.id = 'orva-score';
+        this.score.hidden = true;
         var nav = make('nav', 'orva-nav');
         this.contentsButton = this.button(nav, 'orva-contents', 'Contents', function () {
             self.follow('Contents');
@@ -162,6 +425,7 @@
         this.backButton = this.button(nav, 'orva-back', 'Back', function () { self.back(); });
         this.nextButton = this.button(nav, 'orva-next', 'Next', function () { self.next(); });
         bar.appendChild(this.heading);
+        bar.appendChild(this.score);
         bar.appendChild(nav);
         this.message = make('p', 'orva-message');
         this.message.hidden = true;
@@ -221,15 +485,18 @@
         if (!this.go('Contents', false) && this.order.length > 0) this.go(this.order[0], false);
     };
 
-    // Keeps a book the host sent (the pages already visited stay in the history); the host
-    // then sends the page to show.
+    // Keeps a book the host sent (the pages already visited stay in the history, their
+    // answers in the score); the host then sends the page to show.
     Player.prototype.storeBook = function (bookText) {
         var history = this.history;
         var current = this.current;
+        var answers = this.answers;
         var info = this.keepBook(this.parseHosted(bookText, 'BOOK'), null);
         var self = this;
         this.history = history.filter(function (name) { return self.page(name) !== null; });
         this.current = current && this.page(current) ? current : null;
+        Object.keys(answers).forEach(function (key) { if (self.page(key)) self.answers[key] = answers[key]; });
+        this.showScore();
         var location = info ? firstChild(info, 'OVXLOCATION') : null;
         this.mediaBase = location ? folderAddress(location.textContent) : '';
     };
@@ -253,6 +520,8 @@
         this.history = [];
         this.current = null;
         this.pendingBack = null;
+        this.answers = {};
+        this.showScore();
         this.say('');
         return info;
     };
@@ -362,6 +631,70 @@
         area.textContent = '';
         var name = attribute(page, 'ID');
         area.appendChild(make('h2', 'orva-page-name', name));
+        var kind = questionKind(page) || (area === this.popupArea && isPopupPage(page) ? 'popup' : '');
+        if (kind && global.ORVA) {
+            var host = this.lessonHost(PageValues[kind](page));
+            var self = this;
+            host.close = function () { self.closePopup(); };
+            global.ORVA.draw(kind, area.appendChild(make('div')), host);
+        } else {
+            this.staticParts(page, area);
+        }
+        var picture = firstChild(page, 'PICTURE');
+        if (picture) area.appendChild(this.picture(picture, firstChild(page, 'MAP')));
+    };
+
+    // What the lesson's engine asks of the player while it shows a question page: the
+    // page's values, and its links and branches go by page name through the player.
+    Player.prototype.lessonHost = function (values) {
+        var self = this;
+        return {
+            values: values,
+            chrome: false,
+            link: function (href) {
+                var target = linkTarget(href);
+                if (target.kind === 'page') return {call: 'jumphtml', url: target.name};
+                if (target.kind === 'popup') return {call: 'pophtml', url: target.name};
+                if (target.kind === 'lesson') return {call: 'lesson', url: target.id};
+                if (target.kind === 'web') return {call: 'web', url: target.url};
+                return {call: 'none', url: ''};
+            },
+            canGo: function (name) { return !!name && self.page(name) !== null; },
+            jump: function (name) { self.follow(name); },
+            popup: function (name) {
+                if (self.host) self.follow(name); else self.showPopup(name);
+            },
+            follow: function (call) {
+                if (call.call === 'lesson' && self.host && self.host.lesson) self.host.lesson(call.url);
+                if (call.call === 'web' && !self.host) global.open(call.url, '_blank', 'noopener');
+            },
+            media: function (address) { return pictureAddress(address, self.mediaBase); },
+            graded: function (grade) { self.graded(values.title, grade); }
+        };
+    };
+
+    // The score of the pages scored in "Totals", as the program's score panel counts it: a
+    // page's last answer, right or not; information is no answer.
+    Player.prototype.graded = function (name, grade) {
+        var page = this.page(name);
+        if (!questionKind(page)) return;
+        var categories = attribute(page, 'SCORING').split(';').map(function (c) { return c.trim().toLowerCase(); });
+        if (!page || categories.indexOf('totals') < 0 || grade === 'INFO') return;
+        this.answers[name.toLowerCase()] = grade === 'RIGHT';
+        this.showScore();
+    };
+
+    Player.prototype.showScore = function () {
+        var answers = this.answers;
+        var answered = Object.keys(answers);
+        var right = answered.filter(function (key) { return answers[key]; }).length;
+        this.score.hidden = answered.length === 0;
+        this.score.textContent = answered.length === 0 ? '' :
+            'Score: ' + Math.floor(right * 100 / answered.length) + '% (' + right + ' of ' + answered.length + ')';
+        document.documentElement.setAttribute('data-score', right + '/' + answered.length);
+    };
+
+    Player.prototype.staticParts = function (page, area) {
         var toc = firstChild(page, 'TOC');
         if (toc) area.appendChild(this.richText(toc, 'orva-toc'));
         var self = this;
@@ -370,65 +703,20 @@
             if (part) area.appendChild(self.richText(part, 'orva-' + tag.toLowerCase()));
         });
         this.items(page, area);
-        var picture = firstChild(page, 'PICTURE');
-        if (picture) area.appendChild(this.picture(picture, firstChild(page, 'MAP')));
     };
 
-    Player.prototype.list = function (area, className, entries, rich) {
-        if (entries.length === 0) return;
-        var list = make(className === 'orva-details' ? 'ol' : 'ul', 'orva-items ' + className);
+    // A Topics page's subtopics as links; question pages are the lesson engine's.
+    Player.prototype.items = function (page, area) {
         var self = this;
-        entries.forEach(function (entry) {
+        var subtopics = childElements(page, 'SUBTOPIC');
+        if (subtopics.length === 0) return;
+        var list = make('ul', 'orva-items orva-subtopics');
+        subtopics.forEach(function (subtopic) {
             var item = make('li');
-            if (rich) item.appendChild(self.richText(entry, ''));
-            else item.textContent = entry.textContent;
+            item.appendChild(self.link(attribute(subtopic, 'HREF'), subtopic.textContent));
             list.appendChild(item);
         });
         area.appendChild(list);
-    };
-
-    // The choices, items and other parts a student sees on the page; answers and
-    // feedback stay with the page until asked for.
-    Player.prototype.items = function (page, area) {
-        var self = this;
-        this.list(area, 'orva-details', childElements(page, 'DETAIL'), true);
-        var buttons = childElements(page, 'BUTTON');
-        if (buttons.length > 0) {
-            var row = make('p', 'orva-choice-buttons');
-            buttons.forEach(function (b) { row.appendChild(make('span', 'orva-choice', b.textContent)); });
-            area.appendChild(row);
-        }
-        var label = firstChild(page, 'ITEMS');
-        if (label) area.appendChild(make('h3', 'orva-items-label', label.textContent));
-        this.list(area, 'orva-item', childElements(page, 'ITEM'), false);
-        this.list(area, 'orva-category', childElements(page, 'CATEGORY'), false);
-        this.list(area, 'orva-slider', childElements(page, 'SLIDER'), false);
-        this.list(area, 'orva-phrase', childElements(page, 'PHRASE'), false);
-        var initial = firstChild(page, 'INITIALTEXT');
-        if (initial) area.appendChild(this.richText(initial, 'orva-initial-text'));
-        var subtopics = childElements(page, 'SUBTOPIC');
-        if (subtopics.length > 0) {
-            var list = make('ul', 'orva-items orva-subtopics');
-            subtopics.forEach(function (subtopic) {
-                var item = make('li');
-                item.appendChild(self.link(attribute(subtopic, 'HREF'), subtopic.textContent));
-                list.appendChild(item);
-            });
-            area.appendChild(list);
-        }
-        var cards = firstChild(page, 'FLASHCARD');
-        if (cards) {
-            var deck = make('dl', 'orva-flashcards');
-            childElements(cards).forEach(function (card) {
-                deck.appendChild(make(upper(card.nodeName) === 'QUESTION' ? 'dt' : 'dd', '',
-                                      card.textContent));
-            });
-            area.appendChild(deck);
-        }
-        var hangman = firstChild(page, 'HANGMAN');
-        if (hangman && firstChild(hangman, 'TOPIC')) {
-            area.appendChild(make('p', 'orva-hangman', firstChild(hangman, 'TOPIC').textContent));
-        }
     };
 
     Player.prototype.link = function (href, caption) {
