@@ -899,10 +899,10 @@ bool WriteBook(BookRecord& book) {
         if (why.isEmpty()) break;
         const QString message =
             Strings::PrintF(text(TextKey::BookSaveFail), book.Path) + kCrLf + why;
-        if (!WinAPI::ErrorRetryCancel(message)) {
-            ProgressModule::ProgressEnd();
-            return false;
-        }
+        // The splash stays on top of everything: it goes, so that the reason can be read.
+        ProgressModule::ProgressEnd();
+        if (!WinAPI::ErrorRetryCancel(message)) return false;
+        ProgressModule::ProgressStart(text(TextKey::WaitSaving));
     }
     ProgressModule::ProgressUpdate(1, 1);
     book.Dirty = false;

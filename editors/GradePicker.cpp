@@ -81,8 +81,13 @@ void GradePicker::keyPressEvent(QKeyEvent* event) {
     static const QString keys = QStringLiteral("RWMI");
     const int at = event->text().isEmpty() ? -1 : keys.indexOf(event->text().toUpper().at(0));
     if (at >= 0) {
-        // A fixed grade is not changed from the keyboard either.
-        if (m_enabled) SetGrade(GradeList().at(at));
+        // A fixed grade is not changed from the keyboard either. A grade the author keys
+        // in is a change like one chosen from the menu: the editors store it and refresh.
+        const QString chosen = GradeList().at(at);
+        if (m_enabled && chosen != m_grade) {
+            SetGrade(chosen);
+            emit GradeChanged();
+        }
         return;
     }
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||

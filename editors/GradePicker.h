@@ -29,7 +29,7 @@ public:
     static const QStringList& GradeList();
 
 signals:
-    // The author chose another grade from the menu.
+    // The author chose another grade from the menu or keyed one in (R, W, M, I).
     void GradeChanged();
 
 protected:

@@ -16,7 +16,6 @@
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,8 +220,8 @@ bool PickURL::GetURL(QString& url, int allowedURLs, bool canRemoveLink) {
     QPointer<PickURL> form = Instance();
     const QString given = url;
     form->open(url, allowedURLs, canRemoveLink);
-    form->exec();
-    if (!form || form->m_cancelled) return false;
+    const int answer = form->exec();
+    if (!form || answer != QDialog::Accepted) return false;
     const QString result = form->ResultURL();
     // The given address as the picker would give it back: pressing OK on a bare page name
     // changes nothing. Otherwise compared exactly, so that letter case counts.
@@ -242,7 +241,6 @@ void PickURL::ClearLinkCache() {
 
 void PickURL::open(const QString& url, int allowedURLs, bool canRemoveLink) {
     m_filter = allowedURLs;
-    m_cancelled = false;
     m_typed = false;
     LookupTimer->stop();
     if (URLTree(Pages)->topLevelItemCount() == 0) BuildLinkTrees();
@@ -266,11 +264,10 @@ void PickURL::open(const QString& url, int allowedURLs, bool canRemoveLink) {
     WinAPI::CenterForm(this, ORVAAuthorForm::Loaded());
 }
 
-void PickURL::closeEvent(QCloseEvent* event) {
-    // The close box is Cancel.
-    m_cancelled = true;
+void PickURL::reject() {
+    // Cancel, Escape and the close box all end here: the link stays as it was.
     LookupTimer->stop();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 // ----------------------------------------------------------------------- trees
@@ -365,7 +362,7 @@ void PickURL::FillLessonTree() {
     if (m_selectedNode && m_selectedNode->treeWidget() == tree) m_selectedNode = nullptr;
     tree->clear();
     if (!A_Utils::LoadLessonInfo()) {
-        // The list is optional: the author hears once a run that it is missing.
+        // A list that cannot be read is told once; a missing one is an empty tree.
         if (!m_lessonListTold) WinAPI::InfoBox(LanguageOA::Text(TextKey::ErrMissingLessonInfo));
         m_lessonListTold = true;
         return;
@@ -545,19 +542,17 @@ void PickURL::newBookLink() {
 
 void PickURL::cmdOK_Click() {
     LookupTimer->stop();
-    hide();
+    accept();
 }
 
 void PickURL::cmdCancel_Click() {
-    m_cancelled = true;
-    LookupTimer->stop();
-    hide();
+    reject();
 }
 
 void PickURL::cmdRemove_Click() {
     LookupTimer->stop();
     txtURL->clear();
-    hide();
+    accept();
 }
 
 void PickURL::setPreviewShown(bool shown) {
@@ -590,7 +585,12 @@ bool PickURL::eventFilter(QObject* watched, QEvent* event) {
         auto* tree = qobject_cast<QTreeWidget*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (tree && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-            nodeClicked(tree->currentItem());
+            QTreeWidgetItem* node = tree->currentItem();
+            nodeClicked(node);
+            // Enter on an address takes it, as OK would; on an action node it only acts.
+            if (key != Qt::Key_Space && node && !node->data(0, KeyRole).toString().isEmpty() &&
+                node == m_selectedNode && cmdOK->isEnabled())
+                cmdOK_Click();
             return true;
         }
     }

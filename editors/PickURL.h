@@ -47,6 +47,8 @@ public:
     static void ClearLinkCache();
 
     void TranslateSelf() override;
+    // Cancel, Escape and the close box: the link stays as it was.
+    void reject() override;
 
     // Fills the trees from the book (the web and book trees keep what they had).
     void BuildLinkTrees();
@@ -98,7 +100,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     explicit PickURL(QWidget* owner);
@@ -121,7 +122,6 @@ private:
     QTreeWidgetItem* m_actionNodes[5] = {};
     QTreeWidgetItem* m_selectedNode = nullptr;
     int m_filter = 3;
-    bool m_cancelled = false;
     bool m_typed = false;
     bool m_previewShown = false;
     bool m_lessonListTold = false;

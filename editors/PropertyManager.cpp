@@ -270,6 +270,10 @@ void ShowTab(int tab) {
     viewWindow() = nullptr;
 }
 
+void UpdateCaption() {
+    A_Utils::UpdateMainCaption(gCurrentPage.Name, tabCaption(gCurrentTab));
+}
+
 void HideViews() {
     for (QWidget* view :
          {gShownTabForm.data(), gPreviewForm.data(), gReportForm.data(), viewWindow().data()})

@@ -83,6 +83,8 @@ void CommitCurrentPage();
 void FlushEditor();
 // Commits, then shows the tab (1 to 9). Does nothing without a page.
 void ShowTab(int tab);
+// The main window's caption names the page and the tab shown (after a rename in place).
+void UpdateCaption();
 // Shows the tab and hands the id to its editor's PropertyFocus. Does nothing while a
 // multi-book run is going.
 void FocusProperty(int tab, const QString& id);

@@ -167,6 +167,7 @@ void TopicsEditorPopupForm::TranslateSelf() {
 
 void TopicsEditorPopupForm::LoadOutline() {
     SetRows(TopicsOutline::LoadOutline());
+    m_bookStamp = TopicsOutline::BookStamp();
     m_current = 0;
 }
 
@@ -466,6 +467,12 @@ void TopicsEditorPopupForm::cmdUpdate_Click() {
     if (!m_problems.isEmpty()) {
         WinAPI::ErrorBox(Strings::PrintF(LanguageOA::Text(TextKey::TOCHasProblems), m_problems), 0,
                          this);
+        return;
+    }
+    // Opened without a modal loop (by the find), the editor leaves the book free: pages
+    // that changed meanwhile would be lost or linked wrongly by these rows.
+    if (TopicsOutline::BookStamp() != m_bookStamp) {
+        WinAPI::ErrorBox(LanguageOA::Text(TextKey::TOCBookChanged), 0, this);
         return;
     }
     QString error;

@@ -49,7 +49,8 @@ public:
     int CurrentRow() const { return m_current; }
     void SetCurrentRow(int row);
 
-    // OK: refuses an outline with problems (told), else writes it and closes.
+    // OK: refuses an outline with problems or one loaded before the book's pages changed
+    // (told), else writes it and closes.
     void cmdUpdate_Click();
     void cmdCancel_Click();
     // Esc: Cancel.
@@ -111,5 +112,6 @@ private:
     QFrame* m_dropLine = nullptr;  // where the dragged row would go
     QFrame* m_levelLine = nullptr; // the level it would take
     QString m_problems;
+    QString m_bookStamp; // the book the rows were loaded from (TopicsOutline::BookStamp)
     bool m_closing = false;
 };

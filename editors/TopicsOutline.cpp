@@ -49,6 +49,21 @@ bool IsLeaf(const QVector<Row>& rows, int index) {
     return index + 1 >= rows.size() || rows.at(index + 1).Level <= rows.at(index).Level;
 }
 
+QString BookStamp() {
+    QString stamp;
+    for (const PageEntry& page : gBook.Pages) {
+        stamp += page.Name + QLatin1Char('\t') + page.Type + QLatin1Char('\t') + page.NextPage +
+                 QLatin1Char('\n');
+        if (!isTopics(page.Type)) continue;
+        // Only the subtopics: a note corrected on the page leaves the outline as it was.
+        const PageRecord topics = BookManager::ParsePage(page.Name, page.Text);
+        for (int n = 1; n <= qBound(0, topics.SubtopicCount, PageRecord::MaxSubtopics); ++n)
+            stamp += topics.Subtopics[n].Caption + QLatin1Char('\t') + topics.Subtopics[n].Link +
+                     QLatin1Char('\n');
+    }
+    return stamp;
+}
+
 QVector<Row> LoadOutline() {
     BookManager::RebuildNavigatorTrees(true);
     const QVector<OutlineEntry>& outline = gBook.Outline;

@@ -31,6 +31,10 @@ bool IsLeaf(const QVector<Row>& rows, int index);
 // and the Topics pages that no chapter reaches with a row for each of their subtopics.
 QVector<Row> LoadOutline();
 
+// What the outline is read from: every page's name, type and next page, and the subtopics
+// of the Topics pages. Rows loaded under another stamp than the book's now are out of date.
+QString BookStamp();
+
 // What the check found in one row.
 struct RowCheck {
     bool BadIndent = false;   // more than one level below the row above

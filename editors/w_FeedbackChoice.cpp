@@ -224,9 +224,13 @@ void w_FeedbackChoice::PropertyFocus(const QString& id) {
     }
 }
 
+bool w_FeedbackChoice::branchControlsShown() const {
+    return m_shown > 0 && m_slots[m_shown - 1].HasBranch();
+}
+
 void w_FeedbackChoice::showControls() {
     const bool any = m_shown > 0;
-    const bool branch = any && m_slots[m_shown - 1].HasBranch();
+    const bool branch = branchControlsShown();
     fPrompt->setVisible(any);
     fGrade->setVisible(any);
     fBranchOptions->setVisible(branch);
@@ -253,7 +257,8 @@ void w_FeedbackChoice::layoutControls() {
     fGrade->move(left, row);
     int textLeft = left;
     int textTop = row;
-    if (fBranchOptions->isVisible()) {
+    // From the slot, not from the controls' visibility: the tab is filled before it shows.
+    if (branchControlsShown()) {
         const int optionsLeft = left + GradePicker::Side + 10;
         fBranchOptions->setGeometry(optionsLeft, row, 300, 24);
         const int branchLeft = fBranchOptions->geometry().right() + 1 + 10;

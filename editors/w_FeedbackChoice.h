@@ -55,6 +55,8 @@ private:
     void saveShown();
     void writeBack();
     void storeSlot(const FeedbackSlots::Slot& slot);
+    // Whether the shown slot has the branch option list and branch field.
+    bool branchControlsShown() const;
     void showControls();
     void layoutControls();
     void showScriptState();

@@ -115,9 +115,39 @@ QMessageBox::Icon standardIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box whose centre lies on its owner window's centre. Moved once it is shown: only then
+// has it the size its text gives it.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible()) return;
+        const QRect outer = owner->frameGeometry();
+        const QRect box = frameGeometry();
+        move(int(std::lrint((outer.left() + outer.right() + box.left() - box.right()) / 2.0)),
+             int(std::lrint((outer.top() + outer.bottom() + box.top() - box.bottom()) / 2.0)));
+    }
+};
+
+// The window a box without a given owner stands over: the active one, else the modal
+// window or the main window the author sees (after the splash went, none may be active).
+QWidget* boxOwner(QWidget* given) {
+    if (given) return given;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QMainWindow") && window->isVisible()) return window;
+    return nullptr;
+}
+
 BoxAnswer showRealBox(const BoxRequest& request) {
-    QMessageBox box(standardIcon(request.icon), request.title, request.text,
-                    standardButtons(request.buttons), request.owner);
+    CentredMessageBox box(standardIcon(request.icon), request.title, request.text,
+                          standardButtons(request.buttons), request.owner);
     box.setDefaultButton(toStandard(request.defaultAnswer));
     box.setEscapeButton(toStandard(escapeAnswer(request.buttons)));
     return fromStandard(box.exec());
@@ -176,7 +206,7 @@ BoxAnswer CenteredMsgBox(const QString& prompt, BoxButtons buttons, BoxIcon icon
     request.buttons = buttons;
     request.icon = icon;
     request.defaultAnswer = defaultAnswer;
-    request.owner = owner ? owner : QApplication::activeWindow();
+    request.owner = boxOwner(owner);
     if (const BoxResponder& responder = responderSlot()) {
         shownList().append(request);
         return responder(request);

@@ -75,8 +75,9 @@ private:
 // The program's title, as the main window and the plain boxes show it.
 QString ProgramTitle();
 
-// Shows a box centred on its owner (the active window when owner is null) and
-// returns the button pressed. An empty title becomes the program's title.
+// Shows a box centred on its owner and returns the button pressed. Without an owner the
+// box stands over the active window, else the modal window or the main window shown. An
+// empty title becomes the program's title.
 BoxAnswer CenteredMsgBox(const QString& prompt, BoxButtons buttons, BoxIcon icon,
                          const QString& title, QWidget* owner = nullptr,
                          BoxAnswer defaultAnswer = BoxAnswer::Ok, BoxKind kind = BoxKind::Custom);

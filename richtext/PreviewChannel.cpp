@@ -3,7 +3,6 @@
 #include "richtext/PreviewChannel.h"
 
 #include "book/BookManager.h"
-#include "book/LessonInfoModule.h"
 #include "book/MediaPaths.h"
 #include "export/FlashMX_Export.h"
 #include "export/OVX2XMLModule.h"
@@ -198,7 +197,9 @@ void PreviewChannel::sendPendingPopup() {
     DataToHTML(QStringLiteral("PAGE"), xml);
 }
 
-// The player names a page only: a page of the book, shown as the program shows it.
+// The player names a page only: a page of the book, shown as the program shows it. The
+// name is only ever a page name, never read as a link of another kind; a name that no page
+// has is told as a page link to it is told anywhere else.
 void PreviewChannel::gotoPage(const QString& argument) {
     const QString name = XMLModule::XMLDecode(Strings::DecodeNumericCharRefs(argument));
     if (isPlayerOnlyPage(name)) {
@@ -207,19 +208,22 @@ void PreviewChannel::gotoPage(const QString& argument) {
         return;
     }
     const int row = BookManager::FindPage(gBook, name);
-    if (row == 0) return;
-    if (sameText(gBook.Page(row).Type, PageTypes::PopupPage))
+    if (row == 0)
+        A_Utils::FollowLink(TypeDefsModule::MakeLinkTarget(QStringLiteral("jump"), name));
+    else if (sameText(gBook.Page(row).Type, PageTypes::PopupPage))
         A_Utils::ShowPopupPage(gBook.Page(row).Name);
     else
         A_Utils::GotoPageRow(row, true);
 }
 
-// Only a lesson the lesson list names is run; a path never comes from the player.
+// Only a lesson the lesson list names is run; a path never comes from the player. A code
+// that names no installed lesson is told as the same lesson link is told anywhere else.
 void PreviewChannel::gotoLesson(const QString& argument) {
     const QString code = argument.trimmed();
-    if (code.isEmpty() || code.contains(QLatin1Char('\\')) || code.contains(QLatin1Char('/')) ||
-        code.contains(QLatin1String(".ovx"), Qt::CaseInsensitive))
+    if (code.contains(QLatin1Char('\\')) || code.contains(QLatin1Char('/')) ||
+        code.contains(QLatin1String(".ovx"), Qt::CaseInsensitive)) {
+        A_Utils::TellLessonMissing(code);
         return;
-    if (!A_Utils::LoadLessonInfo() || LessonInfoModule::FindLesson(code) == 0) return;
+    }
     A_Utils::FollowLink(QStringLiteral("lesson://") + code);
 }

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -103,10 +104,6 @@ QString bookRelativePath(const QString& path) {
            slashed;
 }
 
-void tellLessonMissing(const QString& lesson) {
-    WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::MsgLessonMissing), lesson));
-}
-
 void start(const QString& program, const QStringList& arguments) {
     QString error;
     if (!WinAPI::StartProgram(program, arguments, &error))
@@ -119,13 +116,17 @@ void startBookInstance(const QString& bookPath) {
     const QString path = FileNameModule::ResolvePath(bookRelativePath(bookPath));
     const QFileInfo book(path);
     if (!book.isFile() || book.suffix().compare(QLatin1String("ovx"), Qt::CaseInsensitive) != 0) {
-        tellLessonMissing(bookPath);
+        TellLessonMissing(bookPath);
         return;
     }
     start(QCoreApplication::applicationFilePath(), {QStringLiteral("--"), book.absoluteFilePath()});
 }
 
 } // namespace
+
+void TellLessonMissing(const QString& lesson) {
+    WinAPI::InfoBox(Strings::PrintF(LanguageOA::Text(TextKey::MsgLessonMissing), lesson));
+}
 
 // ------------------------------------------------------------------------------ links
 
@@ -310,49 +311,53 @@ QString FindProgramFile(const QString& subfolder, const QString& file) {
 bool LoadLessonInfo() {
     const QString list =
         FileNameModule::ResolvePath(FileNameModule::DataPath() + QStringLiteral("/lessoninfo.txt"));
-    if (!QFileInfo(list).isFile()) return false;
+    gLessons.clear();
+    // The program is installed without a list: no lesson is installed yet.
+    if (!QFileInfo::exists(list) && !QFileInfo(list).isSymLink()) return true;
+    QFile file(list);
+    if (!QFileInfo(list).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    file.close();
     try {
         LessonInfoModule::LoadLessonLists(list, QStringLiteral(";"));
     } catch (...) {
-        // A list that cannot be read lists no lessons.
+        gLessons.clear();
+        return false;
     }
     return true;
 }
 
 void RunLesson(const QString& target) {
     const QString lesson = target.section(QLatin1Char('#'), 0, 0);
-    const QString runner = FindProgramFile(QString(), QLatin1String(LessonRunner));
-    if (runner.isEmpty()) {
-        WinAPI::InfoBox(LanguageOA::Text(TextKey::MsgORVARunNeeded));
-        return;
-    }
     if (lesson.contains(QLatin1Char('\\')) || lesson.contains(QLatin1Char('/')) ||
         lesson.contains(QLatin1String(".ovx"), Qt::CaseInsensitive)) {
         startBookInstance(lesson);
         return;
     }
-    // Without the list no lesson is installed, whatever an earlier run read.
     const bool haveList = LoadLessonInfo();
     if (!haveList) WinAPI::InfoBox(LanguageOA::Text(TextKey::ErrMissingLessonInfo));
     const int row = haveList ? LessonInfoModule::FindLesson(lesson) : 0;
     if (row == 0) {
-        tellLessonMissing(lesson);
+        TellLessonMissing(lesson);
         return;
     }
     const LessonInfoRecord& listed = gLessons.at(row - 1);
     const QString folder = listed.Folder + QLatin1Char('/') + listed.Code;
     const QString compiled = FindProgramFile(folder, listed.Code + QStringLiteral(".clz"));
     if (compiled.isEmpty()) {
-        tellLessonMissing(lesson);
+        TellLessonMissing(lesson);
         return;
     }
     if (!sameText(listed.AuthoringTool, QLatin1String("ORVA Author"))) {
-        start(runner, {compiled});
+        const QString runner = FindProgramFile(QString(), QLatin1String(LessonRunner));
+        if (runner.isEmpty())
+            WinAPI::InfoBox(LanguageOA::Text(TextKey::MsgORVARunNeeded));
+        else
+            start(runner, {compiled});
         return;
     }
     const QString book = FindProgramFile(folder, listed.Code + QStringLiteral(".ovx"));
     if (book.isEmpty()) {
-        tellLessonMissing(lesson);
+        TellLessonMissing(lesson);
         return;
     }
     startBookInstance(book);

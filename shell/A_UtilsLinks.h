@@ -52,14 +52,18 @@ void ShowAbout(const QString& target);
 void ShowFileInViewer(const QString& path);
 
 // Starts an installed lesson (a code of the lesson list) or a book (a path) in a new
-// process.
+// process: a book in a second instance of this program, any other lesson in the lesson
+// runner, which only such a lesson needs.
 void RunLesson(const QString& target);
+// Tells the author that the lesson is not installed.
+void TellLessonMissing(const QString& lesson);
 
 // The first file that exists of program folder/file, program folder/subfolder/file, and
 // the same two in the home folder; "" when none.
 QString FindProgramFile(const QString& subfolder, const QString& file);
 
-// Loads the lesson list "lessoninfo.txt" of the program folder; false when it is missing.
+// Loads the lesson list "lessoninfo.txt" of the program folder. Without the file no lesson
+// is installed (an empty list); false only when the file is there and cannot be read.
 bool LoadLessonInfo();
 
 // Hands the dispatcher, the feedback windows and the about window to the shell's hooks.

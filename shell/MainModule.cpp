@@ -4,8 +4,8 @@
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
 #include "checks/CrossBookTools.h"
-#include "export/ExportWizardForm.h"
 #include "export/BookManagerReport.h"
+#include "export/ExportWizardForm.h"
 #include "export/FlashMX_Export.h"
 #include "export/PageReporter.h"
 #include "foundation/ExceptionHandlerModule.h"
@@ -62,33 +62,6 @@ void runFlashCheck() {
     } catch (const std::exception& e) {
         throw FlashCheckFailed{OrvaError(10000, QString::fromLocal8Bit(e.what()))};
     }
-}
-
-void installSplashHook() {
-    ProgressModule::SplashHook hook;
-    hook.start = [](const QString& status) {
-        SplashForm* splash = SplashForm::Instance();
-        WinAPI::SetTopmost(splash, true);
-        splash->Timer1->stop();
-        // A label without a buddy shows "&&" as it stands.
-        splash->LabelStatus->setText(
-            QString(status).replace(QLatin1String("&&"), QLatin1String("&")));
-        splash->statusProgress->setValue(0);
-        splash->statusProgress->show();
-    };
-    hook.setBar = [](int percent) {
-        if (SplashForm* splash = SplashForm::Loaded()) {
-            splash->statusProgress->setValue(percent);
-            splash->statusProgress->repaint();
-        }
-    };
-    hook.end = [](bool keepSplash) {
-        SplashForm* splash = SplashForm::Loaded();
-        if (!splash) return;
-        splash->Timer1->start();
-        if (!keepSplash) splash->Unload();
-    };
-    ProgressModule::SetSplashHook(hook);
 }
 
 // The book that was open at the last exit, as the preferences remember it before the
@@ -174,6 +147,33 @@ void InitGlobals() {
     TypeDefsModule::InitGlobalArrays();
 }
 
+void InstallSplashHook() {
+    ProgressModule::SplashHook hook;
+    hook.start = [](const QString& status) {
+        SplashForm* splash = SplashForm::Instance();
+        WinAPI::SetTopmost(splash, true);
+        splash->Timer1->stop();
+        // A label without a buddy shows "&&" as it stands.
+        splash->LabelStatus->setText(
+            QString(status).replace(QLatin1String("&&"), QLatin1String("&")));
+        splash->statusProgress->setValue(0);
+        splash->statusProgress->show();
+    };
+    hook.setBar = [](int percent) {
+        if (SplashForm* splash = SplashForm::Loaded()) {
+            splash->statusProgress->setValue(percent);
+            splash->statusProgress->repaint();
+        }
+    };
+    hook.end = [](bool keepSplash) {
+        SplashForm* splash = SplashForm::Loaded();
+        if (!splash) return;
+        splash->Timer1->start();
+        if (!keepSplash) splash->Unload();
+    };
+    ProgressModule::SetSplashHook(hook);
+}
+
 QString StartupErrorMessage(const OrvaError& error, bool flashCheckFailed) {
     const QString breaks = QStringLiteral("\n\n");
     QString message = textOr(TextKey::ErrOALoadFail, "ORVA Author could not start.") + breaks +
@@ -206,7 +206,7 @@ bool Main(const QStringList& arguments) {
         HelpModule::InstallTipsWindow();
         LanguageModule::InitLanguageModule();
         ShellHooks::SetPlayerVersion(1082);
-        installSplashHook();
+        InstallSplashHook();
         A_Utils::InstallMainHooks();
         A_Utils::InstallBookHooks();
         A_Utils::InstallNavigationHooks();

@@ -34,6 +34,9 @@ bool Main(const QStringList& arguments);
 // Empties the custom buttons, sets the flags above and fills the vocabulary tables.
 void InitGlobals();
 
+// Has the progress of opening and saving books shown on the splash window.
+void InstallSplashHook();
+
 // The message of a failed start (before the reinstall advice). flashCheckFailed adds the
 // error's text and the FlashRequired text.
 QString StartupErrorMessage(const OrvaError& error, bool flashCheckFailed);

@@ -6,6 +6,7 @@
 #include "book/BookManagerLinks.h"
 #include "book/BookManagerPage.h"
 #include "book/TreeNodeUtils.h"
+#include "editors/PropertyManager.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_Utils.h"
@@ -250,6 +251,8 @@ bool UC_Navigator::renamePageNode(int row, const QString& newText) {
         gBook.Dirty = true;
     }
     A_Utils::RenamePageReferences(oldName, newText, true);
+    // The page shown is not shown again, so its caption follows here.
+    if (row == gCurrentPageIndex) PropertyManager::UpdateCaption();
     QTimer::singleShot(0, this, [newText] { A_Utils::GotoPage(newText, false); });
     return true;
 }

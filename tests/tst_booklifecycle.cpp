@@ -8,6 +8,7 @@
 #include "book/TreeNodeUtils.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/ProgressModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
@@ -15,6 +16,7 @@
 #include "shell/MainModule.h"
 #include "shell/ORVAAuthorForm.h"
 #include "shell/ShellHooks.h"
+#include "shell/SplashForm.h"
 #include "uitext/LanguageOA.h"
 
 #include <QAction>
@@ -493,11 +495,22 @@ void TestBookLifeCycle::failedSaveOffersRetry() {
     // A folder that is not there cannot take the file, whoever runs the test.
     const QString target = path(QStringLiteral("later/book.ovx"));
     m_dialogAnswers << target;
+    // The progress shows on the splash, as at start-up; the splash stays on top of every
+    // window, so it must be gone while the author reads why the save failed.
+    MainModule::InstallSplashHook();
+    struct NoSplash {
+        ~NoSplash() {
+            ProgressModule::SetSplashHook({});
+            if (SplashForm* splash = SplashForm::Loaded()) splash->Unload();
+        }
+    } noSplash;
     int asked = 0;
+    bool splashUp = false;
     m_boxes.reset(); // each restores the responder it found
     m_boxes = std::make_unique<WinAPI::ScriptedBoxes>([&](const WinAPI::BoxRequest& box) {
         if (box.kind != BoxKind::RetryCancel) return box.defaultAnswer;
         ++asked;
+        splashUp = SplashForm::Loaded() && SplashForm::Loaded()->isVisible();
         if (!retry) return BoxAnswer::Cancel;
         QDir().mkpath(path(QStringLiteral("later")));
         return BoxAnswer::Retry;
@@ -506,6 +519,8 @@ void TestBookLifeCycle::failedSaveOffersRetry() {
     QCOMPARE(A_Utils::SaveBookAs(QString()), retry);
 
     QCOMPARE(asked, 1);
+    QVERIFY(!splashUp);
+    QVERIFY(!SplashForm::Loaded());
     QCOMPARE(gBook.Dirty, !retry);
     QCOMPARE(QFileInfo::exists(target), retry);
     if (retry)

@@ -428,7 +428,10 @@ private slots:
         PopupMenus::ScriptedMenus menus;
         QTest::keyClick(&picker, Qt::Key_W);
         QTEST(picker.Grade(), "grade");
-        QVERIFY(changed.isEmpty());
+        // A keyed grade is a change like a chosen one; the same grade again is none.
+        QCOMPARE(changed.count(), enabled ? 1 : 0);
+        QTest::keyClick(&picker, Qt::Key_W, Qt::ShiftModifier);
+        QCOMPARE(changed.count(), enabled ? 1 : 0);
         // A disabled picker opens no menu either.
         QTest::mouseClick(&picker, Qt::LeftButton);
         QCOMPARE(menus.shown().size(), enabled ? 1 : 0);

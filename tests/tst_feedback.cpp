@@ -350,6 +350,57 @@ private slots:
         QVERIFY(!form->fGrade->Enabled());
     }
 
+    // A grade keyed in (R, W, M, I) is a change like one chosen from the menu: stored at
+    // once, so that the Choices tab, filled before, cannot put the old grade back.
+    void aKeyedGradeIsKeptThroughTheChoicesTab() {
+        auto* choices = show<w_MultipleChoice>(fixture(QStringLiteral("mc-choose-list.txt")),
+                                               PropertyTab::Choices);
+        QVERIFY(choices);
+        QCOMPARE(choices->fGrade[1]->Grade(), QStringLiteral("RIGHT"));
+        PropertyManager::ShowTab(PropertyTab::Response);
+        auto* form = qobject_cast<w_FeedbackChoice*>(gShownTabForm.data());
+        QVERIFY(form);
+        form->PropertyFocus(QStringLiteral("2"));
+        gTimerUpdateMapper = 0;
+        QTest::keyClick(form->fGrade, Qt::Key_W);
+        QCOMPARE(form->fGrade->Grade(), QStringLiteral("WRONG"));
+        QCOMPARE(BookManager::ParsePage(QString(), gBook.Page(2).Text).Cell(1, 2).Grade,
+                 QStringLiteral("WRONG"));
+        QCOMPARE(gTimerUpdateMapper, 500);
+
+        PropertyManager::ShowTab(PropertyTab::Choices);
+        choices = qobject_cast<w_MultipleChoice*>(gShownTabForm.data());
+        QVERIFY(choices);
+        QCOMPARE(choices->fGrade[1]->Grade(), QStringLiteral("WRONG"));
+        choices->fChoice[1]->SetFocus();
+        QTest::keyClicks(choices->fChoice[1], QStringLiteral("!"));
+        QCOMPARE(leaveTab().Cell(1, 2).Grade, QStringLiteral("WRONG"));
+    }
+
+    // ---- the layout ----
+
+    // The tab is filled before it shows: its branch controls are laid out from the slot,
+    // below the sub-tabs, so that every sub-tab can be clicked at once.
+    void theSubTabsAreFreeToClickOnTheFirstFill() {
+        QVERIFY(m_shell.showMainWindow());
+        auto* form = showResponse(fixture(QStringLiteral("mc-choose-list.txt")));
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->fBranchOptions->isVisible());
+        const QRect strip = form->TabChoices->geometry();
+        QVERIFY(form->fBranchOptions->geometry().top() > strip.bottom());
+        QVERIFY(form->fBranch->geometry().top() > strip.bottom());
+        QVERIFY(!form->fBranchOptions->geometry().intersects(form->fText->geometry()));
+        for (int i = 0; i < form->TabChoices->count(); ++i) {
+            const QPoint centre = form->TabChoices->tabRect(i).center();
+            QCOMPARE(form->childAt(form->TabChoices->mapTo(form, centre)), form->TabChoices);
+        }
+        QTest::mouseClick(form->TabChoices, Qt::LeftButton, {},
+                          form->TabChoices->tabRect(1).center());
+        QCOMPARE(form->GetPropertyFocus(), 2);
+        QCOMPARE(form->fPrompt->text(), QStringLiteral("If the answer is B Paris:"));
+    }
+
     // ---- script notes ----
 
     void aScriptNoteSurvivesSaveAndReopen() {

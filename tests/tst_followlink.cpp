@@ -278,13 +278,18 @@ private slots:
             << "NOCLZ" << true << true << none << QStringList{"The lesson NOCLZ is not installed."};
         QTest::newRow("a lesson not listed")
             << "XYZ" << true << true << none << QStringList{"The lesson XYZ is not installed."};
-        QTest::newRow("no lesson list")
-            << "ABC101" << true << false << none
-            << QStringList{"The list of installed lessons could not be read.",
-                           "The lesson ABC101 is not installed."};
+        // No list comes with the program: no lesson is installed, and that is all there is
+        // to say.
+        QTest::newRow("no lesson list") << "ABC101" << true << false << none
+                                        << QStringList{"The lesson ABC101 is not installed."};
         QTest::newRow("no runner") << "ABC101" << false << true << none
                                    << QStringList{"The ORVA lesson runner is needed to run "
                                                   "lessons, but it is not installed."};
+        QTest::newRow("a lesson that is a book needs no runner")
+            << "BOOK1" << false << true << QStringList{self + "|--|@P/books/BOOK1/BOOK1.ovx"}
+            << none;
+        QTest::newRow("a book path needs no runner")
+            << "other.ovx" << false << false << QStringList{self + "|--|@B/other.ovx"} << none;
         QTest::newRow("a book beside the open book")
             << "other.ovx" << true << false << QStringList{self + "|--|@B/other.ovx"} << none;
         QTest::newRow("a path that reads like options starts nothing when no such book")
@@ -329,7 +334,7 @@ private slots:
     }
 
     // The player page names lessons by their code only: a path or an unlisted code from
-    // it runs nothing.
+    // it runs nothing, and the author hears that no such lesson is installed.
     void thePlayerRunsOnlyListedLessons_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("runs");
@@ -356,12 +361,21 @@ private slots:
         WinAPI::ScriptedBoxes boxes;
         channel.DataToHost(message);
         QCOMPARE(m_started.size(), runs ? 1 : 0);
-        QVERIFY(boxes.shown().isEmpty());
+        QCOMPARE(boxes.shown().size(), runs ? 0 : 1);
+        if (!runs)
+            QCOMPARE(boxes.shown().first().text, QStringLiteral("The lesson %1 is not installed.")
+                                                     .arg(message.section(QLatin1Char('|'), 1)));
     }
 
     // The lesson list's quoted title keeps its comma, and its comment lines list nothing.
     void readsTheLessonList() {
+        // None is installed with the program: no lesson, and nothing wrong.
+        QVERIFY(A_Utils::LoadLessonInfo());
+        QCOMPARE(LessonInfoModule::LessonCount(), 0);
+        // One that is there and cannot be read is.
+        QVERIFY(QDir().mkpath(program(QStringLiteral("lessoninfo.txt/sub"))));
         QVERIFY(!A_Utils::LoadLessonInfo());
+        QVERIFY(QDir(program(QStringLiteral("lessoninfo.txt"))).removeRecursively());
         writeFile(program(QStringLiteral("lessoninfo.txt")), kLessonList);
         QVERIFY(A_Utils::LoadLessonInfo());
         QCOMPARE(LessonInfoModule::LessonCount(), 4);

@@ -184,6 +184,42 @@ private slots:
         });
     }
 
+    // No list of installed lessons comes with the program: then the Lessons tab is empty
+    // and nothing is said. Only a list that is there and cannot be read is told.
+    void theLessonListIsOptional_data() {
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("a fresh installation") << false << 0;
+        QTest::newRow("a list that cannot be read") << true << 1;
+    }
+
+    void theLessonListIsOptional() {
+        QFETCH(bool, unreadable);
+        QFETCH(int, boxes);
+        const QString list = m_program.filePath(QStringLiteral("lessoninfo.txt"));
+        struct PutBack {
+            QString list;
+            ~PutBack() {
+                QDir(list).removeRecursively();
+                TestFiles::writeBytes(list, kLessonList);
+            }
+        } putBack{list};
+        QVERIFY(QFile::remove(list));
+        // A folder where the file belongs cannot be read, whoever runs the test.
+        if (unreadable) QVERIFY(QDir().mkpath(list + QStringLiteral("/sub")));
+        WinAPI::ScriptedBoxes shown;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QString address;
+            pick(address, 3, false, [](PickURL* form) {
+                QCOMPARE(form->URLTree(PickURL::Lessons)->topLevelItemCount(), 0);
+                press(form->cmdCancel);
+            });
+        }
+        QCOMPARE(shown.shown().size(), boxes);
+        if (boxes)
+            QCOMPARE(shown.shown().first().text, LanguageOA::Text(TextKey::ErrMissingLessonInfo));
+    }
+
     // ---- typing ----
 
     void typingCompletesAPageNameAndSelectsTheTail() {
@@ -232,14 +268,49 @@ private slots:
         QCOMPARE(address, QString());
     }
 
-    void cancelKeepsTheAddress() {
+    // Only OK changes the link: every other way out leaves it as it was, even after the
+    // author chose another page.
+    void everyWayOutButOKKeepsTheAddress_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape in the address box") << "escape";
+        QTest::newRow("Escape in a tree") << "escape in tree";
+        QTest::newRow("the close box") << "close box";
+    }
+
+    void everyWayOutButOKKeepsTheAddress() {
+        QFETCH(QString, way);
         QString address = QStringLiteral("jump://Quiz");
-        QVERIFY(!pick(address, 3, true, [](PickURL* form) {
+        QVERIFY(!pick(address, 3, true, [&](PickURL* form) {
             clickNode(form, PickURL::Pages, nodeOf(form->URLTree(PickURL::Pages), "Intro 2"));
             QCOMPARE(form->txtURL->text(), QStringLiteral("Intro 2"));
-            press(form->cmdCancel);
+            if (way == QLatin1String("cancel"))
+                press(form->cmdCancel);
+            else if (way == QLatin1String("escape"))
+                QTest::keyClick(form->txtURL, Qt::Key_Escape);
+            else if (way == QLatin1String("escape in tree"))
+                QTest::keyClick(form->URLTree(PickURL::Pages), Qt::Key_Escape);
+            else
+                form->close();
+            QVERIFY(!form->isVisible());
         }));
         QCOMPARE(address, QStringLiteral("jump://Quiz"));
+    }
+
+    // Enter on a node takes its address as OK would; Enter on an action node only acts.
+    void enterOnANodeTakesIt() {
+        QString address = QStringLiteral("jump://Quiz");
+        QVERIFY(pick(address, 3, false, [](PickURL* form) {
+            form->URLTab->setCurrentIndex(PickURL::Popups - 1);
+            QTreeWidget* tree = form->URLTree(PickURL::Popups);
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_End);
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Tip"));
+            QTest::keyClick(tree, Qt::Key_Return);
+            // Left open, the picker would wait for ever.
+            if (form->isVisible()) press(form->cmdCancel);
+        }));
+        QCOMPARE(address, QStringLiteral("popup://Tip"));
     }
 
     void aNodeChosenGivesItsAddressAsWritten() {

@@ -121,6 +121,8 @@ void TestNavigator::cleanup() {
 void TestNavigator::openFixture(const QVector<PageEntry>& rows) {
     EditingShell::openBook(rows);
     gBook.Path = QString();
+    // The main window's caption names the book and the page shown.
+    gBook.Info.Title = QStringLiteral("Fixture");
     BookManager::RebuildNavigatorTrees(true);
     A_Utils::GotoPage(QStringLiteral("Contents"), false);
     QCOMPARE(gCurrentPage.Name, QStringLiteral("Contents"));
@@ -358,6 +360,10 @@ void TestNavigator::renameInPlace() {
     QString cleaned = newName;
     BookManager::CleanPageName(cleaned);
     QTRY_COMPARE(gBook.Page(renamedRow).Name, accepted ? cleaned : node);
+    // The page renamed is the page shown: the caption names it as it is called now.
+    QCOMPARE(gCurrentPageIndex, renamedRow);
+    QTRY_COMPARE(ORVAAuthorForm::Loaded()->windowTitle().section(QLatin1Char(':'), 2, 2),
+                 accepted ? cleaned : node);
     if (box.isEmpty()) {
         QCOMPARE(boxes.shown().size(), 0);
     } else {

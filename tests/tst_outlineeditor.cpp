@@ -3,15 +3,21 @@
 // driven through its buttons and keys.
 #include "book/BookManager.h"
 #include "book/BookManagerOps.h"
+#include "book/BookManagerOutline.h"
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/BookManagerPage.h"
+#include "book/TreeNodeUtils.h"
+#include "checks/SearchAndSpellModule.h"
 #include "editors/NextPagePicker.h"
+#include "editors/PageFrameEditors.h"
 #include "editors/TopicsEditorPopupForm.h"
 #include "editors/TopicsOutline.h"
+#include "editors/w_FeedbackChoice.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_Utils.h"
+#include "shell/UC_Navigator.h"
 #include "tests/EditingShell.h"
 #include "tests/ModalDialogs.h"
 #include "tests/TestProgramFolder.h"
@@ -22,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using TopicsOutline::Row;
@@ -399,6 +406,54 @@ private slots:
         form->DragTo(QPoint(4 * 15, 2));
         form->Drop();
         QCOMPARE(form->Rows().at(0).Level, 1);
+    }
+
+    // Opened by the find, the editor has no modal loop, so the book stays open to the
+    // author. Rows loaded before a page was renamed would link to a page that is gone:
+    // OK refuses them and says why, and the book keeps the rename.
+    void anOutlineOlderThanTheBookIsNotWritten() {
+        PageFrameEditors::RegisterEditors();
+        FeedbackEditors::RegisterEditors();
+        openBook(threeChapters());
+        QVERIFY(m_shell.showMainWindow());
+        A_Utils::ShowTree(true);
+        BookManager::RebuildNavigatorTrees(true);
+        A_Utils::GotoPage(QStringLiteral("Contents"), false);
+        WinAPI::ScriptedBoxes boxes;
+        gFindText = QStringLiteral("Questions");
+        SearchAndSpellModule::FindFirst();
+        QPointer<TopicsEditorPopupForm> form = TopicsEditorPopupForm::Loaded();
+        QVERIFY(form && form->isVisible() && !form->isModal());
+        QCOMPARE(form->Rows().at(1).Target, QStringLiteral("Quiz"));
+
+        // F2 on the page in the navigator while the editor is up.
+        NavigatorTree* tree = UC_Navigator::Loaded()->PagesOutline;
+        QTreeWidgetItem* quiz = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !quiz; ++it)
+            if ((*it)->text(0) == QLatin1String("Quiz") &&
+                UC_Navigator::ClassifyNode(*it) == UC_Navigator::KindPage)
+                quiz = *it;
+        QVERIFY(quiz);
+        tree->setCurrentItem(quiz);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto* label = tree->findChild<QLineEdit*>();
+        QVERIFY(label && label->isVisible());
+        label->selectAll();
+        QTest::keyClicks(label, QStringLiteral("Exam"));
+        QTest::keyClick(label, Qt::Key_Return);
+        QTRY_VERIFY(BookManager::FindPage(gBook, QStringLiteral("Exam")) > 0);
+        QVERIFY(textOf("Contents").contains(QLatin1String("HREF=\"Exam\"")));
+
+        QVERIFY(form && form->isVisible());
+        TestSupport::Press(form->cmdUpdate);
+        QVERIFY(form->isVisible());
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().text, LanguageOA::Text(TextKey::TOCBookChanged));
+        QVERIFY(textOf("Contents").contains(QLatin1String("HREF=\"Exam\"")));
+        QVERIFY(!textOf("Contents").contains(QLatin1String("HREF=\"Quiz\"")));
+        TestSupport::Press(form->cmdCancel);
+        QVERIFY(!TopicsEditorPopupForm::Loaded());
     }
 
     void theFindReachesEveryCaption() {

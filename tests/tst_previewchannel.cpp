@@ -232,7 +232,7 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("page");        // shown afterwards
         QTest::addColumn<QStringList>("history"); // newest first
-        QTest::addColumn<QString>("box");         // a plain box's text, "" for none
+        QTest::addColumn<QString>("box");         // a box's text, "" for none
         QTest::addColumn<QString>("feedback");    // a feedback window's caption
         const QStringList contents{QStringLiteral("Contents")};
         QTest::newRow("a page, with history") << "GOTOPAGE|A" << 3 << "A" << contents << ""
@@ -249,15 +249,16 @@ private slots:
             << "GOTOPAGE|about THIS lesson" << 3 << "Contents" << QStringList()
             << "Page \"about THIS lesson\" not available in authoring mode"
             << "";
+        const auto missing = [](const QString& name) {
+            return Strings::PrintF(LanguageOA::Text(TextKey::PageMissing),
+                                   BookManager::QuotedPageName(name));
+        };
         QTest::newRow("an unknown name")
-            << "GOTOPAGE|Nowhere" << 3 << "Contents" << QStringList() << ""
-            << "";
+            << "GOTOPAGE|Nowhere" << 3 << "Contents" << QStringList() << missing("Nowhere") << "";
         QTest::newRow("a web address names no page")
-            << "GOTOPAGE|http://x" << 3 << "Contents" << QStringList() << ""
-            << "";
+            << "GOTOPAGE|http://x" << 3 << "Contents" << QStringList() << missing("http://x") << "";
         QTest::newRow("a link address names no page")
-            << "GOTOPAGE|jump://A" << 3 << "Contents" << QStringList() << ""
-            << "";
+            << "GOTOPAGE|jump://A" << 3 << "Contents" << QStringList() << missing("jump://A") << "";
         QTest::newRow("an unknown command") << "FLY|A" << 3 << "Contents" << QStringList() << ""
                                             << "";
         QTest::newRow("a pop-up page pops up")
@@ -284,9 +285,51 @@ private slots:
         QCOMPARE(captions, feedback.isEmpty() ? QStringList() : QStringList{feedback});
         QCOMPARE(boxes.shown().size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
-            QCOMPARE(boxes.shown().first().kind, BoxKind::Plain);
+            // Pages of the player only are the previewer's own word; a page the book lacks
+            // is the error any page link to it gives.
+            QCOMPARE(boxes.shown().first().kind,
+                     box.startsWith(QLatin1String("Page \"")) ? BoxKind::Plain : BoxKind::Error);
             QCOMPARE(boxes.shown().first().text, box);
         }
+        QVERIFY(m_channel->timerChildCheck->isActive());
+    }
+
+    // A page or lesson the player names that the book or the computer lacks is told just
+    // as the same link is told anywhere else in the program.
+    void anUnknownTargetIsToldAsAnywhereElse_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("an unknown page") << "GOTOPAGE|Nowhere"
+                                         << "jump://Nowhere";
+        QTest::newRow("no page named") << "GOTOPAGE|"
+                                       << "jump://";
+        QTest::newRow("a lesson not installed") << "GOTOLESSON|XYZ"
+                                                << "lesson://XYZ";
+        QTest::newRow("no lesson named") << "GOTOLESSON|"
+                                         << "lesson://";
+    }
+
+    void anUnknownTargetIsToldAsAnywhereElse() {
+        QFETCH(QString, message);
+        QFETCH(QString, link);
+        readyPlayer();
+        const auto told = [](const WinAPI::ScriptedBoxes& boxes) {
+            QStringList texts;
+            for (const WinAPI::BoxRequest& box : boxes.shown())
+                texts << QString::number(int(box.kind)) + QLatin1Char(' ') + box.text;
+            return texts;
+        };
+        QStringList elsewhere;
+        {
+            WinAPI::ScriptedBoxes boxes;
+            A_Utils::FollowLink(link);
+            elsewhere = told(boxes);
+        }
+        QCOMPARE(elsewhere.size(), 1);
+        WinAPI::ScriptedBoxes boxes;
+        playerSays(message);
+        QCOMPARE(told(boxes), elsewhere);
+        QCOMPARE(gCurrentPage.Name, QStringLiteral("Contents"));
         QVERIFY(m_channel->timerChildCheck->isActive());
     }
 

@@ -9,12 +9,14 @@
 #include "uitext/LanguageOA.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "tests/FileSizeLimit.h"
+#include "tests/ModalDialogs.h"
 #include "tests/ReadOnlyFolder.h"
 
 #include <cerrno>
@@ -181,6 +183,51 @@ private slots:
             QStringLiteral("Go on?"), WinAPI::BoxButtons(buttons), WinAPI::BoxIcon::None, QString(),
             nullptr, BoxAnswer(defaultAnswer));
         QCOMPARE(int(answer), expected);
+    }
+
+    // A real box opens with its centre on its owner window's centre: the owner given, the
+    // active window, or, once the active window has gone (as the splash goes after a failed
+    // save), the main window the author sees.
+    void realBoxIsCentredOnItsOwner_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("given") << "given";
+        QTest::newRow("the active window") << "active";
+        QTest::newRow("the active window has gone") << "gone";
+    }
+
+    void realBoxIsCentredOnItsOwner() {
+        QFETCH(QString, owner);
+        QMainWindow main;
+        main.setGeometry(40, 30, 460, 340);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        if (owner == QLatin1String("gone")) {
+            QWidget splash(nullptr, Qt::SplashScreen);
+            splash.setGeometry(500, 400, 120, 60);
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QApplication::setActiveWindow(&splash);
+            splash.hide();
+        }
+        QRect shown;
+        TestSupport::WhenModalShows<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->frameGeometry();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        WinAPI::InfoBox(QStringLiteral("The book could not be saved in the folder chosen."),
+                        owner == QLatin1String("given") ? &main : nullptr);
+        QVERIFY(shown.isValid());
+        const QPoint centre = main.frameGeometry().center();
+        QVERIFY2(qAbs(shown.center().x() - centre.x()) <= 1 &&
+                     qAbs(shown.center().y() - centre.y()) <= 1,
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4, owner centre %5,%6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(centre.x())
+                                .arg(centre.y())));
     }
 
     // ------------------------------------------------------ files and folders
