@@ -52,8 +52,9 @@ struct Node {
     std::vector<Node*> carries;
     // No element: the place where the formatting of that element ends.
     const Node* unformats = nullptr;
-    int tables = 0;   // the tables around it, itself included
-    size_t depth = 0; // the number of elements around it
+    bool caption = false; // the first caption of the table it stands in
+    int tables = 0;       // the tables around it, itself included
+    size_t depth = 0;     // the number of elements around it
     Node* parent = nullptr;
     std::vector<Node*> children;
 
@@ -170,6 +171,43 @@ qsizetype EndTagAt(const QString& html, const QString& name, qsizetype from) {
         if (c == QLatin1Char('>') || c == QLatin1Char('/') || c.unicode() <= 32) return at;
     }
     return -1;
+}
+
+// The rows of a table, in document order, but for those of the tables it holds.
+void collectRows(const Node& node, std::vector<const Node*>& rows) {
+    std::vector<const Node*> work{&node};
+    std::vector<const Node*> found;
+    // Depth first, in document order.
+    while (!work.empty()) {
+        const Node* current = work.back();
+        work.pop_back();
+        if (current != &node) {
+            if (current->is("TR")) {
+                rows.push_back(current);
+                continue;
+            }
+            if (current->is("TABLE") || current->is("TD") || current->is("TH")) continue;
+        }
+        for (auto it = current->children.rbegin(); it != current->children.rend(); ++it)
+            if (!(*it)->isText && !(*it)->object) work.push_back(*it);
+    }
+}
+
+// Whether a table has a cell of its own: one without cells shows nothing of itself.
+bool hasCell(const Node& table) {
+    std::vector<const Node*> rows;
+    collectRows(table, rows);
+    for (const Node* row : rows)
+        for (const Node* child : row->children)
+            if (!child->isText && !child->object && (child->is("TD") || child->is("TH")))
+                return true;
+    return false;
+}
+
+// A table's caption holding paragraphs, lists or tables, which the field cannot show inside
+// a caption: it stays as written, in its table.
+bool isKeptCaption(const Node& node) {
+    return node.caption && (node.block || node.object);
 }
 
 class TreeBuilder {
@@ -646,10 +684,17 @@ private:
             const Node* parent = node->parent;
             node->kept = parent && (parent->object || parent->kept);
             node->tables = (parent ? parent->tables : 0) + (node->is("TABLE") ? 1 : 0);
+            if (node->is("TABLE"))
+                for (Node* child : node->children)
+                    if (child->is("CAPTION")) {
+                        child->caption = true;
+                        break;
+                    }
             if (node->kept || node->isText || node->object || node->unformats || node == tree.root)
                 continue;
             if ((node->depth >= kMaxDepth && !isStructural(node->name()) && !node->reopened) ||
-                node->tables > kMaxTableDepth) {
+                node->tables > kMaxTableDepth || (node->is("TABLE") && !hasCell(*node)) ||
+                isKeptCaption(*node)) {
                 node->object = true;
                 node->text = keptSource(*node);
             }
@@ -1117,25 +1162,6 @@ private:
 
     // ---- tables ----
 
-    static void collectRows(const Node& node, std::vector<const Node*>& rows) {
-        std::vector<const Node*> work{&node};
-        std::vector<const Node*> found;
-        // Depth first, in document order.
-        while (!work.empty()) {
-            const Node* current = work.back();
-            work.pop_back();
-            if (current != &node) {
-                if (current->is("TR")) {
-                    rows.push_back(current);
-                    continue;
-                }
-                if (current->is("TABLE") || current->is("TD") || current->is("TH")) continue;
-            }
-            for (auto it = current->children.rbegin(); it != current->children.rend(); ++it)
-                if (!(*it)->isText && !(*it)->object) work.push_back(*it);
-        }
-    }
-
     // Whether an element holds a row of the table it stands in.
     static bool holdsRow(const Node& node) {
         std::vector<const Node*> work{&node};
@@ -1176,6 +1202,8 @@ private:
             for (const Node* child : holder->children) {
                 if (child->isText) {
                     if (child->content) frame.items.push_back(child);
+                } else if (child->is("CAPTION") && child->object && !caption && holder == &node) {
+                    caption = child;
                 } else if (child->object) {
                     if (holder != &node || !isColumnMarkup(child->text))
                         frame.items.push_back(child);
@@ -1457,10 +1485,16 @@ private:
         }
         // Kept markup that would end a paragraph stands in a block of its own, outside any
         // paragraph, as the reader saw it.
-        if (node.block && !(m_blockOpen && m_cursor.currentList())) {
+        // A caption stays next to its table, which stands outside any list.
+        const bool caption = isKeptCaption(node);
+        if (caption || (node.block && !(m_blockOpen && m_cursor.currentList()))) {
+            // Markup waiting for a list item keeps to a paragraph of its own.
+            insertPendingObjects();
             endBlock();
             startBlock(QString(), QString(), {});
+            if (caption && m_cursor.currentList()) m_cursor.currentList()->remove(m_cursor.block());
             QTextBlockFormat format = m_cursor.blockFormat();
+            if (caption) format.setIndent(0);
             format.setProperty(KeptBlock, true);
             m_cursor.setBlockFormat(format);
             insertObject(node);

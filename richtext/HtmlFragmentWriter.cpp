@@ -102,13 +102,21 @@ public:
                 else
                     items(child->begin(), flow);
             } else if (it.currentBlock().isValid()) {
-                // A caption right before its table is written into it.
-                QTextFrame::iterator next = it;
-                ++next;
-                if (isCaption(it.currentBlock()) && !next.atEnd() &&
-                    qobject_cast<QTextTable*>(next.currentFrame())) {
-                    m_caption = it.currentBlock();
-                    continue;
+                // A caption right before its table is written into it, the lines an Enter
+                // made in it too.
+                if (isCaption(it.currentBlock()) || isKeptCaption(it.currentBlock())) {
+                    QTextFrame::iterator next = it;
+                    QVector<QTextBlock> lines{it.currentBlock()};
+                    for (++next; !next.atEnd() && !next.currentFrame() && isCaption(lines[0]) &&
+                                 isCaption(next.currentBlock());
+                         ++next)
+                        lines.append(next.currentBlock());
+                    if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) {
+                        m_caption = lines;
+                        it = next;
+                        this->table(qobject_cast<QTextTable*>(next.currentFrame()), flow);
+                        continue;
+                    }
                 }
                 block(it.currentBlock(), flow);
             }
@@ -118,12 +126,24 @@ public:
     void closeAll(Flow& flow) { transition(flow, {}); }
 
 private:
-    // The caption of the table written next.
-    QTextBlock m_caption;
+    // The caption of the table written next: its lines, or one kept as written.
+    QVector<QTextBlock> m_caption;
 
     static bool isCaption(const QTextBlock& block) {
         return block.blockFormat().property(BlockTag).toString() == QLatin1String("CAPTION") &&
                !block.textList();
+    }
+
+    // A block holding only a caption kept as written.
+    static bool isKeptCaption(const QTextBlock& block) {
+        if (!block.blockFormat().boolProperty(KeptBlock) || block.textList() || block.length() != 2)
+            return false;
+        const QTextCharFormat format = block.begin().fragment().charFormat();
+        return format.objectType() == MarkupObjectType &&
+               format.property(MarkupSource)
+                   .toString()
+                   .trimmed()
+                   .startsWith(QLatin1String("<CAPTION"), Qt::CaseInsensitive);
     }
 
     void transition(Flow& flow, const QVector<Open>& path) {
@@ -285,13 +305,20 @@ private:
                                        format.property(TableQuoteLevel).toInt()));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
-        if (m_caption.isValid()) {
+        if (!m_caption.isEmpty() && isKeptCaption(m_caption[0])) {
+            // As written: the formatting around the table does not reach into it.
+            out += m_caption[0].begin().fragment().charFormat().property(MarkupSource).toString();
+        } else if (!m_caption.isEmpty()) {
             out += QLatin1String("<CAPTION") +
-                   m_caption.blockFormat().property(BlockAttributes).toString() + QLatin1Char('>');
-            content(m_caption);
+                   m_caption[0].blockFormat().property(BlockAttributes).toString() +
+                   QLatin1Char('>');
+            for (qsizetype k = 0; k < m_caption.size(); ++k) {
+                if (k > 0) out += QLatin1String("<BR>");
+                content(m_caption[k]);
+            }
             out += QLatin1String("</CAPTION>");
-            m_caption = QTextBlock();
         }
+        m_caption.clear();
         out += format.property(TableColumns).toString();
         // The groups of rows, by the cells that start in each row; a row where none starts
         // stays in the group before it.

@@ -584,6 +584,22 @@ private slots:
         QTest::newRow("text in a group and a row")
             << QStringLiteral("<TABLE><TBODY>t<TR>r<TD>1</TD></TR></TBODY></TABLE>")
             << QStringLiteral("tr<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>Z");
+        const QString paragraphs = QStringLiteral(
+            "<TABLE BORDER=\"1\"><CAPTION ALIGN=\"bottom\"><P>one</P><UL><LI>two</LI></UL>"
+            "</CAPTION><TR><TD>1</TD></TR></TABLE>");
+        QTest::newRow("a caption of paragraphs and a list") << paragraphs << paragraphs + "Z";
+        QTest::newRow("a caption of paragraphs, the table after text")
+            << QStringLiteral("<P>a</P>") + paragraphs
+            << QStringLiteral("<P>a</P>") + paragraphs + "Z";
+        QTest::newRow("a caption written last")
+            << QStringLiteral("<TABLE><TR><TD>1</TD></TR><CAPTION><P>c</P></CAPTION></TABLE>")
+            << QStringLiteral("<TABLE><CAPTION><P>c</P></CAPTION><TR><TD>1</TD></TR></TABLE>Z");
+        QTest::newRow("a table of a caption and no cells")
+            << QStringLiteral("<TABLE BORDER=1><CAPTION>cap</CAPTION></TABLE>")
+            << QStringLiteral("<TABLE BORDER=1><CAPTION>cap</CAPTION></TABLE>Z");
+        QTest::newRow("a table of text and no cells")
+            << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>")
+            << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>Z");
     }
 
     void tableStructureStaysThroughAnEdit() {
@@ -612,6 +628,27 @@ private slots:
                  QStringLiteral("<TABLE><CAPTION>Cap!</CAPTION><THEAD><TR><TD>h</TD></TR>"
                                 "</THEAD><TBODY><TR><TD>1</TD></TR><TR><TD></TD></TR></TBODY>"
                                 "</TABLE>"));
+    }
+
+    // An Enter typed in a caption makes a second line of it, never a paragraph before the
+    // table.
+    void anEnterInACaptionStaysInIt() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<P>a</P><TABLE><CAPTION ALIGN=\"top\">Cap</CAPTION><TR>"
+                                     "<TD>1</TD></TR></TABLE>"));
+        field.setFocus();
+        field.SetSelectRange(4, 0); // after "Ca"
+        QTest::keyClick(&field, Qt::Key_Return);
+        QTest::keyClicks(&field, QStringLiteral("x"));
+        const QString once = field.HTML();
+        QCOMPARE(once, QStringLiteral("<P>a</P><TABLE><CAPTION ALIGN=\"top\">Ca<BR>xp</CAPTION>"
+                                      "<TR><TD>1</TD></TR></TABLE>"));
+        field.SetHTML(once);
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&field, QStringLiteral("Z"));
+        QCOMPARE(field.HTML(), once + QStringLiteral("Z"));
     }
 
     // A row added after a row of no group is of no group, one added in the head is a head
