@@ -79,6 +79,8 @@ enum Property : int {
     // cell's row stands in, and a number telling two groups of one tag apart.
     RowSection,
     RowSectionId,
+    // Block format of a list item: the attributes of its LI as written.
+    ItemAttributes,
 };
 
 // The object type of a character that stands for markup kept as written.

@@ -1034,8 +1034,11 @@ private:
         m_blockTag = tag;
         if (m_inserting && !m_tailSplit) splitTail();
         if (m_blockFresh) {
-            // A list item's block stays in its list.
-            format.setObjectIndex(m_cursor.blockFormat().objectIndex());
+            // A list item's block stays in its list, its item's attributes with it.
+            const QTextBlockFormat item = m_cursor.blockFormat();
+            format.setObjectIndex(item.objectIndex());
+            if (item.hasProperty(ItemAttributes))
+                format.setProperty(ItemAttributes, item.property(ItemAttributes));
             m_cursor.setBlockFormat(format);
             // A cell keeps its own format in its first block's character format.
             if (m_cursor.block() != m_cellFirstBlock) m_cursor.setBlockCharFormat(charFormat());
@@ -1156,6 +1159,12 @@ private:
             context.list = m_cursor.createList(context.format);
         else
             context.list->add(m_cursor.block());
+        const QString attributes = attributeText(node.tag.Attributes);
+        if (!attributes.isEmpty()) {
+            QTextBlockFormat format = m_cursor.blockFormat();
+            format.setProperty(ItemAttributes, attributes);
+            m_cursor.setBlockFormat(format);
+        }
         Frame& frame = pushFrame(node, Frame::ListItem);
         frame.ownList = ownList;
     }

@@ -260,42 +260,54 @@ private:
             flow.previousBare = false;
             return;
         }
-        if (block.textList()) {
-            Open& item = flow.open.last();
-            if (item.itemOpen) out += QLatin1String("</LI>");
-            out += QLatin1String("<LI>");
-            content(block);
-            item.itemOpen = true;
-            flow.previousBare = false;
-            return;
-        }
         QString tag = format.property(BlockTag).toString();
         const Qt::Alignment defaultAlignment =
             wrapperAlignment(format.property(BlockWrappers).toStringList(), flow.defaultAlignment);
         const Qt::Alignment alignment = horizontal(format.alignment());
         const bool alignedAsAround = alignment == horizontal(defaultAlignment);
-        const bool empty = block.length() <= 1;
+        // A caption whose table has gone is a paragraph; its attributes were the caption's.
+        const bool caption = tag == QLatin1String("CAPTION");
+        if (block.textList()) {
+            Open& item = flow.open.last();
+            if (item.itemOpen) out += QLatin1String("</LI>");
+            out += QLatin1String("<LI") + format.property(ItemAttributes).toString() +
+                   QLatin1Char('>');
+            // The paragraph the item holds, or an item aligned apart from its list.
+            if (caption) tag.clear();
+            if (tag.isEmpty() && !alignedAsAround) tag = QStringLiteral("P");
+            if (tag.isEmpty())
+                content(block);
+            else
+                paragraph(block, tag, alignedAsAround ? Qt::Alignment() : alignment, true);
+            item.itemOpen = true;
+            flow.previousBare = false;
+            return;
+        }
         if (tag.isEmpty() && alignedAsAround && !flow.previousBare) {
-            if (!empty) {
+            if (block.length() > 1) {
                 content(block);
                 flow.previousBare = true;
             }
             return;
         }
-        // A caption whose table has gone is a paragraph; its attributes were the caption's.
-        const bool caption = tag == QLatin1String("CAPTION");
         if (tag.isEmpty() || caption) tag = QStringLiteral("P");
+        paragraph(block, tag, alignedAsAround ? Qt::Alignment() : alignment, !caption);
+        flow.previousBare = false;
+    }
+
+    // A paragraph element: its alignment when it differs from what is around it.
+    void paragraph(const QTextBlock& block, const QString& tag, Qt::Alignment alignment,
+                   bool withAttributes) {
         out += QLatin1Char('<') + tag;
-        if (!alignedAsAround)
+        if (alignment)
             out += QLatin1String(" ALIGN=\"") + alignmentName(alignment) + QLatin1Char('"');
-        if (!caption) out += format.property(BlockAttributes).toString();
+        if (withAttributes) out += block.blockFormat().property(BlockAttributes).toString();
         out += QLatin1Char('>');
-        if (empty)
+        if (block.length() <= 1)
             out += QLatin1String("&nbsp;");
         else
             content(block);
         out += QLatin1String("</") + tag + QLatin1Char('>');
-        flow.previousBare = false;
     }
 
     void table(QTextTable* table, Flow& flow) {

@@ -556,6 +556,29 @@ private slots:
         typedAtTheEndGives(given, expected);
     }
 
+    // A list item keeps its attributes and the paragraph or heading it holds.
+    void listItemsKeepTheirMarkup_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("attributes of items")
+            << QStringLiteral("<OL START=\"3\"><LI CLASS=\"x\" VALUE=\"7\">a</LI><LI>b</LI></OL>")
+            << QStringLiteral("<OL START=\"3\"><LI CLASS=\"x\" VALUE=\"7\">a</LI><LI>bZ</LI></OL>");
+        QTest::newRow("a paragraph in an item")
+            << QStringLiteral("<UL><LI STYLE=\"color:red\"><P ALIGN=\"CENTER\" CLASS=\"k\">a</P>"
+                              "</LI></UL>")
+            << QStringLiteral("<UL><LI STYLE=\"color:red\"><P ALIGN=\"CENTER\" CLASS=\"k\">aZ</P>"
+                              "</LI></UL>");
+        QTest::newRow("a heading in an item")
+            << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>b</LI></UL>")
+            << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>bZ</LI></UL>");
+    }
+
+    void listItemsKeepTheirMarkup() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        typedAtTheEndGives(given, expected);
+    }
+
     // A table's caption, column markup and groups of rows stay where they were after an
     // edit, and what stood in it outside its cells is kept before it.
     void tableStructureStaysThroughAnEdit_data() {
