@@ -81,6 +81,9 @@ enum Property : int {
     RowSectionId,
     // Block format of a list item: the attributes of its LI as written.
     ItemAttributes,
+    // Block and table formats: what stands in a list item after its first paragraph; the
+    // object index of the list whose item holds it.
+    ItemOfList,
 };
 
 // The object type of a character that stands for markup kept as written.

@@ -809,6 +809,7 @@ private:
     struct ListContext {
         QTextListFormat format;
         QPointer<QTextList> list; // Qt drops a list that loses its last block
+        bool inItem = false;      // an item of it is open
     };
     struct Context {
         QStringList wrappers;
@@ -989,6 +990,7 @@ private:
             return;
         case Frame::ListItem:
             endBlock();
+            if (!m_ctx.lists.empty()) m_ctx.lists.back().inItem = false;
             // An empty item is still an item: the next one does not take its place.
             m_blockFresh = false;
             if (frame.ownList) {
@@ -1039,10 +1041,12 @@ private:
             format.setObjectIndex(item.objectIndex());
             if (item.hasProperty(ItemAttributes))
                 format.setProperty(ItemAttributes, item.property(ItemAttributes));
+            if (!m_cursor.currentList()) inOpenItem(format);
             m_cursor.setBlockFormat(format);
             // A cell keeps its own format in its first block's character format.
             if (m_cursor.block() != m_cellFirstBlock) m_cursor.setBlockCharFormat(charFormat());
         } else {
+            inOpenItem(format);
             m_cursor.insertBlock(format, charFormat());
         }
         m_blockOpen = true;
@@ -1050,6 +1054,18 @@ private:
         m_pendingSpace = false;
         m_lineStart = true;
         if (takesPending) insertPendingObjects();
+    }
+
+    // What follows the first paragraph of a list item stays in the item, indented as it.
+    void inOpenItem(QTextFormat& format) const {
+        if (m_ctx.lists.empty() || !m_ctx.lists.back().inItem || !m_ctx.lists.back().list) return;
+        const QTextList* list = m_ctx.lists.back().list;
+        format.setProperty(ItemOfList, list->objectIndex());
+        const qreal margin = list->format().indent() * m_cursor.document()->indentWidth();
+        if (format.isBlockFormat())
+            format.setProperty(QTextFormat::BlockLeftMargin, margin);
+        else
+            format.setProperty(QTextFormat::FrameLeftMargin, margin);
     }
 
     // Inserting blocks in the middle of a paragraph: the text after the caret keeps its
@@ -1159,12 +1175,15 @@ private:
             context.list = m_cursor.createList(context.format);
         else
             context.list->add(m_cursor.block());
-        const QString attributes = attributeText(node.tag.Attributes);
-        if (!attributes.isEmpty()) {
-            QTextBlockFormat format = m_cursor.blockFormat();
-            format.setProperty(ItemAttributes, attributes);
-            m_cursor.setBlockFormat(format);
+        context.inItem = true;
+        QTextBlockFormat format = m_cursor.blockFormat();
+        if (format.hasProperty(ItemOfList)) {
+            format.clearProperty(ItemOfList);
+            format.clearProperty(QTextFormat::BlockLeftMargin);
         }
+        const QString attributes = attributeText(node.tag.Attributes);
+        if (!attributes.isEmpty()) format.setProperty(ItemAttributes, attributes);
+        m_cursor.setBlockFormat(format);
         Frame& frame = pushFrame(node, Frame::ListItem);
         frame.ownList = ownList;
     }
@@ -1298,6 +1317,7 @@ private:
             format.setProperty(TableWrapperIds, idList(m_ctx.wrapperIds));
         }
         format.setLeftMargin(m_ctx.quote * m_cursor.document()->indentWidth());
+        inOpenItem(format);
         if (!work.columns.isEmpty()) format.setProperty(TableColumns, work.columns);
 
         QTextTable* table = m_cursor.insertTable(rowCount, columns, format);
@@ -1377,6 +1397,20 @@ private:
         m_cursor.movePosition(QTextCursor::NextBlock);
         m_blockOpen = false;
         m_blockFresh = m_cursor.block().length() <= 1;
+        // The block Qt keeps after a table is of the place the table stands in, so that,
+        // left empty, it adds nothing there.
+        if (m_blockFresh && !m_inserting) {
+            QTextBlockFormat format;
+            if (!m_ctx.wrappers.isEmpty()) {
+                format.setProperty(BlockWrappers, m_ctx.wrappers);
+                format.setProperty(BlockWrapperIds, idList(m_ctx.wrapperIds));
+            }
+            format.setIndent(m_ctx.quote);
+            if (m_ctx.alignment) format.setAlignment(m_ctx.alignment);
+            inOpenItem(format);
+            if (QTextList* list = m_cursor.currentList()) list->remove(m_cursor.block());
+            m_cursor.setBlockFormat(format);
+        }
     }
 
     void tagCell(QTextTable* table, const CellSource& source) {
@@ -1494,16 +1528,16 @@ private:
         }
         // Kept markup that would end a paragraph stands in a block of its own, outside any
         // paragraph, as the reader saw it.
-        // A caption stays next to its table, which stands outside any list.
+        // A caption stays next to its table, after the paragraph of the list item the
+        // table stands in.
         const bool caption = isKeptCaption(node);
-        if (caption || (node.block && !(m_blockOpen && m_cursor.currentList()))) {
+        if (caption || node.block) {
             // Markup waiting for a list item keeps to a paragraph of its own.
             insertPendingObjects();
             endBlock();
+            if (caption && m_cursor.currentList()) m_blockFresh = false;
             startBlock(QString(), QString(), {});
-            if (caption && m_cursor.currentList()) m_cursor.currentList()->remove(m_cursor.block());
             QTextBlockFormat format = m_cursor.blockFormat();
-            if (caption) format.setIndent(0);
             format.setProperty(KeptBlock, true);
             m_cursor.setBlockFormat(format);
             insertObject(node);

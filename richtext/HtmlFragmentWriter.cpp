@@ -192,7 +192,7 @@ private:
         const QStringList wrappers = format.property(BlockWrappers).toStringList();
         const QList<int> ids = format.property(BlockWrapperIds).value<QList<int>>();
         QTextList* list = isRule(format) ? nullptr : block.textList();
-        if (!list) return containerPath(wrappers, ids, format.indent());
+        if (!list) return inItem(containerPath(wrappers, ids, format.indent()), format, flow);
         const int quote = list->format().property(ListQuoteLevel).toInt();
         QVector<Open> path = containerPath(wrappers, ids, quote);
         const qsizetype outer = path.size();
@@ -213,6 +213,28 @@ private:
         }
         path.append({Open::List, listTag(list), list});
         return path;
+    }
+
+    // The path of what stands in a list item after its first paragraph: in the item, when
+    // it is still open here and the containers around the list are its containers too.
+    static QVector<Open> inItem(const QVector<Open>& containers, const QTextFormat& format,
+                                const Flow& flow) {
+        if (!format.hasProperty(ItemOfList)) return containers;
+        const int list = format.property(ItemOfList).toInt();
+        for (qsizetype k = flow.open.size() - 1; k >= 0; --k) {
+            const Open& item = flow.open[k];
+            if (item.kind != Open::List || !item.list || item.list->objectIndex() != list) continue;
+            if (!item.itemOpen) return containers;
+            QVector<Open> path = flow.open.mid(0, k + 1);
+            qsizetype next = 0;
+            for (const Open& open : path) {
+                if (open.kind == Open::List) continue;
+                if (next >= containers.size() || !containers[next].sameAs(open)) return containers;
+                ++next;
+            }
+            return path + containers.mid(next);
+        }
+        return containers;
     }
 
     static Qt::Alignment wrapperAlignment(const QStringList& wrappers, Qt::Alignment fallback) {
@@ -312,9 +334,10 @@ private:
 
     void table(QTextTable* table, Flow& flow) {
         const QTextTableFormat format = table->format();
-        transition(flow, containerPath(format.property(TableWrappers).toStringList(),
-                                       format.property(TableWrapperIds).value<QList<int>>(),
-                                       format.property(TableQuoteLevel).toInt()));
+        transition(flow, inItem(containerPath(format.property(TableWrappers).toStringList(),
+                                              format.property(TableWrapperIds).value<QList<int>>(),
+                                              format.property(TableQuoteLevel).toInt()),
+                                format, flow));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
         if (!m_caption.isEmpty() && isKeptCaption(m_caption[0])) {

@@ -571,6 +571,57 @@ private slots:
         QTest::newRow("a heading in an item")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>b</LI></UL>")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>bZ</LI></UL>");
+        // What follows an item's first paragraph stays in the item.
+        QTest::newRow("a paragraph after the text of an item")
+            << QStringLiteral("<OL><LI>a<P>b</P>c</LI><LI>w</LI></OL>")
+            << QStringLiteral("<OL><LI>a<P>b</P>c</LI><LI>wZ</LI></OL>");
+        QTest::newRow("two paragraphs in an item")
+            << QStringLiteral("<UL><LI><P>a</P><P>b</P></LI></UL>")
+            << QStringLiteral("<UL><LI><P>a</P><P>bZ</P></LI></UL>");
+        QTest::newRow("a table after the text of an item")
+            << QStringLiteral("<UL><LI>a<TABLE><TR><TD>x</TD></TR></TABLE>z</LI><LI>b</LI></UL>")
+            << QStringLiteral("<UL><LI>a<TABLE><TR><TD>x</TD></TR></TABLE>z</LI><LI>bZ</LI></UL>");
+        QTest::newRow("a table alone in an item")
+            << QStringLiteral("<UL><LI><TABLE><TR><TD>x</TD></TR></TABLE></LI></UL>")
+            << QStringLiteral("<UL><LI><TABLE><TR><TD>x</TD></TR></TABLE>Z</LI></UL>");
+        QTest::newRow("text after a list in an item")
+            << QStringLiteral("<UL><LI>a<UL><LI>b</LI></UL>c</LI></UL>")
+            << QStringLiteral("<UL><LI>a<UL><LI>b</LI></UL>cZ</LI></UL>");
+        QTest::newRow("a division and a quotation in an item")
+            << QStringLiteral("<DIV><UL><LI>a<DIV "
+                              "CLASS=\"d\">b</DIV><BLOCKQUOTE>q</BLOCKQUOTE></LI></UL></DIV>")
+            << QStringLiteral("<DIV><UL><LI>a<DIV "
+                              "CLASS=\"d\">b</DIV><BLOCKQUOTE>qZ</BLOCKQUOTE></LI></UL></DIV>");
+        QTest::newRow("a rule in an item") << QStringLiteral("<UL><LI>a<HR>b</LI></UL>")
+                                           << QStringLiteral("<UL><LI>a<HR>bZ</LI></UL>");
+        QTest::newRow("a table with a kept caption in an item")
+            << QStringLiteral("<OL><LI>q</LI><LI><TABLE><CAPTION><P>c</P></CAPTION><TR><TD>x</TD></"
+                              "TR></TABLE>z</LI></OL>")
+            << QStringLiteral("<OL><LI>q</LI><LI><TABLE><CAPTION><P>c</P></CAPTION><TR><TD>x</TD></"
+                              "TR></TABLE>zZ</LI></OL>");
+        QTest::newRow("a table ending an item in a heading cell")
+            << QStringLiteral("<TABLE><TR><TH>x<UL><LI>a<TABLE><TR><TD>y</TD></TR></TABLE></LI></"
+                              "UL></TH></TR></TABLE>")
+            << QStringLiteral("<TABLE><TR><TH>x<UL><LI>a<TABLE><TR><TD>y</TD></TR></TABLE></LI></"
+                              "UL></TH></TR></TABLE>Z");
+    }
+
+    // An Enter typed in what follows an item's first paragraph makes another paragraph of
+    // the item; one typed in the item's own paragraph makes a new item before it.
+    void anEnterInAnItemsParagraphStaysInTheItem() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<UL><LI>a<P>b</P></LI></UL>"));
+        field.setFocus();
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClick(&field, Qt::Key_Return);
+        QTest::keyClicks(&field, QStringLiteral("c"));
+        QCOMPARE(field.HTML(), QStringLiteral("<UL><LI>a<P>b</P><P>c</P></LI></UL>"));
+        field.SetSelectRange(1, 0); // after "a"
+        QTest::keyClick(&field, Qt::Key_Return);
+        QTest::keyClicks(&field, QStringLiteral("d"));
+        QCOMPARE(field.HTML(), QStringLiteral("<UL><LI>a</LI><LI>d<P>b</P><P>c</P></LI></UL>"));
     }
 
     void listItemsKeepTheirMarkup() {
