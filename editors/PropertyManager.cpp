@@ -7,6 +7,7 @@
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyManagerForm.h"
 #include "editors/PropertyTabForm.h"
+#include "editors/TopicsEditorPopupForm.h"
 #include "editors/w_NotApplicable.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/ProgressModule.h"
@@ -475,7 +476,10 @@ void InstallHooks() {
 
     BookManager::BookOpsHooks bookHooks = BookManager::CurrentBookOpsHooks();
     bookHooks.CommitCurrentPage = CommitCurrentPage;
-    bookHooks.UnloadEditors = UnloadEditors;
+    bookHooks.UnloadEditors = [] {
+        UnloadEditors();
+        TopicsEditorPopupForm::UnloadForClosedBook();
+    };
     BookManager::SetBookOpsHooks(bookHooks);
 
     A_Utils::PageCommandHooks pageHooks = A_Utils::CurrentPageCommandHooks();

@@ -8,6 +8,7 @@
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -77,7 +78,13 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text = 
 // ---- the instance ---------------------------------------------------------------------
 
 TopicsEditorPopupForm* TopicsEditorPopupForm::Load(QWidget* owner) {
+    // One left loaded for another book shows that book no longer.
+    if (instance() && instance()->m_bookPath != gBook.Path && !instance()->isModal()) Unload();
     if (!instance()) {
+        // Without an owner it would open behind the main window.
+        if (!owner)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->inherits("QMainWindow") && window->isVisible()) owner = window;
         instance() = new TopicsEditorPopupForm(owner);
         instance()->LoadOutline();
     }
@@ -93,6 +100,10 @@ bool TopicsEditorPopupForm::EditOutline(QWidget* owner) {
     const bool written = form->exec() == QDialog::Accepted;
     Unload();
     return written;
+}
+
+void TopicsEditorPopupForm::UnloadForClosedBook() {
+    if (instance() && !instance()->isModal()) Unload();
 }
 
 void TopicsEditorPopupForm::Unload() {
@@ -168,6 +179,7 @@ void TopicsEditorPopupForm::TranslateSelf() {
 void TopicsEditorPopupForm::LoadOutline() {
     SetRows(TopicsOutline::LoadOutline());
     m_bookStamp = TopicsOutline::BookStamp();
+    m_bookPath = gBook.Path;
     m_current = 0;
 }
 

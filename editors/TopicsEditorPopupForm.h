@@ -34,6 +34,9 @@ public:
     static bool EditOutline(QWidget* owner);
     // Hides the instance and releases it once the running event is done.
     static void Unload();
+    // The book closes: an outline editor the find or the spell check left open goes with it
+    // (one the author is editing modally cannot be open then).
+    static void UnloadForClosedBook();
 
     void TranslateSelf() override;
 
@@ -113,5 +116,6 @@ private:
     QFrame* m_levelLine = nullptr; // the level it would take
     QString m_problems;
     QString m_bookStamp; // the book the rows were loaded from (TopicsOutline::BookStamp)
+    QString m_bookPath;  // and its file
     bool m_closing = false;
 };

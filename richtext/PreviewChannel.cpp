@@ -216,14 +216,10 @@ void PreviewChannel::gotoPage(const QString& argument) {
         A_Utils::GotoPageRow(row, true);
 }
 
-// Only a lesson the lesson list names is run; a path never comes from the player. A code
-// that names no installed lesson is told as the same lesson link is told anywhere else.
+// A lesson link followed in the student view does what the same link does in the field: a
+// listed lesson runs, an existing book opens in a second instance of this program (only
+// ever as its file argument), anything else is told as missing.
 void PreviewChannel::gotoLesson(const QString& argument) {
     const QString code = argument.trimmed();
-    if (code.contains(QLatin1Char('\\')) || code.contains(QLatin1Char('/')) ||
-        code.contains(QLatin1String(".ovx"), Qt::CaseInsensitive)) {
-        A_Utils::TellLessonMissing(code);
-        return;
-    }
     A_Utils::FollowLink(QStringLiteral("lesson://") + code);
 }

@@ -367,8 +367,12 @@ void InstallBookHooks() {
     // The page editors install their hooks later: ask for them at each call.
     BookManager::BookOpsHooks bookHooks = BookManager::CurrentBookOpsHooks();
     bookHooks.CommitCurrentPage = [] { commitCurrentPage(); };
-    bookHooks.UnloadEditors = [] {
-        if (ShellHooks::UnloadEditors) ShellHooks::UnloadEditors();
+    // The editors' own routine for a closing book, when they installed one first.
+    bookHooks.UnloadEditors = [editors = bookHooks.UnloadEditors] {
+        if (editors)
+            editors();
+        else if (ShellHooks::UnloadEditors)
+            ShellHooks::UnloadEditors();
     };
     bookHooks.SaveBookFromShell = SaveBook;
     bookHooks.SaveBookAs = SaveBookAs;

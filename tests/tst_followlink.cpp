@@ -333,15 +333,17 @@ private slots:
         QCOMPARE(m_opened, QStringList());
     }
 
-    // The player page names lessons by their code only: a path or an unlisted code from
-    // it runs nothing, and the author hears that no such lesson is installed.
+    // A lesson link the student view follows does what it does in the field: a listed
+    // lesson or an existing book runs; anything else runs nothing, and the author hears
+    // that no such lesson is installed.
     void thePlayerRunsOnlyListedLessons_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("runs");
         QTest::newRow("a listed code") << "GOTOLESSON|abc101" << true;
         QTest::newRow("a code not listed") << "GOTOLESSON|XYZ" << false;
-        QTest::newRow("a book path") << "GOTOLESSON|../books/BOOK1/BOOK1.ovx" << false;
-        QTest::newRow("a book beside the open one") << "GOTOLESSON|other.ovx" << false;
+        QTest::newRow("a book beside the open one") << "GOTOLESSON|other.ovx" << true;
+        QTest::newRow("a book that is not there") << "GOTOLESSON|../none/none.ovx" << false;
+        QTest::newRow("a file that is no book") << "GOTOLESSON|notes/readme.txt" << false;
         QTest::newRow("a Windows path") << "GOTOLESSON|C:\\evil\\x" << false;
     }
 
@@ -351,6 +353,7 @@ private slots:
         touch(program(kRunner));
         touch(program(QStringLiteral("algebra/ABC101/ABC101.clz")));
         touch(m_books.filePath(QStringLiteral("other.ovx")));
+        touch(m_books.filePath(QStringLiteral("notes/readme.txt")));
         writeFile(program(QStringLiteral("lessoninfo.txt")), kLessonList);
         struct NoPage : PreviewPort {
             void Navigate(const QUrl&) override {}

@@ -456,6 +456,35 @@ private slots:
         QVERIFY(!TopicsEditorPopupForm::Loaded());
     }
 
+    // The editor the find opens stands over the main window, and goes when its book does:
+    // the next find in another book shows that book's outline.
+    void theOutlineTheFindOpensBelongsToItsBook() {
+        openBook(threeChapters());
+        gBook.Path = m_program.filePath(QStringLiteral("first.ovx"));
+        gBook.Dirty = false;
+        QVERIFY(m_shell.showMainWindow());
+        A_Utils::GotoPage(QStringLiteral("Contents"), false);
+        gFindText = QStringLiteral("Questions");
+        SearchAndSpellModule::FindFirst();
+        QPointer<TopicsEditorPopupForm> form = TopicsEditorPopupForm::Loaded();
+        QVERIFY(form && form->isVisible() && !form->isModal());
+        QVERIFY(form->parentWidget() && form->parentWidget()->inherits("QMainWindow"));
+
+        QVERIFY(BookManager::CloseBook());
+        QVERIFY(!TopicsEditorPopupForm::Loaded());
+        QTRY_VERIFY(!form);
+
+        // One loaded for another book is not handed out for this one.
+        openBook(threeChapters());
+        gBook.Path = m_program.filePath(QStringLiteral("first.ovx"));
+        form = TopicsEditorPopupForm::Load();
+        openBook({topics("Contents", {{"Only", "One"}}), page("One", "Contents")});
+        gBook.Path = m_program.filePath(QStringLiteral("second.ovx"));
+        TopicsEditorPopupForm* fresh = TopicsEditorPopupForm::Load();
+        QCOMPARE(fresh->Rows().size(), 1);
+        QCOMPARE(fresh->Rows().at(0).Target, QStringLiteral("One"));
+    }
+
     void theFindReachesEveryCaption() {
         openBook(threeChapters());
         TopicsEditorPopupForm* form = TopicsEditorPopupForm::Load();
