@@ -25,15 +25,76 @@ QString bookFolder(const BookRecord& book) {
     return FileNameModule::ToSlashes(Strings::FolderOf(book.Path));
 }
 
+bool s_cachesEnabled = true;
+
+// What the disk answered for the paths an export's references led to, kept while its
+// MediaLookupScope is open: each path is resolved, looked at and followed through its links
+// once, however many references name it. The scope's folders must not change meanwhile.
+struct FolderIndex {
+    struct Facts {
+        bool exists = false;
+        bool isFile = false;
+        QString canonical; // links followed; "" when the path leads nowhere
+    };
+    QHash<QString, QString> resolved;
+    QHash<QString, Facts> facts;
+    QHash<QString, QSize> pictureSizes; // by canonical file
+};
+FolderIndex* s_index = nullptr;
+
 QString onDisk(const QString& path) {
-    return FileNameModule::ResolvePath(FileNameModule::ToSlashes(path));
+    const QString slashed = FileNameModule::ToSlashes(path);
+    if (!s_index) return FileNameModule::ResolvePath(slashed);
+    auto found = s_index->resolved.constFind(slashed);
+    if (found == s_index->resolved.constEnd())
+        found = s_index->resolved.insert(slashed, FileNameModule::ResolvePath(slashed));
+    return *found;
+}
+
+FolderIndex::Facts lookAt(const QString& path) {
+    FolderIndex::Facts facts;
+    const QFileInfo info(path);
+    facts.exists = info.exists();
+    if (!facts.exists) return facts;
+    facts.isFile = info.isFile();
+    facts.canonical = info.canonicalFilePath();
+    return facts;
+}
+
+const FolderIndex::Facts& factsOf(const QString& path) {
+    static thread_local FolderIndex::Facts unindexed;
+    if (!s_index) return unindexed = lookAt(path);
+    auto found = s_index->facts.constFind(path);
+    if (found == s_index->facts.constEnd()) found = s_index->facts.insert(path, lookAt(path));
+    return *found;
+}
+
+bool exists(const QString& path) {
+    return factsOf(path).exists;
+}
+
+bool isFile(const QString& path) {
+    return factsOf(path).isFile;
+}
+
+QString canonical(const QString& path) {
+    return factsOf(path).canonical;
+}
+
+// The picture's size in pixels as its header gives it; invalid when it is no picture.
+QSize pictureSize(const QString& file) {
+    if (!s_index) return QImageReader(file).size();
+    auto found = s_index->pictureSizes.constFind(file);
+    if (found == s_index->pictureSizes.constEnd())
+        found = s_index->pictureSizes.insert(file, QImageReader(file).size());
+    return *found;
 }
 
 // The name of the file in folder that matches name ignoring case; "" when none.
 QString nameInFolder(const QString& folder, const QString& name) {
     if (name.isEmpty()) return QString();
     const QString found = onDisk(folder + name);
-    return QFileInfo(found).isFile() ? Strings::FileNameOf(found) : QString();
+    return isFile(found) ? Strings::FileNameOf(found) : QString();
 }
 
 // "http:", "data:", "mailto:" and the like, and "//host/...": addresses, not files. A drive
@@ -64,7 +125,7 @@ QString pathOfFileAddress(const QString& address) {
 // The folder as the disk names it after every link is followed, without a trailing "/";
 // "" when it does not exist.
 QString realFolder(const QString& folder) {
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    return folder.isEmpty() ? QString() : canonical(folder);
 }
 
 bool lies(const QString& path, const QString& folder) {
@@ -118,18 +179,16 @@ MediaPlace LocateMedia(const BookRecord& book, const QString& reference) {
         return place;
     }
     QString path = ResolveMediaPath(book, written);
-    if (!QFileInfo::exists(path) && written.contains(QLatin1Char('%'))) {
+    if (!exists(path) && written.contains(QLatin1Char('%'))) {
         const QString decoded = QUrl::fromPercentEncoding(written.toUtf8());
-        if (const QString other = ResolveMediaPath(book, decoded); QFileInfo::exists(other))
-            path = other;
+        if (const QString other = ResolveMediaPath(book, decoded); exists(other)) path = other;
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    if (!exists(path)) {
         place.kind = MediaPlace::Missing;
         return place;
     }
-    const QString real = info.canonicalFilePath();
-    const bool file = QFileInfo(real).isFile();
+    const QString real = canonical(path);
+    const bool file = isFile(real);
     const QString folder = book.Path.isEmpty() ? QString() : bookFolder(book);
     const QString root = realFolder(folder);
     if (lies(real, root)) {
@@ -224,6 +283,7 @@ struct MediaLookups {
     QSet<QString> outsideSet;
 };
 MediaLookups* s_lookups = nullptr;
+MediaLookupLog* s_lookupLog = nullptr;
 
 void noteUsed(const QString& reference, const BookManager::MediaPlace& place) {
     if (!s_lookups || place.kind != BookManager::MediaPlace::Inside) return;
@@ -272,7 +332,7 @@ QString readableMedium(const QString& reference) {
     const MediaPlace place = BookManager::LocateMedia(gBook, reference);
     if (place.kind == MediaPlace::Inside) return place.source;
     if (place.kind == MediaPlace::DataFolder)
-        return QFileInfo(BookManager::ResolveMediaPath(gBook, reference)).canonicalFilePath();
+        return canonical(BookManager::ResolveMediaPath(gBook, reference));
     return QString();
 }
 
@@ -309,7 +369,7 @@ PictureSize measure(const QString& reference) {
         }
     }
     const QString file = readableMedium(measured);
-    const QSize read = file.isEmpty() ? QSize() : QImageReader(file).size();
+    const QSize read = file.isEmpty() ? QSize() : pictureSize(file);
     if (read.isValid()) {
         size.width = read.width();
         size.height = read.height();
@@ -320,13 +380,52 @@ PictureSize measure(const QString& reference) {
 } // namespace
 
 MediaLookupScope::MediaLookupScope() : m_owner(s_lookups == nullptr) {
-    if (m_owner) s_lookups = new MediaLookups;
+    if (!m_owner) return;
+    s_lookups = new MediaLookups;
+    if (s_cachesEnabled) s_index = new FolderIndex;
 }
 
 MediaLookupScope::~MediaLookupScope() {
     if (!m_owner) return;
     delete s_lookups;
     s_lookups = nullptr;
+    delete s_index;
+    s_index = nullptr;
+}
+
+void SetExportCachesEnabled(bool on) {
+    s_cachesEnabled = on;
+}
+
+bool ExportCachesEnabled() {
+    return s_cachesEnabled;
+}
+
+void noteLookup(const MediaLookup& lookup) {
+    if (!s_lookupLog || s_lookupLog->m_lookups.contains(lookup)) return;
+    s_lookupLog->m_lookups.append(lookup);
+}
+
+MediaLookupLog::MediaLookupLog() : m_outer(s_lookupLog) {
+    s_lookupLog = this;
+}
+
+MediaLookupLog::~MediaLookupLog() {
+    s_lookupLog = m_outer;
+}
+
+bool SameAnswers(const QVector<MediaLookup>& lookups) {
+    for (const MediaLookup& lookup : lookups) {
+        MediaLookup now;
+        now.reference = lookup.reference;
+        now.measured = lookup.measured;
+        if (lookup.measured)
+            GetImageSize(lookup.reference, now.width, now.height, now.substitute);
+        else
+            now.name = MediaFileName(lookup.reference, false);
+        if (!(now == lookup)) return false;
+    }
+    return true;
 }
 
 QString MediaFileName(const QString& reference, bool encodeSpaces) {
@@ -339,6 +438,12 @@ QString MediaFileName(const QString& reference, bool encodeSpaces) {
         if (found == s_lookups->names.constEnd())
             found = s_lookups->names.insert(reference, lookUpFileName(reference));
         name = *found;
+    }
+    if (s_lookupLog) {
+        MediaLookup lookup;
+        lookup.reference = reference;
+        lookup.name = name;
+        noteLookup(lookup);
     }
     if (!encodeSpaces) return name;
     return encodedPath(name, isAddress(name));
@@ -367,6 +472,15 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
     width = size.width;
     height = size.height;
     substitute = size.substitute;
+    if (s_lookupLog) {
+        MediaLookup lookup;
+        lookup.reference = reference;
+        lookup.measured = true;
+        lookup.width = width;
+        lookup.height = height;
+        lookup.substitute = substitute;
+        noteLookup(lookup);
+    }
 }
 
 void InstallImageSizeHook() {

@@ -79,8 +79,10 @@ QString MediaFileName(const QString& reference, bool encodeSpaces);
 void GetImageSize(const QString& reference, int& width, int& height, QString& substitute);
 
 // While an export runs, each media reference is looked up once: its file name and its
-// picture's size are kept for the run. The book's folder must not change meanwhile. The
-// scope also keeps what the run's references named, for the export to copy.
+// picture's size are kept for the run, and every path the references lead to is resolved,
+// followed through its links and measured once, however many references name it. The
+// book's folder must not change meanwhile. The scope also keeps what the run's references
+// named, for the export to copy.
 class MediaLookupScope {
 public:
     MediaLookupScope();
@@ -91,6 +93,46 @@ public:
 private:
     bool m_owner;
 };
+
+// One answer of MediaFileName (measured false: name holds its result, without escapes) or
+// of GetImageSize (measured true).
+struct MediaLookup {
+    QString reference;
+    bool measured = false;
+    QString name;
+    int width = 0;
+    int height = 0;
+    QString substitute;
+    bool operator==(const MediaLookup& other) const {
+        return reference == other.reference && measured == other.measured && name == other.name &&
+               width == other.width && height == other.height && substitute == other.substitute;
+    }
+};
+// While one is open, the lookups of MediaFileName and GetImageSize are kept, each once, in
+// the order made: what a text built meanwhile took from the book's folder. Logs do not nest:
+// an inner one keeps the lookups while it is open.
+class MediaLookupLog {
+public:
+    MediaLookupLog();
+    ~MediaLookupLog();
+    MediaLookupLog(const MediaLookupLog&) = delete;
+    MediaLookupLog& operator=(const MediaLookupLog&) = delete;
+    const QVector<MediaLookup>& Lookups() const { return m_lookups; }
+
+private:
+    friend void noteLookup(const MediaLookup& lookup);
+    QVector<MediaLookup> m_lookups;
+    MediaLookupLog* m_outer;
+};
+// Whether each lookup gives the same answer now (and is made again, as a build would make
+// it, so that the open scope learns what it names).
+bool SameAnswers(const QVector<MediaLookup>& lookups);
+
+// Whether the exports keep what they found out for the rest of their run (the lookups of a
+// MediaLookupScope's paths, the finished page XML) or ask the disk and build every page
+// anew each time. On unless turned off, which only a check of the kept answers does.
+void SetExportCachesEnabled(bool on);
+bool ExportCachesEnabled();
 
 // A file of the book's folder that a reference named during the open export.
 struct UsedMedium {

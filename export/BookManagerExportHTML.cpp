@@ -193,10 +193,78 @@ QString QuotedPageURL(const QString& pageName) {
 
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QString& text, bool makeReadOnly, bool logIt) {
+    return WriteFileIfChanged(log, folder, fileName, QList<QStringView>{text}, makeReadOnly, logIt);
+}
+
+namespace {
+
+// The text the pieces make one after the other, as TrimEnd gives it: trailing white space
+// and leading blanks left out. Answers the pieces cut to that text.
+QList<QStringView> trimmedPieces(QList<QStringView> pieces) {
+    while (!pieces.isEmpty()) {
+        QStringView& first = pieces.first();
+        qsizetype begin = 0;
+        while (begin < first.size() && first[begin] == QLatin1Char(' '))
+            ++begin;
+        first = first.mid(begin);
+        if (!first.isEmpty()) break;
+        pieces.removeFirst();
+    }
+    while (!pieces.isEmpty()) {
+        QStringView& last = pieces.last();
+        qsizetype end = last.size();
+        while (end > 0 && last[end - 1].unicode() <= 32)
+            --end;
+        last = last.left(end);
+        if (!last.isEmpty()) break;
+        pieces.removeLast();
+    }
+    return pieces;
+}
+
+// Whether the text at path, read as ReadTextFile reads it, is the pieces' text (TrimEnd of
+// both).
+bool holdsText(const QString& path, const QList<QStringView>& pieces) {
+    const QString old = Strings::TrimEnd(Strings::ReadTextFile(path));
+    QStringView rest(old);
+    const QList<QStringView> wanted = trimmedPieces(pieces);
+    qsizetype total = 0;
+    for (const QStringView piece : wanted)
+        total += piece.size();
+    if (total != rest.size()) return false;
+    for (const QStringView piece : wanted) {
+        if (rest.left(piece.size()) != piece) return false;
+        rest = rest.mid(piece.size());
+    }
+    return true;
+}
+
+// Encodes the pieces and a line end into the writer a part at a time through one buffer.
+bool appendEncoded(AtomicFile::Writer& writer, const QList<QStringView>& pieces) {
+    constexpr qsizetype part = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(part + 2);
+    for (QStringView piece : pieces + QList<QStringView>{kCrLf}) {
+        while (!piece.isEmpty()) {
+            qsizetype cut = std::min(part, piece.size());
+            // A character of two halves is encoded whole.
+            if (cut < piece.size() && piece[cut - 1].isHighSurrogate()) ++cut;
+            buffer.resize(0);
+            Strings::AppendAnsi(buffer, piece.left(cut));
+            if (!writer.append(buffer)) return false;
+            piece = piece.mid(cut);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
+                               const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
     const QString path = folderPath(folder) + fileName;
     // A file known not to be there is not looked for.
-    if (!FileNameModule::IsKnownAbsent(path) &&
-        Strings::TrimEnd(Strings::ReadTextFile(path)) == Strings::TrimEnd(text))
+    if (!FileNameModule::IsKnownAbsent(path) && holdsText(path, pieces))
         return WriteResult::Unchanged;
     // An existing file may be spelt in another letter case: that file is replaced.
     const QString target = FileNameModule::ResolvePath(path);
@@ -206,7 +274,7 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
         if (const int mode = writtenPermissions(writer.targetPermissions(), makeReadOnly);
             mode >= 0)
             writer.setPermissions(mode);
-        ok = writer.append(Strings::EncodeAnsi(text + kCrLf)) && writer.commit();
+        ok = appendEncoded(writer, pieces) && writer.commit();
     }
     if (!ok) {
         if (log)
@@ -386,15 +454,38 @@ QString ImageAttributes(const QString& pictureFile) {
 
 // ---- media ----
 
+void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch) {
+    QStringList failed;
+    QString reason;
+    if (batch.commit(&failed, &reason)) return;
+    for (const QString& path : std::as_const(failed))
+        log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
+                    reason);
+}
+
 MediaCopier::MediaCopier(CStatusLog* log, const QString& folder)
-    : m_log(log), m_folder(folderPath(folder)) {}
+    : m_log(log), m_folder(folderPath(folder)) {
+    pin(m_folder);
+}
+
+MediaCopier::~MediaCopier() = default;
+
+// A folder that receives copies is listed once: each copy asks whether its target is there.
+void MediaCopier::pin(const QString& folder) {
+    if (m_pinnedFolders.contains(folder)) return;
+    m_pinnedFolders.insert(folder);
+    m_pinned.push_back(std::make_unique<FileNameModule::PinnedFolder>(folder));
+}
 
 void MediaCopier::copy(const QString& source, const QString& relative) {
     const QString key = relative.toCaseFolded();
     if (m_copied.contains(key)) return;
     m_copied.insert(key);
     const QString target = m_folder + relative;
-    if (relative.contains(QLatin1Char('/'))) Strings::MakeFolderPath(Strings::FolderOf(target));
+    if (relative.contains(QLatin1Char('/'))) {
+        Strings::MakeFolderPath(Strings::FolderOf(target));
+        pin(Strings::FolderOf(target));
+    }
     m_log->FileCopy(source, target, true, true);
 }
 

@@ -10,8 +10,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CStatusLog;
+namespace AtomicFile {
+class Batch;
+}
+namespace FileNameModule {
+class PinnedFolder;
+}
 
 // The running export's parameters. Nothing resets it: a field an export does not set
 // keeps the value of the previous export in this run.
@@ -70,6 +78,13 @@ enum class WriteResult { Unchanged, Written, Failed };
 // logIt a written file logs one purple line.
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QString& text, bool makeReadOnly, bool logIt);
+// The same for the text that is the pieces one after the other, which are encoded and
+// written a part at a time rather than joined first: for files of many megabytes.
+WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
+                               const QList<QStringView>& pieces, bool makeReadOnly, bool logIt);
+
+// Puts the files of an export's batch in place; each that could not be is one red line.
+void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch);
 
 // Whether writing a lesson's start page made from templateFile at startPage would replace
 // a page this kind of export did not write: another export's start page, or a page of any
@@ -116,6 +131,7 @@ QString ImageAttributes(const QString& pictureFile);
 class MediaCopier {
 public:
     MediaCopier(CStatusLog* log, const QString& folder);
+    ~MediaCopier();
     // The files of the book's folder itself (not of folders below it) whose names admit
     // accepts.
     void CopyFolderFiles(const std::function<bool(const QString& name)>& admit);
@@ -136,9 +152,13 @@ public:
 private:
     void copy(const QString& source, const QString& relative);
     void outside(const QString& reference);
+    void pin(const QString& folder);
 
     CStatusLog* m_log;
     QString m_folder;
+    // The folders below m_folder that copies went to, each listed once for the run.
+    std::vector<std::unique_ptr<FileNameModule::PinnedFolder>> m_pinned;
+    QSet<QString> m_pinnedFolders;
     QSet<QString> m_copied;   // case-folded places below the folder
     QStringList m_outside;    // references met here that lead outside
     QSet<QString> m_reported; // references already logged

@@ -364,15 +364,6 @@ void LessonWriter::writePages() {
     m_log->PopMessage(text(TextKey::WaitExportPages));
 }
 
-// Puts the run's files in place; each that could not be is one red line.
-void commitFiles(CStatusLog* log, AtomicFile::Batch& batch) {
-    QStringList failed;
-    QString reason;
-    if (batch.commit(&failed, &reason)) return;
-    for (const QString& path : std::as_const(failed))
-        log->LogErr(Strings::PrintF(text(TextKey::WaitSavingFile), path) + kCrLf + reason);
-}
-
 } // namespace
 
 // ---- outline ----
@@ -455,7 +446,7 @@ void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedF
         const FileNameModule::PinnedFolder pinned(folder);
         if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
         LessonWriter(log, folder).run(exportPages);
-        commitFiles(log, batch);
+        CommitFiles(log, batch);
     }
     log->PopTopic();
 }

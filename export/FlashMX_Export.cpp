@@ -10,6 +10,7 @@
 #include "book/LessonInfoModule.h"
 #include "book/MediaPaths.h"
 #include "export/BookManagerExportHTML.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/PrefsModule.h"
@@ -104,11 +105,83 @@ bool admitted(const PageEntry& entry, int mode) {
     return mode != FlashPlayer || !isTopics(entry.Type);
 }
 
-// Appends one page row's XML and its line end; a page that comes out empty is left out.
-void appendPage(QString& xml, const PageEntry& entry, int mode, CStatusLog* log,
-                bool withLocation) {
+// The finished XML of the pages of the book last exported, by player mode and page name.
+// Making a page well-formed is most of an export's work; a page is made again only when its
+// stored text, its map block or an answer about its media (a file's name, a picture's size)
+// changed. The Contents page, which carries the whole outline, is always made anew.
+struct CachedPage {
+    QString text;
+    QString mapBlock;
+    QString xml;
+    QVector<BookManagerExportHTML::MediaLookup> media;
+    int run = 0;
+};
+struct PageCache {
+    QString bookPath;
+    QHash<QPair<int, QString>, CachedPage> pages;
+    int run = 0;
+    int reused = 0;
+};
+PageCache& pageCache() {
+    static PageCache cache;
+    return cache;
+}
+
+// The page's XML from the cache when it still holds; "" when it must be made.
+QString cachedPageXML(const PageEntry& entry, int mode) {
+    PageCache& cache = pageCache();
+    const auto found = cache.pages.find({mode, entry.Name});
+    if (found == cache.pages.end() || found->text != entry.Text || found->mapBlock != entry.MapXML)
+        return QString();
+    if (!BookManagerExportHTML::SameAnswers(found->media)) {
+        cache.pages.erase(found);
+        return QString();
+    }
+    found->run = cache.run;
+    ++cache.reused;
+    return found->xml;
+}
+
+QString madePageXML(const PageEntry& entry, int mode, CStatusLog* log, bool withLocation) {
     PageRecord page = BookManager::ParsePage(entry.Name, entry.Text);
-    const QString pageXML = PageXML(page, entry.MapXML, mode, log, withLocation);
+    return PageXML(page, entry.MapXML, mode, log, withLocation);
+}
+
+// An export's page XML, through the cache: a page that comes out empty is not kept, so
+// that what made it fail is logged again.
+QString exportPageXML(const PageEntry& entry, int mode, CStatusLog* log) {
+    if (isContents(entry.Name)) return madePageXML(entry, mode, log, false);
+    if (QString xml = cachedPageXML(entry, mode); !xml.isEmpty()) return xml;
+    const BookManagerExportHTML::MediaLookupLog lookups;
+    QString xml = madePageXML(entry, mode, log, false);
+    if (!xml.isEmpty())
+        pageCache().pages.insert({mode, entry.Name}, {entry.Text, entry.MapXML, xml,
+                                                      lookups.Lookups(), pageCache().run});
+    return xml;
+}
+
+// Begins a cached book XML run: a cache of another book is dropped.
+void startCachedRun() {
+    PageCache& cache = pageCache();
+    if (cache.bookPath != gBook.Path) cache.pages.clear();
+    cache.bookPath = gBook.Path;
+    ++cache.run;
+    cache.reused = 0;
+}
+
+// Ends a complete run: pages it did not meet (deleted, renamed, of the other player's
+// mode) are let go.
+void finishCachedRun(int mode) {
+    PageCache& cache = pageCache();
+    for (auto it = cache.pages.begin(); it != cache.pages.end();)
+        it = it.key().first == mode && it->run != cache.run ? cache.pages.erase(it) : ++it;
+}
+
+// Appends one page row's XML and its line end; a page that comes out empty is left out.
+void appendPage(QString& xml, const PageEntry& entry, int mode, CStatusLog* log, bool withLocation,
+                bool cached) {
+    const QString pageXML =
+        cached ? exportPageXML(entry, mode, log) : madePageXML(entry, mode, log, withLocation);
     if (pageXML.isEmpty()) return;
     xml += pageXML;
     xml += kCrLf;
@@ -305,12 +378,16 @@ bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, Q
         log->PushTopic(Strings::PrintF(LanguageOA::Text(TextKey::WaitGenerating), fileLabel), true);
         log->Update(0, count);
     }
+    // Only an export keeps pages for the next: the viewers inside the program add the media's
+    // full paths, and run while the author edits.
+    const bool cached = log && !withLocation && BookManagerExportHTML::ExportCachesEnabled();
+    if (cached) startCachedRun();
     QString xml;
     xml.reserve(int(std::min<qint64>(qint64(gBook.Pages.size()) * 4096, 1 << 28)));
     xml += QStringLiteral("<BOOK>") + kCrLf + infoXML + kCrLf;
     const int contentsRow = BookManager::FindPage(gBook, QStringLiteral("Contents"));
     if (contentsRow > 0)
-        appendPage(xml, gBook.Page(contentsRow), mode, log, withLocation);
+        appendPage(xml, gBook.Page(contentsRow), mode, log, withLocation, cached);
     else if (log)
         log->LogErr(LanguageOA::Text(TextKey::ErrXMLNoContents));
 
@@ -321,16 +398,21 @@ bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, Q
             QCoreApplication::processEvents();
         }
         const PageEntry& entry = gBook.Page(row);
-        if (admitted(entry, mode)) appendPage(xml, entry, mode, log, withLocation);
+        if (admitted(entry, mode)) appendPage(xml, entry, mode, log, withLocation, cached);
         if (log && log->Abort) {
             complete = false;
             break;
         }
     }
+    if (cached && complete) finishCachedRun(mode);
     xml += QStringLiteral("</BOOK>");
     bookXML = xml;
     if (log) log->PopTopic();
     return complete;
+}
+
+int PagesReusedByLastBookXML() {
+    return pageCache().reused;
 }
 
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase) {
@@ -353,6 +435,7 @@ void CopyFlashShared(CStatusLog* log, const QString& folder, int kind) {
     log->Message(LanguageOA::Text(TextKey::CopyShared));
     const QString share = FlashShareFolder(folder);
     Strings::MakeFolderPath(share);
+    const FileNameModule::PinnedFolder pinned(share);
     const QString files = Strings::ListFiles(FlashFolder(), QStringLiteral("*"),
                                              QStringLiteral("INDEX.HTML"), QStringLiteral("|"));
     log->FilesCopy(files, QStringLiteral("|"), share, true, true);
@@ -407,6 +490,8 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
                                    Strings::FileNameOf(gBook.Path), folder),
                    true);
     Strings::MakeFolderPath(folder);
+    // The run's files reach the disk together, each in place only once all are there.
+    AtomicFile::Batch batch;
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
     WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName, TitlePlace::TitleTags);
@@ -425,9 +510,10 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
         if (!info.isEmpty())
             WriteFileIfChanged(log, folder, QStringLiteral("bookinfo.xml"), info + kCrLf, false,
                                true);
-        WriteFileIfChanged(log, folder, QStringLiteral("bookdata.xml"), book + kCrLf, false, true);
+        WriteFileIfChanged(log, folder, QStringLiteral("bookdata.xml"), {book, kCrLf}, false, true);
         if (info.isEmpty()) log->LogErr(QStringLiteral("XML not saved due to bad XML codes"));
     }
+    BookManagerExportHTML::CommitFiles(log, batch);
     log->PopTopic();
 }
 

@@ -79,6 +79,11 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
 bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,
              QString& bookXML, const QString& fileLabel, int mode, bool withLocation = false);
 
+// How many pages the last BookXML with a log took from the page cache: an export keeps each
+// page's finished XML for the next one, and takes it again while the page's stored text and
+// every answer its media lookups gave are the same.
+int PagesReusedByLastBookXML();
+
 // Lesson links in the book XML to installed lessons get their id in lower case.
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase);
 

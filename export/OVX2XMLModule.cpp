@@ -4,6 +4,7 @@
 #include "book/TypeDefsModule.h"
 #include "export/BookManagerExportHTML.h"
 #include "export/FlashMX_Export.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/StatusLogForm.h"
@@ -44,6 +45,7 @@ void CopyPlayerShared(CStatusLog* log, const QString& folder) {
         Strings::AddTrailingSeparator(FileNameModule::ToSlashes(folder), QStringLiteral("/")) +
         QStringLiteral("share/jq/");
     Strings::MakeFolderPath(share);
+    const FileNameModule::PinnedFolder pinned(share);
     const QDir player(PlayerFolder());
     QDirIterator walk(player.path(), QDir::Files, QDirIterator::Subdirectories);
     while (walk.hasNext() && !log->Abort) {
@@ -64,6 +66,8 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     log->PushTopic(Strings::PrintF(QStringLiteral("Exporting {1} to {2} as HTML jQuery."),
                                    Strings::FileNameOf(gBook.Path), folder),
                    true);
+    // The run's files reach the disk together, each in place only once all are there.
+    AtomicFile::Batch batch;
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
     if (!dataOnly) {
@@ -84,10 +88,11 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     if (!dataOnly) FlashMX_Export::CopyNamedMedia(media);
     if (!log->Abort) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
-        BookManagerExportHTML::WriteFileIfChanged(
-            log, folder, QStringLiteral("jqBookData.xml"),
-            QStringLiteral("<?xml version=\"1.0\" ?>\r\n") + book, false, true);
+        BookManagerExportHTML::WriteFileIfChanged(log, folder, QStringLiteral("jqBookData.xml"),
+                                                  {u"<?xml version=\"1.0\" ?>\r\n", book}, false,
+                                                  true);
     }
+    BookManagerExportHTML::CommitFiles(log, batch);
     log->PopTopic();
 }
 
