@@ -147,14 +147,16 @@ QString madePageXML(const PageEntry& entry, int mode, CStatusLog* log, bool with
     return PageXML(page, entry.MapXML, mode, log, withLocation);
 }
 
-// An export's page XML, through the cache: a page that comes out empty is not kept, so
-// that what made it fail is logged again.
+// An export's page XML, through the cache: a page that comes out empty or logged an error is
+// not kept, so that what was wrong is logged again.
 QString exportPageXML(const PageEntry& entry, int mode, CStatusLog* log) {
     if (isContents(entry.Name)) return madePageXML(entry, mode, log, false);
     if (QString xml = cachedPageXML(entry, mode); !xml.isEmpty()) return xml;
     const BookManagerExportHTML::MediaLookupLog lookups;
+    const int errors = log ? log->LogErrCnt : 0;
     QString xml = madePageXML(entry, mode, log, false);
-    if (!xml.isEmpty())
+    // A page whose making logged an error is made again, so that the error is told again.
+    if (!xml.isEmpty() && (!log || log->LogErrCnt == errors))
         pageCache().pages.insert({mode, entry.Name}, {entry.Text, entry.MapXML, xml,
                                                       lookups.Lookups(), pageCache().run});
     return xml;
