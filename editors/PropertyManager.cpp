@@ -217,7 +217,9 @@ void ForgetViews() {
 // ----------------------------------------------------------------------------- tabs
 
 QWidget* PreviewForm() {
-    if (DisplayMode != 3 || !registry().preview) return nullptr;
+    // Every display mode shows the page in the previewer: the "Original" one with the
+    // program's own toolbar moving through the book instead of the player's buttons.
+    if (!registry().preview) return nullptr;
     return registry().preview();
 }
 

@@ -71,6 +71,7 @@ bool PreviewChannel::MayRead(const QUrl& url, const QString& playerPage) {
 void PreviewChannel::ReloadHTML() {
     ++m_generation;
     m_ready = false;
+    m_hostNavigation = -1;
     m_stage = 0;
     m_putInFlight = false;
     m_takeInFlight = false;
@@ -112,6 +113,17 @@ void PreviewChannel::Stuff() {
         page = FlashMX_Export::PageXML(gCurrentPage, QString(), FlashMX_Export::JQueryPlayer);
     }
     if (!page.isEmpty()) DataToHTML(QStringLiteral("PAGE"), page);
+}
+
+void PreviewChannel::SetHostNavigation(bool host) {
+    if (!m_ready || m_hostNavigation == int(host)) return;
+    m_hostNavigation = int(host);
+    DataToHTML(QStringLiteral("COMMAND"), host ? QStringLiteral("<COMMAND>HOSTNAV</COMMAND>")
+                                               : QStringLiteral("<COMMAND>PLAYERNAV</COMMAND>"));
+}
+
+void PreviewChannel::GradeAnswer() {
+    if (m_ready) DataToHTML(QStringLiteral("COMMAND"), QStringLiteral("<COMMAND>GRADE</COMMAND>"));
 }
 
 void PreviewChannel::PopupPage(const QString& xml) {

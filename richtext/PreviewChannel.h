@@ -64,6 +64,11 @@ public:
     void DataToHTML(const QString& kind, const QString& xml);
     // Handles one message of the player.
     void DataToHost(const QString& message);
+    // Whether the program's own toolbar moves through the book (the "Original" display
+    // mode): the player then shows no navigation of its own. Told once per load.
+    void SetHostNavigation(bool host);
+    // The toolbar's Grade: the shown page grades the student's answer.
+    void GradeAnswer();
     // One tick of the poll timer: hands the next queued text to the page and reads the
     // player's message, each when the page has answered the call before.
     void Poll();
@@ -84,6 +89,7 @@ private:
 
     PreviewPort* m_port;
     bool m_ready = false;
+    int m_hostNavigation = -1; // as told to the loaded player; -1 untold
     int m_stage = 0;
     // Counts the loads: an answer of the page for an earlier load is dropped.
     int m_generation = 0;

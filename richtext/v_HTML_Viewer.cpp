@@ -6,6 +6,7 @@
 
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyManager.h"
+#include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/ORVAAuthorForm.h"
 #include "uitext/LanguageModule.h"
@@ -168,6 +169,7 @@ v_HTML_Viewer::~v_HTML_Viewer() {
 }
 
 void v_HTML_Viewer::Stuff() {
+    m_channel->SetHostNavigation(DisplayMode == 0);
     m_channel->Stuff();
 }
 
@@ -180,7 +182,11 @@ void v_HTML_Viewer::ReloadHTML() {
 }
 
 void v_HTML_Viewer::GradeAnswer() {
-    WinAPI::InfoBox(LanguageOA::Text(TextKey::FlashGrade));
+    // Only the "Original" mode shows the toolbar's Grade: the page grades itself.
+    if (DisplayMode == 0)
+        m_channel->GradeAnswer();
+    else
+        WinAPI::InfoBox(LanguageOA::Text(TextKey::FlashGrade));
 }
 
 void v_HTML_Viewer::hideEvent(QHideEvent* event) {

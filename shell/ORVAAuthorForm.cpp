@@ -6,7 +6,9 @@
 #include "book/TypeDefsModule.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
+#include "richtext/PreviewChannel.h"
 #include "richtext/RawViewerForm.h"
+#include "richtext/v_HTML_Viewer.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_Utils.h"
 #include "shell/AboutForm.h"
@@ -253,9 +255,12 @@ void ORVAAuthorForm::mnuFlashMode_Click(int index) {
     DisplayMode = index;
     // The mode holds for this run: every start is in "HTML (beta)" again.
     WinAPI::InfoBox(LanguageOA::Text(TextKey::DisplayModeThisRun));
-    // The toolbar and its buttons follow the new mode at once.
+    // The toolbar and its buttons follow the new mode at once, and so does the student
+    // view's own navigation.
     A_Utils::ShowTree(A_Utils::IsTreeVisible());
     A_Utils::UpdateNavButtons();
+    if (v_HTML_Viewer* viewer = v_HTML_Viewer::Loaded())
+        viewer->Channel()->SetHostNavigation(DisplayMode == 0);
 }
 
 void ORVAAuthorForm::mnuViewMode_Click() {

@@ -371,6 +371,8 @@ private slots:
     void gradeAndAnswerWithoutAViewDoNothing() {
         startWithBook();
         DisplayMode = 0;
+        PropertyManager::SetPreviewFactory({}); // the next start installs it again
+        PropertyManager::ForgetViews();
         gCanGrade = true;
         gCanReveal = true;
         A_Utils::UpdateNavButtons();

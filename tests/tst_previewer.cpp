@@ -3,6 +3,7 @@
 // page links and pop-ups move the program with it.
 #include "InstalledProgram.h"
 #include "LessonFixture.h"
+#include "ModalDialogs.h"
 #include "PlayerAnswers.h"
 #include "PlayerBook.h"
 
@@ -13,6 +14,7 @@
 #include "foundation/Strings.h"
 #include "richtext/v_HTML_Viewer.h"
 #include "shell/A_Utils.h"
+#include "shell/ORVAAuthorForm.h"
 #include "shell/WebSchemes.h"
 #include "shell/WhatToDoForm.h"
 
@@ -359,6 +361,46 @@ private slots:
                 expectPage(QString::fromUtf8(attempt.after));
             }
         }
+        QCOMPARE(previewerWarnings(), QStringList());
+    }
+
+    // View > Original, chosen with the mouse during a run: the student view goes on showing
+    // the pages, the program's toolbar alone moves through the book, and its Grade grades
+    // the answer given.
+    void theOriginalModeGradesWithTheToolbar() {
+        LessonFixture lesson;
+        LessonFixture::setUpProgram();
+        QVERIFY(lesson.build());
+        TypeDefsModule::ClearBookRecord(gBook);
+        QVERIFY(m_installed->Start({QStringLiteral("--"), lesson.bookPath}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        const QString navShown = QStringLiteral(
+            "getComputedStyle(document.querySelector('.orva-nav')).display !== 'none'");
+        QVERIFY(run(navShown).toBool());
+
+        ORVAAuthorForm* main = ORVAAuthorForm::Loaded();
+        {
+            WinAPI::ScriptedBoxes boxes;
+            TestSupport::ChooseWithMouse(main, {main->mnuView}, main->mnuFlashMode[0]);
+            QCOMPARE(boxes.shown().size(), 1);
+        }
+        QCOMPARE(DisplayMode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!run(navShown).toBool(), 5000);
+        QVERIFY(main->NavToolBar->isVisible());
+
+        A_Utils::GotoPage(QStringLiteral("Choose"), true);
+        expectPage(QStringLiteral("Choose"));
+        QWebEngineView& view = *v_HTML_Viewer::Loaded()->WebBrowser1;
+        QVERIFY(PlayerAnswers::perform(view, QStringLiteral("click #orva-choice-2")));
+        QAction* grade = nullptr;
+        for (QAction* action : main->NavToolBar->actions())
+            if (action->objectName() == QLatin1String("GradeButton")) grade = action;
+        QVERIFY(grade && grade->isEnabled());
+        QWidget* gradeButton = main->NavToolBar->widgetForAction(grade);
+        QVERIFY(gradeButton);
+        QTest::mouseClick(gradeButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(PlayerAnswers::shownGrade(*view.page()), QStringLiteral("RIGHT"),
+                                  5000);
         QCOMPARE(previewerWarnings(), QStringList());
     }
 

@@ -499,11 +499,12 @@ private slots:
         A_Utils::GotoPage(QStringLiteral("Intro"), false);
         PropertyManager::ShowTab(PropertyTab::Student);
         QCOMPARE(preview.stuffed, 3);
+        // The "Original" mode shows the page in the same view.
         DisplayMode = 0;
         PropertyManager::ForgetViews();
         PropertyManager::ShowTab(PropertyTab::Student);
-        QVERIFY(!gShownTabForm);
-        QCOMPARE(preview.stuffed, 3);
+        QCOMPARE(gShownTabForm.data(), &preview);
+        QCOMPARE(preview.stuffed, 4);
     }
 
     // ---- the strip ----

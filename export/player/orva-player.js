@@ -409,6 +409,17 @@
         this.host = host;
     };
 
+    // A host that moves through the book with buttons of its own hides the player's.
+    Player.prototype.showNavigation = function (shown) {
+        this.nav.style.display = shown ? '' : 'none';
+    };
+
+    // The host's Grade: the shown page checks the student's answer as its own button does.
+    Player.prototype.grade = function () {
+        var check = this.pageArea.querySelector('.orva-check');
+        if (check && !check.disabled) check.click();
+    };
+
     Player.prototype.build = function () {
         var self = this;
         this.root.textContent = '';
@@ -427,6 +438,7 @@
         bar.appendChild(this.heading);
         bar.appendChild(this.score);
         bar.appendChild(nav);
+        this.nav = nav;
         this.message = make('p', 'orva-message');
         this.message.hidden = true;
         this.pageArea = make('main', 'orva-page');
