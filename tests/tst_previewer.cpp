@@ -339,11 +339,7 @@ private slots:
     // show in the player, and an answer's branch moves the program itself.
     void questionsAnswerAsAStudentWould() {
         LessonFixture lesson;
-        LessonFixture::setUpProgram();
-        QVERIFY(lesson.build());
-        TypeDefsModule::ClearBookRecord(gBook);
-        QVERIFY(m_installed->Start({QStringLiteral("--"), lesson.bookPath}));
-        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        startWithLesson(lesson);
         QWebEngineView& view = *v_HTML_Viewer::Loaded()->WebBrowser1;
         for (const PlayerAnswers::Attempt& attempt : PlayerAnswers::attempts()) {
             // Every attempt starts on a page the program shows afresh.
@@ -369,11 +365,7 @@ private slots:
     // the answer given.
     void theOriginalModeGradesWithTheToolbar() {
         LessonFixture lesson;
-        LessonFixture::setUpProgram();
-        QVERIFY(lesson.build());
-        TypeDefsModule::ClearBookRecord(gBook);
-        QVERIFY(m_installed->Start({QStringLiteral("--"), lesson.bookPath}));
-        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        startWithLesson(lesson);
         const QString navShown = QStringLiteral(
             "getComputedStyle(document.querySelector('.orva-nav')).display !== 'none'");
         QVERIFY(run(navShown).toBool());
@@ -405,6 +397,15 @@ private slots:
     }
 
 private:
+    // The program started on the book with a page of every question type.
+    void startWithLesson(LessonFixture& lesson) {
+        LessonFixture::setUpProgram();
+        QVERIFY(lesson.build());
+        TypeDefsModule::ClearBookRecord(gBook);
+        QVERIFY(m_installed->Start({QStringLiteral("--"), lesson.bookPath}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+    }
+
     void openBy(const QString& road) {
         if (road == QLatin1String("command line")) {
             QVERIFY(m_installed->Start({QStringLiteral("--"), m_book}));
