@@ -94,13 +94,13 @@ void PreviewChannel::DocumentCompleted(bool ok) {
 void PreviewChannel::Stuff() {
     if (!m_ready) return;
     if (gBookXMLStale) {
+        // The book goes as its page list: the player asks for the page to show next, and
+        // each page is made when it is shown, so a large book opens without a wait.
         gBookXMLStale = false;
-        QString info;
         QString book;
         {
             PlayerXMLModeScope playerMode;
-            FlashMX_Export::BookXML(nullptr, QString(), QString(), info, book, QString(),
-                                    FlashMX_Export::JQueryPlayer);
+            book = FlashMX_Export::PageListXML(FlashMX_Export::JQueryPlayer);
         }
         DataToHTML(QStringLiteral("BOOK"), book);
         return;
