@@ -82,6 +82,7 @@ void PreviewChannel::ReloadHTML() {
 void PreviewChannel::DocumentCompleted(bool ok) {
     if (m_stage != 0) {
         m_stage = 2;
+        pollSoon(); // the player says INIT once it has loaded
         return;
     }
     // A load broken off by the restart ends too: the blank page is still to come.
@@ -124,7 +125,6 @@ void PreviewChannel::PopupPage(const QString& xml) {
 }
 
 void PreviewChannel::DataToHTML(const QString& kind, const QString& xml) {
-    Q_UNUSED(kind)
     m_outbox.append(Strings::EscapeHTMLText(xml));
     if (PlayerRequested()) timerChildCheck->start();
     flushOutbox();
@@ -146,8 +146,19 @@ void PreviewChannel::flushOutbox() {
     m_port->PutInput(m_outbox.first(), [alive, generation](bool accepted) {
         if (!alive || generation != alive->m_generation) return;
         alive->m_putInFlight = false;
-        if (accepted && !alive->m_outbox.isEmpty()) alive->m_outbox.removeFirst();
+        if (!accepted || alive->m_outbox.isEmpty()) return;
+        alive->m_outbox.removeFirst();
+        alive->pollSoon();
     });
+}
+
+void PreviewChannel::pollSoon() {
+    const int generation = m_generation;
+    // A few looks, as the player takes longer to answer a large book.
+    for (int look = 1; look <= 4; ++look)
+        QTimer::singleShot(look * AnswerMs, this, [this, generation] {
+            if (generation == m_generation && timerChildCheck->isActive()) Poll();
+        });
 }
 
 void PreviewChannel::takeMessage() {

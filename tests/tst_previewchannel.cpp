@@ -179,7 +179,7 @@ private slots:
         QVERIFY(book.startsWith(QLatin1String("&lt;BOOK&gt;")));
         QVERIFY(!book.contains(QLatin1Char('<')));
         QVERIFY(unescaped(book).contains(QLatin1String("<TITLE>")));
-        QVERIFY(unescaped(book).contains(QLatin1String("<PAGE ID=\"B\" TYPE=\"Book Page\"")));
+        QVERIFY(unescaped(book).contains(QLatin1String("<PAGE ID=\"B\"/>")));
         QVERIFY(!book.contains(QLatin1String("fish")));
 
         playerSays(QStringLiteral("PAGE"));
