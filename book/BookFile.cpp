@@ -2,6 +2,7 @@
 // line per page, read whole at every open and written whole, atomically, at every save.
 #include "book/BookManager.h"
 
+#include "book/BookFileParts.h"
 #include "book/TreeNodeUtils.h"
 
 #include "foundation/AtomicFile.h"
@@ -23,8 +24,12 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,27 +110,53 @@ bool isCommentLine(QStringView line) {
            line.startsWith(QLatin1String("<!"));
 }
 
-// The lines of a book file as bytes, each decoded when it is taken, so the file is held
-// once as bytes and once as the pages' text, never twice as text. Lines end at CR LF
-// only: a lone CR or LF is part of its line, so a stray line break inside a page never
-// splits it.
+// The size of the parts the file is read and written in.
+qsizetype& partBytes() {
+    static qsizetype bytes = qsizetype(1) << 20;
+    return bytes;
+}
+
+// The one buffer a thread reads book files through, kept from one book to the next: a fresh
+// buffer the size of the file costs far more than the read itself.
+QByteArray& readBuffer() {
+    thread_local QByteArray buffer;
+    return buffer;
+}
+
+// The lines of a book file as bytes, read a part at a time into one buffer and each decoded
+// when it is taken, so the file is never held whole as bytes beside the pages' text. Lines
+// end at CR LF only: a lone CR or LF is part of its line, so a stray line break inside a
+// page never splits it. A line handed out stays valid until the next one is asked for.
 class BookLines {
 public:
-    explicit BookLines(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    BookLines(QFile& file, QByteArray& buffer)
+        : m_file(file), m_buffer(buffer), m_size(file.size()) {
+        m_buffer.resize(std::max<qsizetype>(std::min(partBytes(), m_size + 1), 2));
+    }
+    // A line longer than a part made the buffer grow: the next book starts small again.
+    ~BookLines() {
+        if (m_buffer.size() > std::max<qsizetype>(partBytes(), 2)) m_buffer = QByteArray();
+    }
+    BookLines(const BookLines&) = delete;
+    BookLines& operator=(const BookLines&) = delete;
 
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-    qsizetype position() const { return m_pos; }
-    qsizetype size() const { return m_bytes.size(); }
+    bool atEnd() { return m_pos == m_end && !readMore(); }
+    qsizetype position() const { return m_taken + m_pos; }
+    qsizetype size() const { return std::max(m_size, position()); }
 
     // The next line as it stands in the file, without its CR LF.
     QByteArrayView nextRaw() {
-        const QByteArrayView all(m_bytes);
-        const qsizetype end = BookManagerFormat2::FindLineEnd(all, m_pos);
-        const qsizetype stop = end < 0 ? all.size() : end;
-        const QByteArrayView line = all.sliced(m_pos, stop - m_pos);
-        m_pos = end < 0 ? all.size() : end + 2;
-        m_lastEnded = end >= 0;
-        return line;
+        qsizetype from = m_pos;
+        for (;;) {
+            const QByteArrayView held(m_buffer.constData() + m_pos, m_end - m_pos);
+            const qsizetype end = BookManagerFormat2::FindLineEnd(held, from - m_pos);
+            if (end >= 0) return take(end, 2);
+            // A CR at the end of what is held may be followed by its LF in the next part.
+            from = std::max(m_pos, m_end - 1);
+            const qsizetype before = m_pos;
+            if (!readMore()) return take(m_end - m_pos, 0);
+            from -= before - m_pos;
+        }
     }
 
     // Whether the line read last ended in CR LF; only the last line of a file may not.
@@ -144,8 +175,44 @@ public:
     }
 
 private:
-    QByteArray m_bytes;
-    qsizetype m_pos = 0;
+    QByteArrayView take(qsizetype length, qsizetype ending) {
+        const QByteArrayView line(m_buffer.constData() + m_pos, length);
+        m_pos += length + ending;
+        m_lastEnded = ending > 0;
+        return line;
+    }
+
+    // Moves what is not taken yet to the front and reads the next part behind it; false at
+    // the end of the file. A read error ends the load.
+    bool readMore() {
+        if (m_eof) return false;
+        const qsizetype kept = m_end - m_pos;
+        if (m_pos > 0) {
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(kept));
+            m_taken += m_pos;
+            m_pos = 0;
+            m_end = kept;
+        }
+        // A line that fills the buffer makes it grow; a part is read at most at a time.
+        if (m_buffer.size() - m_end < std::max<qsizetype>(1, partBytes() / 2))
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_end + partBytes()));
+        const qint64 got =
+            m_file.read(m_buffer.data() + m_end, std::min(partBytes(), m_buffer.size() - m_end));
+        if (got < 0) failRead();
+        m_eof = got == 0;
+        m_end += got;
+        return got > 0;
+    }
+
+    [[noreturn]] static void failRead();
+
+    QFile& m_file;
+    QByteArray& m_buffer;
+    qsizetype m_size;      // the file's length when it was opened
+    qsizetype m_taken = 0; // bytes of the file before the buffer's first
+    qsizetype m_pos = 0;   // the first byte not taken yet
+    qsizetype m_end = 0;   // the end of the bytes read
+    bool m_eof = false;
     bool m_lastEnded = true;
 };
 
@@ -180,6 +247,10 @@ QString fieldAt(const QStringList& fields, int i) {
 
 [[noreturn]] void failLoad(TextKey what, int count = -1) {
     failLoad(count < 0 ? text(what) : Strings::PrintF(text(what), QString::number(count)));
+}
+
+void BookLines::failRead() {
+    failLoad(WinAPI::RunTimeErrorText(kErrDeviceIO), kErrDeviceIO);
 }
 
 [[noreturn]] void failTooManyPages(int count) {
@@ -727,34 +798,86 @@ void appendPage(QByteArray& out, const PageEntry& page, const QString& encoding)
     appendMarkup(out, line);
 }
 
-// The book's bytes go to the file a part at a time as they are made: the disk writes one
-// part while the next is encoded, and no buffer the size of the whole book is made.
-class ChunkedWriter {
+// The book's bytes go to the file a part at a time: a worker thread encodes the next part
+// while the thread that saves hands the last one to the disk, and no buffer the size of the
+// whole book is made. The file is written on the saving thread only, where an open
+// AtomicFile::Batch joins the write.
+class PartPipe {
 public:
-    explicit ChunkedWriter(AtomicFile::Writer& file) : m_file(file) { m_out.reserve(2 * kChunk); }
+    PartPipe() { m_filling.reserve(2 * partBytes()); }
 
-    QByteArray& out() { return m_out; }
-
-    // Hands a full part to the file; false once the file has refused one.
-    bool pass() { return m_out.size() < kChunk || flush(); }
-
-    bool flush() {
-        const bool ok = m_file.append(m_out);
-        m_out.truncate(0); // the buffer keeps its room
-        return ok;
+    // The encoder's side: the part being made, handed over once it is full. False once the
+    // writing side has stopped.
+    QByteArray& out() { return m_filling; }
+    bool pass() { return m_filling.size() < partBytes() || handOver(); }
+    // The last part, and whether the whole book was encoded (else why not).
+    void finish(bool encoded, const QString& failure = QString()) {
+        if (encoded && !m_filling.isEmpty()) encoded = handOver();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        m_encoded = encoded;
+        m_failure = failure;
+        m_changed.notify_all();
     }
 
+    // The writing side: every part into the file in turn. False when a write failed or the
+    // book could not be encoded; the encoder then stops at its next part.
+    bool writeAll(AtomicFile::Writer& file) {
+        for (;;) {
+            QByteArray part;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+                if (m_full.empty()) return m_encoded;
+                part = std::move(m_full.front());
+                m_full.pop_front();
+            }
+            const bool written = file.append(part);
+            part.truncate(0); // the buffer keeps its room for another part
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free.push_back(std::move(part));
+            m_stopped = !written;
+            m_changed.notify_all();
+            if (!written) return false;
+        }
+    }
+
+    // Why the book could not be encoded ("" when it was).
+    QString failure() const { return m_failure; }
+
 private:
-    static constexpr qsizetype kChunk = 1 << 20;
-    AtomicFile::Writer& m_file;
-    QByteArray m_out;
+    bool handOver() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // Two parts waiting are enough to keep the disk busy.
+        m_changed.wait(lock, [this] { return m_full.size() < 2 || m_stopped; });
+        if (m_stopped) return false;
+        m_full.push_back(std::move(m_filling));
+        m_filling = QByteArray();
+        if (!m_free.empty()) {
+            m_filling = std::move(m_free.back());
+            m_free.pop_back();
+        } else {
+            m_filling.reserve(2 * partBytes());
+        }
+        m_changed.notify_all();
+        return true;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_full;
+    std::vector<QByteArray> m_free;
+    QByteArray m_filling;
+    bool m_done = false;
+    bool m_encoded = false;
+    bool m_stopped = false;
+    QString m_failure;
 };
 
-bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::Writer& file) {
-    ChunkedWriter writer(file);
-    QByteArray& out = writer.out();
-    HeaderLine(out) << signature << WinAPI::VersionString()
-                    << QString(BookManagerFormat2::kFormatNumber);
+bool encodeBook(const BookRecord& book, const QString& signature, const QString& version,
+                PartPipe& pipe) {
+    QByteArray& out = pipe.out();
+    HeaderLine(out) << signature << version << QString(BookManagerFormat2::kFormatNumber);
     HeaderLine(out) << kCryptHeader << book.Info.PageEncoding;
     HeaderLine(out) << kPageListHeader << book.PageCount();
     const QString trueText = BookManager::BoolText(true);
@@ -762,19 +885,40 @@ bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::W
     for (const PageEntry& page : book.Pages) {
         HeaderLine(out) << page.Name << page.Type << page.Style << page.NextPage << page.Scoring
                         << (page.NextPageDisabled ? trueText : falseText);
-        if (!writer.pass()) return false;
+        if (!pipe.pass()) return false;
     }
     HeaderLine(out) << kOutlineHeader << int(book.Outline.size());
     for (const OutlineEntry& entry : book.Outline) {
         HeaderLine(out) << entry.Level << entry.Caption << entry.PageIndex;
-        if (!writer.pass()) return false;
+        if (!pipe.pass()) return false;
     }
     appendMarkup(out, BookManagerFormat2::SerializeBookInfo(book.Info));
     for (const PageEntry& page : book.Pages) {
         appendPage(out, page, book.Info.PageEncoding);
-        if (!writer.pass()) return false;
+        if (!pipe.pass()) return false;
     }
-    return writer.flush();
+    return true;
+}
+
+// Encodes on a worker thread and writes here. The book is only read meanwhile: the saving
+// thread waits for the parts and changes nothing.
+bool writeBookTo(const BookRecord& book, const QString& signature, AtomicFile::Writer& file,
+                 QString& failure) {
+    PartPipe pipe;
+    const QString version = WinAPI::VersionString();
+    std::thread encoder([&] {
+        try {
+            pipe.finish(encodeBook(book, signature, version, pipe));
+        } catch (const std::exception& e) {
+            pipe.finish(false, QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            pipe.finish(false);
+        }
+    });
+    const bool written = pipe.writeAll(file);
+    encoder.join();
+    failure = pipe.failure();
+    return written;
 }
 
 // Writes the whole file through a temporary file that replaces the old one only once
@@ -791,8 +935,11 @@ QString saveBook(const BookRecord& book, const QString& signature) {
     // What saves killed before their end left beside the book: a whole copy each.
     AtomicFile::RemoveStaleTemporaries(book.Path);
     AtomicFile::Writer file(book.Path);
-    if (file.open() && writeBookTo(book, signature, file) && file.commit()) return QString();
-    return file.errorString();
+    QString failure;
+    if (file.open() && writeBookTo(book, signature, file, failure) && file.commit())
+        return QString();
+    if (!file.errorString().isEmpty()) return file.errorString();
+    return failure.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOMEM)) : failure;
 }
 
 // The book information's plain fields are stored as they stand, so a character the code
@@ -862,14 +1009,10 @@ void LoadBook(BookRecord& book, bool fullLoad) {
     if (fullLoad)
         ProgressModule::ProgressStart(
             Strings::PrintF(text(TextKey::WaitLoadBook), Strings::FileNameOf(path)));
-    QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
 
     LoadState state;
     try {
-        if (readFailed) failLoad(WinAPI::RunTimeErrorText(kErrDeviceIO), kErrDeviceIO);
-        BookLines lines(std::exchange(bytes, QByteArray()));
+        BookLines lines(file, readBuffer());
         readBook(book, lines, fullLoad, state);
     } catch (const OrvaError& e) {
         refuseLoad(book, fullLoad, loadFailMessage(path, e.description()));
@@ -910,6 +1053,10 @@ bool WriteBook(BookRecord& book) {
     if (&book == &gBook) TreeNodeUtils::ClearHighlights();
     ProgressModule::ProgressEnd();
     return true;
+}
+
+qsizetype SetPartBytes(qsizetype bytes) {
+    return std::exchange(partBytes(), std::max<qsizetype>(1, bytes));
 }
 
 bool NeedsVersion4(const BookRecord& book) {

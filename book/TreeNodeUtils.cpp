@@ -66,10 +66,18 @@ void placeNode(QTreeWidget* tree, LevelMemory& m, int level, QTreeWidgetItem* no
         return;
     }
     if (QTreeWidgetItem* sibling = m.last[level]) {
-        if (QTreeWidgetItem* parent = sibling->parent())
-            parent->insertChild(parent->indexOfChild(sibling) + 1, node);
-        else
+        // The sibling is nearly always the last child: a search for it from the first would
+        // make a tree of thousands of pages take quadratic time.
+        if (QTreeWidgetItem* parent = sibling->parent()) {
+            if (parent->child(parent->childCount() - 1) == sibling)
+                parent->addChild(node);
+            else
+                parent->insertChild(parent->indexOfChild(sibling) + 1, node);
+        } else if (tree->topLevelItem(tree->topLevelItemCount() - 1) == sibling) {
+            tree->addTopLevelItem(node);
+        } else {
             tree->insertTopLevelItem(tree->indexOfTopLevelItem(sibling) + 1, node);
+        }
         return;
     }
     if (QTreeWidgetItem* parent = nearestAbove(m, level))

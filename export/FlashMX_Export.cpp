@@ -100,6 +100,18 @@ InfoValues infoValues(CStatusLog* log, const QString& lessonId, const QString& c
     return v;
 }
 
+// INFO as it goes into the book XML: what passed the check, every character a reference;
+// "" when it is not well-formed.
+QString checkedInfoXML(CStatusLog* log, const QString& lessonId, const QString& contact, int mode) {
+    const QString info = InfoXML(infoValues(log, lessonId, contact, mode));
+    int errPos = 0;
+    QString errMsg;
+    QString checked;
+    XMLModule::TidyHTML(log, QStringLiteral("Book info"), lessonId, info, true, errPos, errMsg,
+                        checked);
+    return checked;
+}
+
 bool admitted(const PageEntry& entry, int mode) {
     if (isContents(entry.Name)) return false; // written first, once
     return mode != FlashPlayer || !isTopics(entry.Type);
@@ -367,13 +379,7 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
 
 bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,
              QString& bookXML, const QString& fileLabel, int mode, bool withLocation) {
-    const QString info = InfoXML(infoValues(log, lessonId, contact, mode));
-    int errPos = 0;
-    QString errMsg;
-    infoXML.clear();
-    // What passed the check goes in: the checked text, every character a reference.
-    XMLModule::TidyHTML(log, QStringLiteral("Book info"), lessonId, info, true, errPos, errMsg,
-                        infoXML);
+    infoXML = checkedInfoXML(log, lessonId, contact, mode);
 
     const int count = gBook.PageCount();
     if (log) {
@@ -415,6 +421,19 @@ bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, Q
 
 int PagesReusedByLastBookXML() {
     return pageCache().reused;
+}
+
+QString PageListXML(int mode) {
+    QString xml = QStringLiteral("<BOOK>") + kCrLf + checkedInfoXML(nullptr, {}, {}, mode) + kCrLf;
+    const auto appendEntry = [&xml](const PageEntry& entry) {
+        xml += QStringLiteral("<PAGE ID=\"") + Strings::HTMLAttributeValue(entry.Name) +
+               QStringLiteral("\"/>") + kCrLf;
+    };
+    const int contentsRow = BookManager::FindPage(gBook, QStringLiteral("Contents"));
+    if (contentsRow > 0) appendEntry(gBook.Page(contentsRow));
+    for (const PageEntry& entry : gBook.Pages)
+        if (admitted(entry, mode)) appendEntry(entry);
+    return xml + QStringLiteral("</BOOK>");
 }
 
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase) {

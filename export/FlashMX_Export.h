@@ -83,6 +83,13 @@ bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, Q
 // page's finished XML for the next one, and takes it again while the page's stored text and
 // every answer its media lookups gave are the same.
 int PagesReusedByLastBookXML();
+// What a player shown inside this program needs of gBook before its first page: INFO and,
+// in the book XML's order, an empty PAGE element naming each page by its ID, so that the
+// player knows which pages it can go to. The player asks for each page as it shows it, so
+// no page is made well-formed before it is needed. (A page that cannot be made well-formed
+// is listed, though the book XML leaves it out: going there leaves the player on the page
+// it shows.)
+QString PageListXML(int mode);
 
 // Lesson links in the book XML to installed lessons get their id in lower case.
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase);

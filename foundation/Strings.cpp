@@ -709,7 +709,28 @@ QString DecodeNumericCharRefs(const QString& text) {
 }
 
 QString EscapeHTMLText(const QString& text) {
-    return EscapeAngles(EscapeAmp(text));
+    // One pass: a whole book's XML goes through here on its way to the previewer.
+    qsizetype extra = 0;
+    for (const QChar c : text)
+        extra += c == u'&' ? 4 : (c == u'<' || c == u'>') ? 3 : 0;
+    if (extra == 0) return text;
+    QString out(text.size() + extra, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const auto put = [&to](const char* entity) {
+        while (*entity)
+            *to++ = char16_t(*entity++);
+    };
+    for (const QChar c : text) {
+        if (c == u'&')
+            put("&amp;");
+        else if (c == u'<')
+            put("&lt;");
+        else if (c == u'>')
+            put("&gt;");
+        else
+            *to++ = c.unicode();
+    }
+    return out;
 }
 
 QString EscapeAmp(const QString& text) {

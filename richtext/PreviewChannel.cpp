@@ -83,6 +83,7 @@ void PreviewChannel::ReloadHTML() {
 void PreviewChannel::DocumentCompleted(bool ok) {
     if (m_stage != 0) {
         m_stage = 2;
+        pollSoon(); // the player says INIT once it has loaded
         return;
     }
     // A load broken off by the restart ends too: the blank page is still to come.
@@ -95,13 +96,13 @@ void PreviewChannel::DocumentCompleted(bool ok) {
 void PreviewChannel::Stuff() {
     if (!m_ready) return;
     if (gBookXMLStale) {
+        // The book goes as its page list: the player asks for the page to show next, and
+        // each page is made when it is shown, so a large book opens without a wait.
         gBookXMLStale = false;
-        QString info;
         QString book;
         {
             PlayerXMLModeScope playerMode;
-            FlashMX_Export::BookXML(nullptr, QString(), QString(), info, book, QString(),
-                                    FlashMX_Export::JQueryPlayer);
+            book = FlashMX_Export::PageListXML(FlashMX_Export::JQueryPlayer);
         }
         DataToHTML(QStringLiteral("BOOK"), book);
         return;
@@ -136,7 +137,6 @@ void PreviewChannel::PopupPage(const QString& xml) {
 }
 
 void PreviewChannel::DataToHTML(const QString& kind, const QString& xml) {
-    Q_UNUSED(kind)
     m_outbox.append(Strings::EscapeHTMLText(xml));
     if (PlayerRequested()) timerChildCheck->start();
     flushOutbox();
@@ -158,8 +158,19 @@ void PreviewChannel::flushOutbox() {
     m_port->PutInput(m_outbox.first(), [alive, generation](bool accepted) {
         if (!alive || generation != alive->m_generation) return;
         alive->m_putInFlight = false;
-        if (accepted && !alive->m_outbox.isEmpty()) alive->m_outbox.removeFirst();
+        if (!accepted || alive->m_outbox.isEmpty()) return;
+        alive->m_outbox.removeFirst();
+        alive->pollSoon();
     });
+}
+
+void PreviewChannel::pollSoon() {
+    const int generation = m_generation;
+    // A few looks, as the player takes longer to answer a large book.
+    for (int look = 1; look <= 4; ++look)
+        QTimer::singleShot(look * AnswerMs, this, [this, generation] {
+            if (generation == m_generation && timerChildCheck->isActive()) Poll();
+        });
 }
 
 void PreviewChannel::takeMessage() {

@@ -34,6 +34,9 @@ class PreviewChannel : public QObject {
 
 public:
     static constexpr int PollIntervalMs = 100;
+    // The player looks at its field every 25 ms and answers at once: a text it was given, or
+    // its page having loaded, is followed by a look for its answer this much later.
+    static constexpr int AnswerMs = 30;
 
     // The port outlives the channel.
     explicit PreviewChannel(PreviewPort* port, QObject* parent = nullptr);
@@ -83,6 +86,7 @@ public:
 private:
     void flushOutbox();
     void takeMessage();
+    void pollSoon();
     void gotoPage(const QString& argument);
     void gotoLesson(const QString& argument);
     void sendPendingPopup();

@@ -7,13 +7,12 @@
 #include "book/BookManagerOutline.h"
 #include "editors/PropertyManager.h"
 #include "foundation/PrefsModule.h"
+#include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "shell/ORVAAuthorForm.h"
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QWebEngineScript>
@@ -28,13 +27,6 @@ namespace {
 QPointer<v_HTML_Viewer>& instance() {
     static QPointer<v_HTML_Viewer> viewer;
     return viewer;
-}
-
-// A text as a JavaScript string literal: the XML is data, never part of the script.
-QString scriptLiteral(const QString& text) {
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    // "[" literal "]"
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
 const char kPutInput[] = "(function (v) {"
@@ -115,7 +107,8 @@ public:
 
     void PutInput(const QString& value, std::function<void(bool)> done) override {
         if (!m_page) return;
-        m_page->runJavaScript(QString::fromLatin1(kPutInput).arg(scriptLiteral(value)),
+        // The XML is data, never part of the script.
+        m_page->runJavaScript(QString::fromLatin1(kPutInput).arg(Strings::JSStringLiteral(value)),
                               QWebEngineScript::ApplicationWorld,
                               [done](const QVariant& result) { done(result.toBool()); });
     }

@@ -2,6 +2,8 @@
 // damaged and unusual files, failed saves, and the page table.
 #include "bench/BookGenerator.cpp"
 
+#include "book/BookFileParts.h"
+
 #include "book/BookManager.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
@@ -122,6 +124,7 @@ private slots:
     void bookOverThePageLimitIsNotWritten();
     void readerRefusesMorePagesThanABookHolds_data();
     void readerRefusesMorePagesThanABookHolds();
+    void generatedBookOfEveryKindRoundTrips_data();
     void generatedBookOfEveryKindRoundTrips();
 
     void findPageIgnoresCase_data();
@@ -940,12 +943,33 @@ void TestBookFile::readerRefusesMorePagesThanABookHolds() {
              qPrintable(WinAPI::ShownBoxes()[0].text));
 }
 
+void TestBookFile::generatedBookOfEveryKindRoundTrips_data() {
+    QTest::addColumn<int>("partBytes");
+    QTest::newRow("the whole book in one part") << (1 << 24);
+    QTest::newRow("one byte: every CR apart from its LF") << 1;
+    QTest::newRow("seven bytes") << 7;
+    QTest::newRow("four kilobytes") << 4096;
+}
+
+// The file is read and written a part at a time. Wherever the parts end (inside a line,
+// between a CR and its LF), the book reads back whole and is written with the very bytes of
+// the book written as one part, as it was written at once before.
 void TestBookFile::generatedBookOfEveryKindRoundTrips() {
+    QFETCH(int, partBytes);
+    struct Restore {
+        qsizetype bytes;
+        ~Restore() { BookManagerFormat2::SetPartBytes(bytes); }
+    } restore{BookManagerFormat2::SetPartBytes(qsizetype(1) << 24)};
     BookRecord book;
     BookGenerator::Generate(book, 2 * int(BookGenerator::Kinds().size()) + 1);
+    book.Path = tempPath(QStringLiteral("one part.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    const QByteArray whole = readBytes(book.Path);
+
+    BookManagerFormat2::SetPartBytes(partBytes);
     book.Path = tempPath(QStringLiteral("generated.ovx"));
     QVERIFY(BookManagerFormat2::WriteBook(book));
-
+    QCOMPARE(readBytes(book.Path), whole);
     BookRecord reread = loaded(book.Path);
     QVERIFY(reread.Loaded);
     QVERIFY(WinAPI::ShownBoxes().isEmpty());
@@ -955,7 +979,7 @@ void TestBookFile::generatedBookOfEveryKindRoundTrips() {
     QCOMPARE(reread.Outline, book.Outline);
     reread.Path = tempPath(QStringLiteral("generated again.ovx"));
     QVERIFY(BookManagerFormat2::WriteBook(reread));
-    QCOMPARE(readBytes(reread.Path), readBytes(book.Path));
+    QCOMPARE(readBytes(reread.Path), whole);
 }
 
 void TestBookFile::findPageIgnoresCase_data() {

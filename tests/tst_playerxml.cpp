@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,32 @@ QStringList purpleLines(CStatusLog& log) {
     return lines;
 }
 
+// The ID of every PAGE of a book XML, as a reader of the XML decodes it; a last entry "!"
+// and the reason where the XML is not well-formed.
+QStringList pageIds(const QString& xml) {
+    QStringList ids;
+    QXmlStreamReader reader(xml);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("BOOK")) {
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("PAGE"))
+                ids << reader.attributes().value(QLatin1String("ID")).toString();
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError()) ids << QStringLiteral("!") << reader.errorString();
+    return ids;
+}
+
+// The whole book's XML and its page list, both as the previewer's player gets them.
+std::pair<QString, QString> bookAndPageList() {
+    PlayerXMLModeScope playerMode;
+    QString info;
+    QString book;
+    FlashMX_Export::BookXML(nullptr, QString(), QString(), info, book, QString(),
+                            FlashMX_Export::JQueryPlayer);
+    return {book, FlashMX_Export::PageListXML(FlashMX_Export::JQueryPlayer)};
+}
+
 QMap<QString, qint64> modificationTimes(const QString& folder) {
     QMap<QString, qint64> times;
     for (const QString& file : TestFiles::filesUnder(folder))
@@ -82,6 +109,9 @@ private slots:
     void abortWritesNoXml();
     void badBookInformationLeavesTheLastGoodFile();
     void bookWithoutContents();
+    void pageListNamesThePagesOfTheBookXml();
+    void pageListNamesEveryPageAsItsXmlDoes_data();
+    void pageListNamesEveryPageAsItsXmlDoes();
     void autoPublishXml_data();
     void autoPublishXml();
     void description_data();
@@ -290,6 +320,53 @@ void TestPlayerXml::bookWithoutContents() {
     QCOMPARE(xmllint({"--noout", "-"}, book.toUtf8()).exitCode, 0);
     QCOMPARE(xpathOf(book, "string(/BOOK/PAGE[1]/@ID)"), QStringLiteral("One"));
     QCOMPARE(xpathOf(book, "count(/BOOK/PAGE)"), QStringLiteral("2"));
+}
+
+// The previewer's player gets the page list first and each page as it shows it: the list
+// names the pages the book XML holds, in its order, with the book information, and the
+// page that cannot be made well-formed too.
+void TestPlayerXml::pageListNamesThePagesOfTheBookXml() {
+    const auto [book, list] = bookAndPageList();
+    QCOMPARE(xmllint({"--noout", "-"}, list.toUtf8()).exitCode, 0);
+    QStringList expected = pageIds(book);
+    QCOMPARE(expected.first(), QStringLiteral("Contents"));
+    const int broken = BookManager::FindPage(gBook, QStringLiteral("Broken"));
+    QVERIFY(broken > 1);
+    // The book XML has Contents (the first row) first, then every other row in order.
+    expected.insert(broken - 1, QStringLiteral("Broken"));
+    QCOMPARE(pageIds(list), expected);
+    QCOMPARE(xpathOf(list, "string(/BOOK/INFO/TITLE)"), xpathOf(book, "string(/BOOK/INFO/TITLE)"));
+    QCOMPARE(xpathOf(list, "string(/BOOK/INFO/OVXLOCATION)"), m_fixture.bookPath);
+    QCOMPARE(xpathOf(list, "count(/BOOK/PAGE/node())"), QStringLiteral("0"));
+}
+
+void TestPlayerXml::pageListNamesEveryPageAsItsXmlDoes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << "<img src=x onerror=\"alert(1)\">";
+    QTest::newRow("entities, quotes, bar") << "a|b &amp; 'c' \\ &#233;";
+    QTest::newRow("beyond the code page") << QString::fromUtf8("\u00e9 \u20ac \u03a9 \U0001F600");
+    QTest::newRow("end of a text field") << "</textarea> ]]> -->";
+}
+
+// A page of the list is the same page for the player as the one sent when it is shown,
+// however its name is written.
+void TestPlayerXml::pageListNamesEveryPageAsItsXmlDoes() {
+    QFETCH(QString, name);
+    const BookRecord saved = gBook;
+    TypeDefsModule::ClearBookRecord(gBook);
+    gBook.Path = m_fixture.bookPath;
+    for (const QString& pageName : {QStringLiteral("Contents"), name}) {
+        PageRecord page;
+        page.Name = pageName;
+        page.Type = QStringLiteral("Book Page");
+        page.Text = QStringLiteral("<P>text</P>");
+        BookManager::PageAddToBook(gBook, 0, page.Name, page.Type, QString(), QString(), false,
+                                   QString(), BookManager::PageToText(page));
+    }
+    const auto [book, list] = bookAndPageList();
+    gBook = saved;
+    QCOMPARE(pageIds(book), (QStringList{QStringLiteral("Contents"), name}));
+    QCOMPARE(pageIds(list), pageIds(book));
 }
 
 void TestPlayerXml::autoPublishXml_data() {

@@ -165,8 +165,10 @@ private slots:
         QVERIFY(gBookXMLStale);
     }
 
-    // INIT (without an argument) is answered with the whole book, escaped for the field;
-    // the player then asks for the page and gets the current one, built in player mode.
+    // INIT (without an argument) is answered with the book, escaped for the field: its
+    // information and its pages by name, without their content, which is made only for the
+    // page shown. The player then asks for the page and gets the current one, built in
+    // player mode.
     void initIsAnsweredWithTheBookThenThePageAskedFor() {
         startPlayer();
         playerSays(QStringLiteral("INIT"));
@@ -175,9 +177,10 @@ private slots:
         QCOMPARE(m_port.delivered.size(), 1);
         const QString book = m_port.consume();
         QVERIFY(book.startsWith(QLatin1String("&lt;BOOK&gt;")));
-        QVERIFY(book.contains(QLatin1String("fish &amp;amp; chips")));
         QVERIFY(!book.contains(QLatin1Char('<')));
-        QVERIFY(unescaped(book).contains(QLatin1String("<PAGE ID=\"B\"")));
+        QVERIFY(unescaped(book).contains(QLatin1String("<TITLE>")));
+        QVERIFY(unescaped(book).contains(QLatin1String("<PAGE ID=\"B\"/>")));
+        QVERIFY(!book.contains(QLatin1String("fish")));
 
         playerSays(QStringLiteral("PAGE"));
         QCOMPARE(m_port.delivered.size(), 2);

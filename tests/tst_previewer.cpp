@@ -196,6 +196,45 @@ private slots:
         QCOMPARE(previewerWarnings(), QStringList());
     }
 
+    void aBookLeftBeforeItShowsLeavesNothingBehind_data() {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("another book opened") << false;
+        QTest::newRow("closed, then another opened") << true;
+    }
+
+    // A book the author leaves while the player is still starting leaves nothing of it in
+    // the player: the next book shows with its own title, contents and pages only.
+    void aBookLeftBeforeItShowsLeavesNothingBehind() {
+        QFETCH(bool, closedFirst);
+        WinAPI::ScriptedBoxes boxes;
+        const QString other = m_installed->Book(QStringLiteral("other.ovx"));
+        PageRecord only = PlayerBook::page(QStringLiteral("Only here"), QStringLiteral("<P>x</P>"));
+        only.NextPage = QStringLiteral("A");
+        QVERIFY(PlayerBook::write(other, QStringLiteral("Other book"), {only}));
+        openBy(QStringLiteral("command line"));
+        QVERIFY(!v_HTML_Viewer::Loaded()->Channel()->Ready());
+        if (closedFirst) {
+            ORVAAuthorForm::Loaded()->mnuFileClose->trigger();
+            closeWelcome();
+        }
+        A_Utils::OpenBook(other, QStringLiteral("Contents"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        QCOMPARE(
+            run(QStringLiteral("document.querySelector('.orva-title').textContent")).toString(),
+            QStringLiteral("Other book"));
+        QCOMPARE(run(QStringLiteral("Array.from(document.querySelectorAll('.orva-page a'))"
+                                    ".map(a => a.textContent).join('|')"))
+                     .toString(),
+                 QStringLiteral("Only here"));
+        clickLink(QStringLiteral("Only here"));
+        expectPage(QStringLiteral("Only here"));
+        // Its next page is a page of the book left behind, which this book does not have.
+        QCOMPARE(run(QStringLiteral("document.getElementById('orva-next').disabled")).toBool(),
+                 true);
+        QCOMPARE(previewerWarnings(), QStringList());
+        QVERIFY(boxes.shown().isEmpty());
+    }
+
     // The program hands the player the book and its pages as text: a title and page names
     // that hold markup, script, quotes, references, a bar and characters beyond ASCII read
     // as typed, move the program both ways and run nothing; the pages' pictures in folders
