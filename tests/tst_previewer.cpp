@@ -411,6 +411,29 @@ private slots:
         QCOMPARE(previewerWarnings(), QStringList());
     }
 
+    // A page whose markup leaves an element open shows, that element closed where its
+    // parent ends; a page whose markup cannot be repaired says so in place of the page.
+    void pagesOfBrokenMarkupShowOrSaySo() {
+        const QString book = m_installed->Book(QStringLiteral("broken.ovx"));
+        QVERIFY(PlayerBook::write(
+            book, QStringLiteral("Broken"),
+            {PlayerBook::page(QStringLiteral("Unclosed"), QStringLiteral("<P>one <I>two</P>")),
+             PlayerBook::page(QStringLiteral("Stray"), QStringLiteral("<P>one</B> two</P>"))}));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        clickLink(QStringLiteral("Unclosed"));
+        expectPage(QStringLiteral("Unclosed"));
+        QCOMPARE(run(QStringLiteral("document.querySelector('.orva-text p').innerHTML")),
+                 QStringLiteral("one <i>two</i>"));
+        A_Utils::GotoPage(QStringLiteral("Stray"), true);
+        expectPage(QStringLiteral("Stray"));
+        QVERIFY(
+            run(QStringLiteral("document.querySelector('.orva-page .orva-unreadable') !== null"))
+                .toBool());
+        QCOMPARE(run(QStringLiteral("document.querySelectorAll('.orva-page .orva-text').length")),
+                 0);
+    }
+
 private:
     void openBy(const QString& road) {
         if (road == QLatin1String("command line")) {

@@ -11,9 +11,11 @@
  * player.setHost({navigate: function (name) {}, lesson: function (id) {}}) makes
  * Contents, Next, Back and the page links ask the host for the page instead of moving;
  * the host answers with storeBook(bookXmlText) and showPage(pageXmlText), and the
- * pictures then come from the folder of the book file named in the book's INFO. With a host,
- * Next and the branches may also lead to the pages only the program's player has
- * ("Lesson Completed", "About this lesson"): the host answers them.
+ * pictures then come from the folder of the book file named in the book's INFO. A page
+ * the host could not make well-formed comes as <PAGE ID=".." UNREADABLE="True"/>, and the
+ * player says in its place that it cannot be shown. With a host, Next and the branches
+ * may also lead to the pages only the program's player has ("Lesson Completed", "About
+ * this lesson"): the host answers them.
  *
  * The shown page's name is on the document as data-page-id (data-popup-id while a
  * pop-up page is open). Page text is copied element by element through a list of
@@ -151,6 +153,9 @@
         'text entry/text short answer': 'sa', 'text entry/text essay': 'essay',
         'text entry/text select': 'teselect', 'game/flashcard': 'flashcrd', 'game/hangman': 'hangman'
     };
+
+    var UNREADABLE_PAGE = 'This page cannot be shown: its markup is broken beyond repair. ' +
+        'Correct the page in the editor.';
 
     var PLAYER_ONLY = {'about this lesson': true, 'lesson completed': true};
 
@@ -643,6 +648,10 @@
         area.textContent = '';
         var name = attribute(page, 'ID');
         area.appendChild(make('h2', 'orva-page-name', name));
+        if (attribute(page, 'UNREADABLE').toLowerCase() === 'true') {
+            area.appendChild(make('p', 'orva-message orva-unreadable', UNREADABLE_PAGE));
+            return;
+        }
         var kind = questionKind(page) || (area === this.popupArea && isPopupPage(page) ? 'popup' : '');
         if (kind && global.ORVA) {
             var host = this.lessonHost(PageValues[kind](page));
