@@ -24,6 +24,7 @@
 #include "uitext/LanguageModule.h"
 #include "uitext/LanguageOA.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -275,13 +276,14 @@ QString ExportWizardForm::Destination() const {
            Strings::BaseNameOf(gBook.Path) + QLatin1Char('/');
 }
 
+// Any lesson already in the folder, this export's own or not, is replaced only when the
+// author says so: two books of one name share a lesson folder.
 bool ExportWizardForm::mayReplaceWhatIsThere() {
-    const QString startPage = LessonFolder() + txtHomePage->text();
-    if (!BookManagerExportHTML::ReplacesAnotherStartPage(startPage, WizardKind().startPageTemplate))
-        return true;
-    return WinAPI::AskYesNo(startPage + QStringLiteral("\r\n\r\n") +
-                                LanguageOA::Text(TextKey::FileAskOverwrite),
-                            true, this);
+    if (WizardKind().startPageTemplate.isEmpty()) return true;
+    const QString folder = LessonFolder();
+    if (!QFileInfo(FileNameModule::ResolvePath(folder + txtHomePage->text())).isFile()) return true;
+    return WinAPI::AskYesNo(
+        Strings::PrintF(LanguageOA::Text(TextKey::ExportAskReplaceLesson), folder), true, this);
 }
 
 void ExportWizardForm::ShowStartPage(const QString& folder) {

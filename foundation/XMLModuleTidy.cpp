@@ -568,6 +568,12 @@ QStringView tagName(QStringView tag) {
     return tag.sliced(1, end - 1);
 }
 
+bool isOpen(const QVector<OpenElement>& open, QStringView name) {
+    for (const OpenElement& element : open)
+        if (sameName(element.name, name)) return true;
+    return false;
+}
+
 // Checks and repairs the nesting in one pass. A repair changes only the text at or after
 // the innermost open element, so going on from the repaired place ends where starting
 // again from the beginning would.
@@ -577,6 +583,11 @@ bool checkNesting(const QString& text, QString& out, NestingError& error) {
     out.reserve(text.size() + 64);
     QVector<OpenElement> open;
     const qsizetype size = text.size();
+    // A link or italic run is split around the element that ends inside it only when the
+    // run itself ends later.
+    const qsizetype lastLinkEnd = text.lastIndexOf(QLatin1String("</A>"), -1, Qt::CaseInsensitive);
+    const qsizetype lastItalicEnd =
+        text.lastIndexOf(QLatin1String("</I>"), -1, Qt::CaseInsensitive);
     qsizetype i = 0;
     const auto fail = [&](const QString& message, qsizetype at, const QString& whole) {
         error.message = message;
@@ -629,8 +640,10 @@ bool checkNesting(const QString& text, QString& out, NestingError& error) {
                 continue;
             }
             if (oneOf(inner.name, {"A", "I"}) && open.size() >= 2 &&
-                sameName(open[open.size() - 2].name, name)) {
-                // <B>x<I>y</B> becomes <B>x</B><I><B>y</B>: the outer run is split.
+                sameName(open[open.size() - 2].name, name) &&
+                (sameName(inner.name, u"A") ? lastLinkEnd : lastItalicEnd) > gt) {
+                // <B>x<I>y</B>z</I> becomes <B>x</B><I><B>y</B>z</I>: the outer run is split
+                // around the inner one, which goes on after it.
                 OpenElement lower = open[open.size() - 2];
                 const QString lowerTag = out.mid(lower.tagStart, lower.tagEnd - lower.tagStart);
                 const QString close = closingTag(lower.name);
@@ -642,6 +655,13 @@ bool checkNesting(const QString& text, QString& out, NestingError& error) {
                 lower.tagEnd = inner.tagEnd + lowerTag.size();
                 open[open.size() - 2] = inner;
                 open.last() = lower;
+                continue;
+            }
+            if (isOpen(open, name)) {
+                // An element left open ends where the element holding it ends, as a
+                // browser reads it.
+                appendClosingTag(out, inner.name);
+                open.removeLast();
                 continue;
             }
             return fail(Strings::PrintF(Text(TextKey::ErrXMLNonMatched), inner.name.toString(),

@@ -113,7 +113,14 @@ void PreviewChannel::Stuff() {
         PlayerXMLModeScope playerMode;
         page = FlashMX_Export::PageXML(gCurrentPage, QString(), FlashMX_Export::JQueryPlayer);
     }
-    if (!page.isEmpty()) DataToHTML(QStringLiteral("PAGE"), page);
+    // A page whose markup could not be repaired is still shown as what it is, so that the
+    // student view does not stay on the page before with no word.
+    if (page.isEmpty())
+        page = QStringLiteral("<PAGE") +
+               XMLModule::XMLAttribute(QStringLiteral("ID"), gCurrentPage.Name) +
+               XMLModule::XMLAttribute(QStringLiteral("TYPE"), gCurrentPage.Type) +
+               QStringLiteral(" UNREADABLE=\"True\"></PAGE>");
+    DataToHTML(QStringLiteral("PAGE"), page);
 }
 
 void PreviewChannel::SetHostNavigation(bool host) {

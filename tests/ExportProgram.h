@@ -7,6 +7,7 @@
 #include "book/BookManager.h"
 #include "book/BookManagerOutlineVersion1.h"
 #include "book/MediaPaths.h"
+#include "export/BookManagerExportHTML.h"
 #include "export/FlashMX_Export.h"
 #include "foundation/FileNameModule.h"
 #include "uitext/LanguageOA.h"
@@ -19,6 +20,17 @@ inline void SetUpExportProgram() {
     FlashMX_Export::InstallHooks();
     BookManagerExportHTML::InstallImageSizeHook();
     BookManagerOutlineVersion1::InstallOutlineRebuilder();
+}
+
+// The HTML lesson's export parameters as the wizard sets them for the open book, into the
+// folder destination (ending in "/"); the contact addresses are left to the caller.
+inline void AimHTMLLessonExport(const QString& destination) {
+    gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
+    gExport.BookPath = gBook.Path;
+    gExport.DestinationFolder = destination;
+    gExport.PageNamePattern = QStringLiteral("*");
+    gExport.PageTypePattern = QStringLiteral("*");
+    gExport.HomePage = QStringLiteral("index.html");
 }
 
 // Opens the saved book at path into gBook, as the author opens it; true when it loaded.

@@ -61,7 +61,9 @@ private:
     }
 
     static QByteArray type(const QString& path) {
-        if (path.endsWith(QLatin1String(".html"))) return "text/html; charset=windows-1252";
+        if (path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".htm")))
+            return "text/html; charset=windows-1252";
+        if (path.endsWith(QLatin1String(".svg"))) return "image/svg+xml";
         if (path.endsWith(QLatin1String(".js"))) return "text/javascript";
         if (path.endsWith(QLatin1String(".css"))) return "text/css";
         if (path.endsWith(QLatin1String(".xml"))) return "text/xml";

@@ -142,6 +142,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::EPubNotWritten, "1", "1"},
     {TextKey::BatchBookSkipped, "1", "1"},
     {TextKey::ExportMediaOutside, "1", "1"},
+    {TextKey::ExportAskReplaceLesson, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

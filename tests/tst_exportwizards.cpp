@@ -94,14 +94,20 @@ QMap<QString, QString> filesBelow(const QString& folder) {
     return files;
 }
 
-// The overwrite questions asked since the boxes were last cleared.
+// The questions whether to replace a lesson asked since the boxes were last cleared.
 QStringList overwriteQuestions() {
+    const QStringList around =
+        LanguageOA::Text(TextKey::ExportAskReplaceLesson).split(QStringLiteral("{1}"));
     QStringList asked;
     for (const WinAPI::BoxRequest& box : WinAPI::ShownBoxes())
-        if (box.kind == WinAPI::BoxKind::YesNo &&
-            box.text.contains(LanguageOA::Text(TextKey::FileAskOverwrite)))
+        if (box.kind == WinAPI::BoxKind::YesNo && box.text.startsWith(around.first()) &&
+            box.text.endsWith(around.last()))
             asked << box.text;
     return asked;
+}
+
+QString replaceQuestion(const QString& folder) {
+    return Strings::PrintF(LanguageOA::Text(TextKey::ExportAskReplaceLesson), folder);
 }
 
 // Restores what loading the preferences sets, and the home folder, that a test changed.
@@ -168,8 +174,8 @@ private slots:
     void contactDefaults();
     void browseReplacesTheFolderAndCancelKeepsIt();
     void defaultFoldersKeepEachLessonAndAnotherLessonIsReplacedOnlyOnYes();
-    void replacingAnotherExportsStartPageAsks_data();
-    void replacingAnotherExportsStartPageAsks();
+    void replacingAnyLessonAsksAndOnlyYesWrites_data();
+    void replacingAnyLessonAsksAndOnlyYesWrites();
     void everyClosePathGivesTheMainWindowBack_data();
     void everyClosePathGivesTheMainWindowBack();
     void exitClosesAfterItsDelay_data();
@@ -293,9 +299,11 @@ void TestExportWizards::buttonsPerPanel() {
 }
 
 void TestExportWizards::backAndNextOnTheLastPanelExportsAgain() {
-    ExportWizardForm* form = show(QStringLiteral("html"));
+    // A root of its own: a lesson already there would be asked about.
+    const QString root = m_out.path() + QStringLiteral("/again");
+    ExportWizardForm* form = show(QStringLiteral("html"), root);
     clickNextTo(form, ExportWizardForm::kLastPanel);
-    const QString lesson = m_out.path() + QStringLiteral("/html/sample/");
+    const QString lesson = root + QStringLiteral("/sample/");
     QVERIFY(QFileInfo::exists(lesson + QStringLiteral("start.html")));
     QVERIFY(QDir(lesson).removeRecursively());
     QTest::mouseClick(form->cmdBack, Qt::LeftButton);
@@ -376,9 +384,9 @@ void TestExportWizards::browseReplacesTheFolderAndCancelKeepsIt() {
 }
 
 // With the preferences a first start has, the HTML and ORVA5 wizards write into folders of
-// their own, so the ORVA5 export leaves the HTML lesson as it was. Sent into the HTML
-// lesson's folder, the ORVA5 wizard asks first: No changes nothing and goes back to the
-// folder; Yes writes the ORVA5 lesson there.
+// their own, so the ORVA5 export leaves the HTML lesson as it was; exporting again into its
+// own folder asks first. Sent into the HTML lesson's folder, the ORVA5 wizard asks first: No
+// changes nothing and goes back to the folder; Yes writes the ORVA5 lesson there.
 void TestExportWizards::defaultFoldersKeepEachLessonAndAnotherLessonIsReplacedOnlyOnYes() {
     QTemporaryDir home;
     const PrefsAside aside(home.path());
@@ -397,64 +405,70 @@ void TestExportWizards::defaultFoldersKeepEachLessonAndAnotherLessonIsReplacedOn
     const QString htmlRoot = QFileInfo(htmlLesson).absolutePath();
     const QMap<QString, QString> htmlFiles = filesBelow(htmlRoot);
 
-    for (int run = 0; run < 2; ++run) { // the second run replaces its own lesson unasked
+    QString orva5Lesson;
+    for (int run = 0; run < 2; ++run) { // the second run finds its own lesson there
         ExportWizardForm* orva5 = showAsItIs(QStringLiteral("jquery"));
+        if (run == 1) m_boxes->queue(WinAPI::BoxAnswer::Yes);
         clickNextTo(orva5, ExportWizardForm::kLastPanel);
+        QCOMPARE(orva5->Step(), ExportWizardForm::kLastPanel);
         const QString orva5Start = orva5->txtStartPage->text();
         QTest::mouseClick(orva5->cmdFinished, Qt::LeftButton);
         closeLogWindows();
         QVERIFY2(QFileInfo::exists(orva5Start) &&
                      !orva5Start.startsWith(htmlRoot + QLatin1Char('/')),
                  qPrintable(orva5Start));
+        orva5Lesson = QFileInfo(orva5Start).absolutePath() + QLatin1Char('/');
+        QCOMPARE(overwriteQuestions().size(), run);
     }
-    QCOMPARE(overwriteQuestions(), QStringList());
+    QCOMPARE(overwriteQuestions(), QStringList{replaceQuestion(orva5Lesson)});
     QCOMPARE(filesBelow(htmlRoot), htmlFiles);
 
     ExportWizardForm* orva5 = showAsItIs(QStringLiteral("jquery"));
     orva5->txtDEFAULTDESTPATH->setText(htmlRoot);
     m_boxes->queue(WinAPI::BoxAnswer::No);
     clickNextTo(orva5, ExportWizardForm::kLastPanel);
-    QCOMPARE(overwriteQuestions().size(), 1);
-    QVERIFY2(overwriteQuestions().first().startsWith(htmlStart),
-             qPrintable(overwriteQuestions().first()));
+    QCOMPARE(overwriteQuestions().size(), 2);
+    QCOMPARE(overwriteQuestions().last(), replaceQuestion(htmlLesson + QLatin1Char('/')));
     QCOMPARE(orva5->Step(), 1);
     QVERIFY(orva5->txtStartPage->text().isEmpty());
     QCOMPARE(filesBelow(htmlRoot), htmlFiles);
 
     m_boxes->queue(WinAPI::BoxAnswer::Yes);
     clickNextTo(orva5, ExportWizardForm::kLastPanel);
-    QCOMPARE(overwriteQuestions().size(), 2);
+    QCOMPARE(overwriteQuestions().size(), 3);
     QCOMPARE(orva5->txtStartPage->text(), htmlStart);
     QVERIFY(QFileInfo::exists(htmlLesson + QStringLiteral("/jqBookData.xml")));
     QVERIFY(Strings::ReadTextFile(htmlStart).contains(QLatin1String("jqBookData.xml")));
 }
 
-void TestExportWizards::replacingAnotherExportsStartPageAsks_data() {
+void TestExportWizards::replacingAnyLessonAsksAndOnlyYesWrites_data() {
     QTest::addColumn<QString>("first"); // "": a page the author wrote
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("asks");
     QTest::newRow("ORVA5 over HTML") << "html"
-                                     << "jquery" << true;
+                                     << "jquery";
     QTest::newRow("HTML over ORVA5") << "jquery"
-                                     << "html" << true;
+                                     << "html";
     QTest::newRow("Flash over HTML") << "html"
-                                     << "flash" << true;
+                                     << "flash";
     QTest::newRow("ORVA5 over Flash") << "flash"
-                                      << "jquery" << true;
+                                      << "jquery";
     QTest::newRow("over the author's own page") << ""
-                                                << "html" << true;
+                                                << "html";
+    // As a second book of the same name would land there.
     QTest::newRow("HTML again") << "html"
-                                << "html" << false;
+                                << "html";
+    QTest::newRow("ORVA5 again") << "jquery"
+                                 << "jquery";
     QTest::newRow("Flash again") << "flash"
-                                 << "flash" << false;
+                                 << "flash";
 }
 
-// The lesson's start page tells which export wrote it: an export replaces its own without a
-// word, and anything else only after the question, whose No leaves every file as it was.
-void TestExportWizards::replacingAnotherExportsStartPageAsks() {
+// A start page in the lesson folder means a lesson is there: whoever wrote it, the wizard
+// asks, naming the folder. No leaves every file as it was and goes back to the folder; Yes
+// writes the lesson.
+void TestExportWizards::replacingAnyLessonAsksAndOnlyYesWrites() {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, asks);
     const QString root = m_out.path() + QStringLiteral("/") + QTest::currentDataTag();
     const QString start = root + QStringLiteral("/sample/start.html");
     if (first.isEmpty()) {
@@ -468,16 +482,24 @@ void TestExportWizards::replacingAnotherExportsStartPageAsks() {
     }
     QVERIFY(QFileInfo::exists(start));
     const QMap<QString, QString> before = filesBelow(root);
-    WinAPI::ClearShownBoxes(); // the question's default answer is No
+    WinAPI::ClearShownBoxes();
     ExportWizardForm* form = show(second, root);
+    m_boxes->queue(WinAPI::BoxAnswer::No);
     clickNextTo(form, ExportWizardForm::kLastPanel);
-    QCOMPARE(overwriteQuestions().size(), asks ? 1 : 0);
-    if (asks) {
-        QCOMPARE(form->Step(), 1);
-        QCOMPARE(filesBelow(root), before);
-    } else {
-        QCOMPARE(form->txtStartPage->text(), start);
-    }
+    QCOMPARE(overwriteQuestions(), QStringList{replaceQuestion(root + QStringLiteral("/sample/"))});
+    QCOMPARE(form->Step(), 1);
+    QVERIFY(form->txtStartPage->text().isEmpty());
+    QCOMPARE(filesBelow(root), before);
+
+    m_boxes->queue(WinAPI::BoxAnswer::Yes);
+    clickNextTo(form, ExportWizardForm::kLastPanel);
+    QCOMPARE(overwriteQuestions().size(), 2);
+    QCOMPARE(form->Step(), int(ExportWizardForm::kLastPanel));
+    QCOMPARE(form->txtStartPage->text(), start);
+    // The start page is now the second export's, which names its own files.
+    const QMap<QString, QString> ownFile = {
+        {"html", "outline.htm"}, {"jquery", "jqBookData.xml"}, {"flash", "bookdata.xml"}};
+    QVERIFY(Strings::ReadTextFile(start).contains(ownFile.value(second)));
 }
 
 void TestExportWizards::everyClosePathGivesTheMainWindowBack_data() {

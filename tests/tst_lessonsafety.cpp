@@ -275,12 +275,7 @@ void TestLessonSafety::buildHostileBook(const QString& value, const QString& sto
 
 QString TestLessonSafety::exportLesson(const QString& name) {
     const QString root = m_root.filePath(name);
-    gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
-    gExport.BookPath = gBook.Path;
-    gExport.DestinationFolder = root + QStringLiteral("/lesson/");
-    gExport.PageNamePattern = QStringLiteral("*");
-    gExport.PageTypePattern = QStringLiteral("*");
-    gExport.HomePage = QStringLiteral("index.html");
+    AimHTMLLessonExport(root + QStringLiteral("/lesson/"));
     gExport.ContactEmail = gBook.Info.Title;
     gExport.SupportEmail = gBook.Info.Title;
     gExport.ContactInReport = true;

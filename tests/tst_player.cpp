@@ -7,6 +7,8 @@
 #include "WebTestPage.h"
 #include "XmlLint.h"
 
+#include "export/BookManagerExportHTML.h"
+#include "export/BookManagerExportHTMLLesson.h"
 #include "foundation/Strings.h"
 
 #include <QApplication>
@@ -75,6 +77,16 @@ const char kRichText[] =
     "<IFRAME SRC=\"javascript:alert('frame')\"></IFRAME><OBJECT DATA=\"/probe-object\"></OBJECT>"
     "<svg onload=\"alert('svg')\"></svg><A HREF=\"data:text/html,x\">data</A></P>";
 
+// Files of a book that try, once framed, to rewrite the lesson that frames them.
+const char kFramedPage[] =
+    "<html><body>framed<script>"
+    "try { top.document.documentElement.setAttribute('data-framed', 'page'); } catch (e) {}"
+    "</script></body></html>";
+const char kFramedPicture[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\"><script>"
+    "try { top.document.documentElement.setAttribute('data-framed', 'picture'); } catch (e) {}"
+    "</script><rect width=\"20\" height=\"20\"/></svg>";
+
 } // namespace
 
 class TestPlayer : public QObject {
@@ -94,14 +106,20 @@ private slots:
     void hostileTextsShowAsTyped();
     void authorMarkupRunsAndFetchesNothing_data();
     void authorMarkupRunsAndFetchesNothing();
+    void framedFilesOfTheLessonsOwnSiteCannotReachIt_data();
+    void framedFilesOfTheLessonsOwnSiteCannotReachIt();
 
 private:
     void exportHostileBook();
+    void exportFramingBook();
 
     ExportFixture m_fixture;
     std::unique_ptr<LessonServer> m_server;
     QString m_hostileOut;
     std::unique_ptr<LessonServer> m_hostileServer;
+    QString m_framingOut;
+    std::unique_ptr<LessonServer> m_framingServer;
+    QString m_framingHTMLPage; // the question's page of the HTML lesson
 };
 
 void TestPlayer::initTestCase() {
@@ -112,6 +130,47 @@ void TestPlayer::initTestCase() {
     ExportFixture::keepOutput(m_fixture.outFolder, QStringLiteral("player"));
     m_server = std::make_unique<LessonServer>(m_fixture.outFolder);
     exportHostileBook();
+    exportFramingBook();
+}
+
+// A question framing the book's own page and picture by addresses that name no host, so
+// that a browser reads them as paths of the lesson's site, and by the site's own address;
+// exported as the HTML lesson and for both players. The framed files lie in each lesson
+// folder, as an export copies the book's files.
+void TestPlayer::exportFramingBook() {
+    m_framingOut = m_fixture.root.filePath(QStringLiteral("framing/out"));
+    m_framingServer = std::make_unique<LessonServer>(m_framingOut);
+    const QString own = m_framingServer->url(QStringLiteral("/html/lesson/evil.htm")).toString();
+    const QString frames =
+        QStringLiteral(
+            "<P>Framed</P><IFRAME SRC=\"http:evil.htm\"></IFRAME>"
+            "<IFRAME SRC=\"http:evil.svg\"></IFRAME><IFRAME SRC=\"HTTPS:evil.htm\"></IFRAME>"
+            "<IFRAME SRC=\"http:/html/lesson/evil.htm\"></IFRAME>"
+            "<IFRAME SRC=\"http:\\html/lesson/evil.svg\"></IFRAME>"
+            "<IFRAME SRC=\"%1\"></IFRAME>")
+            .arg(own);
+    const QString book = m_fixture.root.filePath(QStringLiteral("framing/Book"));
+    QVERIFY(QDir().mkpath(book));
+    PageRecord quiz = PlayerBook::page(QStringLiteral("Framed"), frames);
+    quiz.Type = QStringLiteral("Multiple Choice");
+    quiz.Style = QStringLiteral("Choose Buttons");
+    quiz.ButtonCount = 1;
+    quiz.Buttons[1] = QStringLiteral("Yes");
+    QVERIFY(PlayerBook::save(book + "/framing.ovx", QStringLiteral("Framing"), {quiz}));
+    CStatusLog log;
+    FlashMX_Export::ExportFlash(&log, true, m_framingOut + "/flash/lesson", "index.html", 1,
+                                QString(), false);
+    OVX2XMLModule::ExportJQuery(&log, true, m_framingOut + "/jquery/lesson", "index.html", 1,
+                                QString(), false, false);
+    AimHTMLLessonExport(m_framingOut + QStringLiteral("/html/lesson/"));
+    BookManagerExportHTML::ExportInteractiveLesson(&log, true, true);
+    m_framingHTMLPage = BookManagerExportHTML::PageFileName(QStringLiteral("Framed"));
+    for (const char* lesson : {"/flash/lesson/", "/jquery/lesson/", "/html/lesson/"}) {
+        const QString folder = m_framingOut + QLatin1String(lesson);
+        TestFiles::writeBytes(folder + QStringLiteral("evil.htm"), kFramedPage);
+        TestFiles::writeBytes(folder + QStringLiteral("evil.svg"), kFramedPicture);
+    }
+    ExportFixture::keepOutput(m_framingOut, QStringLiteral("player-framing"));
 }
 
 // A book whose title, page names, picture descriptions and hot spot texts are the texts
@@ -423,6 +482,39 @@ void TestPlayer::authorMarkupRunsAndFetchesNothing() {
     QCOMPARE(page.dialogs, QStringList());
     for (const QString& request : m_hostileServer->requested)
         QVERIFY2(!request.contains(QLatin1String("probe")), qPrintable(request));
+}
+
+void TestPlayer::framedFilesOfTheLessonsOwnSiteCannotReachIt_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("HTML lesson") << "/html/lesson/" + m_framingHTMLPage;
+    pagesThrough_data();
+}
+
+// Only an address that names its web host is framed, and a frame of the lesson's own site
+// runs as a stranger to the lesson: the framed files' scripts leave the lesson untouched.
+void TestPlayer::framedFilesOfTheLessonsOwnSiteCannotReachIt() {
+    QFETCH(QString, path);
+    WebTestPage page;
+    m_framingServer->requested.clear();
+    QVERIFY(load(page, m_framingServer->url(path)));
+    if (path.endsWith(QLatin1String("index.html"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(page), QStringLiteral("Contents"), 5000);
+        clickLink(page, ".orva-toc", "Framed");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(run(page, "document.querySelector('.orva-text') !== null").toBool(),
+                             5000);
+    const QString own = m_framingServer->url(QStringLiteral("/html/lesson/evil.htm")).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_framingServer->requested.contains(QStringLiteral("/html/lesson/evil.htm")), 5000);
+    QTest::qWait(500);
+    QCOMPARE(text(page, "document.documentElement.getAttribute('data-framed') || ''"), QString());
+    QCOMPARE(m_framingServer->requested.count(QStringLiteral("/html/lesson/evil.htm")), 1);
+    QCOMPARE(text(page, "Array.from(document.querySelectorAll('iframe'))"
+                        ".map(f => f.getAttribute('src') + ' ' + f.getAttribute('sandbox'))"
+                        ".join('|')"),
+             own + QStringLiteral(" allow-scripts"));
+    for (const QString& request : m_framingServer->requested)
+        QVERIFY2(!request.endsWith(QLatin1String(".svg")), qPrintable(request));
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // first and once, Topics pages by player, pages that cannot be repaired left out and
 // logged; repeated exports write nothing; abort writes no XML; the auto-publish XML.
 #include "ExportFixture.h"
+#include "PlayerBook.h"
 
 #include "export/BookManagerExportHTML.h"
 #include "foundation/Colors.h"
@@ -116,6 +117,8 @@ private slots:
     void autoPublishXml();
     void description_data();
     void description();
+    void elementsLeftOpenEndWithTheirParent_data();
+    void elementsLeftOpenEndWithTheirParent();
 
 private:
     ExportFixture m_fixture;
@@ -197,7 +200,8 @@ void TestPlayerXml::structure() {
 }
 
 void TestPlayerXml::pageThatCannotBeRepairedIsLogged() {
-    QCOMPARE(m_log.count("lesson.ovx (Broken): The tag <U> is closed by </B>."), 2);
+    QCOMPARE(m_log.count("lesson.ovx (Broken): The tag <TEXT> is closed by </U>."), 2);
+    QVERIFY(m_errors >= 2);
     QVERIFY(!m_log.contains("(Repaired)"));
 }
 
@@ -279,14 +283,15 @@ void TestPlayerXml::badBookInformationLeavesTheLastGoodFile() {
     QVERIFY(goodInfo.startsWith("<INFO>"));
 
     const QString licence = LanguageOA::Text(TextKey::ORVALicense);
-    LanguageOA::SetLanguageVariable("ORVALicense", "<B>Free to copy");
+    LanguageOA::SetLanguageVariable("ORVALicense", "Free</B> to copy");
     auto log = CStatusLog::Create();
     log->Start(false, true);
     FlashMX_Export::ExportFlash(log.get(), false, lesson, "index.html", 1, QString(), false);
     LanguageOA::SetLanguageVariable("ORVALicense", licence);
     QCOMPARE(readBytes(lesson + "bookinfo.xml"), goodInfo);
     const QString text = log->Form()->LogText();
-    QVERIFY(text.contains("Book info (LESSON): The tag <B> is closed by </P>."));
+    QVERIFY2(text.contains("Book info (LESSON): The tag <DESCRIPTION> is closed by </B>."),
+             qPrintable(text));
     QVERIFY(text.contains(". XML not saved due to bad XML codes"));
     log->Finished(false);
     QCOMPARE(xmllint({"--noout", lesson + "bookdata.xml"}).exitCode, 0);
@@ -450,6 +455,55 @@ void TestPlayerXml::description() {
     QCOMPARE(result, expected);
     const Lint lint = xmllint({"--noout", "-"}, result.toUtf8());
     QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
+}
+
+void TestPlayerXml::elementsLeftOpenEndWithTheirParent_data() {
+    QTest::addColumn<QString>("markup");     // the page's text
+    QTest::addColumn<QString>("expression"); // $T: the page's TEXT in the player XML
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("italic in a paragraph") << "<P>one <I>two</P>"
+                                           << "concat($T/P, '|', $T/P/I)"
+                                           << "one two|two";
+    QTest::newRow("bold at the end of the text") << "<P>a</P><B>b"
+                                                 << "concat($T/P, '|', $T/B)"
+                                                 << "a|b";
+    QTest::newRow("link in a list item") << "<UL><LI><A HREF=\"jump://Contents\">x</UL><P>after</P>"
+                                         << "concat($T/UL/LI/A, '|', $T/P)"
+                                         << "x|after";
+    QTest::newRow("font and underline in a cell")
+        << "<TABLE><TR><TD><FONT COLOR=red><U>x</TD><TD>y</TD></TR></TABLE>"
+        << "concat($T/TABLE/TR/TD[1]/FONT/U, '|', $T/TABLE/TR/TD[2])"
+        << "x|y";
+    QTest::newRow("bold ending inside italic") << "<P><B>x<I>y</B>z</I></P>"
+                                               << "concat($T/P/B, '|', $T/P/I/B, '|', $T/P/I)"
+                                               << "x|y|yz";
+}
+
+// A page whose markup leaves an element open is in both players' XML, that element ended
+// with the element holding it, and nothing is logged as an error.
+void TestPlayerXml::elementsLeftOpenEndWithTheirParent() {
+    QFETCH(QString, markup);
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    const QString folder =
+        m_fixture.root.filePath(QStringLiteral("open/") + QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(PlayerBook::save(folder + QStringLiteral("/open.ovx"), QStringLiteral("Open"),
+                             {PlayerBook::page(QStringLiteral("Open"), markup)}));
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    m_fixture.exportBoth(log.get(), folder);
+    const QString text = log->Form()->LogText();
+    QCOMPARE(log->LogErrCnt, 0);
+    log->Finished(false);
+    QVERIFY2(!text.contains(QLatin1String("(Open)")), qPrintable(text));
+    for (const QString& file : {m_fixture.flashLesson(folder) + "bookdata.xml",
+                                m_fixture.jqueryLesson(folder) + "jqBookData.xml"}) {
+        const Lint lint = xmllint({QStringLiteral("--noout"), file});
+        QVERIFY2(lint.exitCode == 0, qPrintable(lint.output));
+        QCOMPARE(xpath(file, QString(expression).replace("$T", "/BOOK/PAGE[@ID='Open']/TEXT")),
+                 expected);
+    }
 }
 
 QTEST_MAIN(TestPlayerXml)

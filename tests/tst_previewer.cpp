@@ -435,6 +435,78 @@ private slots:
         QCOMPARE(previewerWarnings(), QStringList());
     }
 
+    // Next follows the page's next page only while it is not disabled, as the HTML lesson's
+    // Next does; a branch to "Lesson Completed" asks the program, which says the page exists
+    // only in the player.
+    void nextAndBranchesGoWhereTheLessonGoes() {
+        WinAPI::ScriptedBoxes boxes;
+        PageRecord quiz = PlayerBook::page(QStringLiteral("Quiz"), QStringLiteral("<P>Ready?</P>"));
+        quiz.Type = QStringLiteral("Multiple Choice");
+        quiz.Style = QStringLiteral("Choose Buttons");
+        quiz.NextPage = QStringLiteral("Target");
+        quiz.NextPageDisabled = true;
+        quiz.ButtonCount = 2;
+        quiz.Buttons[1] = QStringLiteral("Not yet");
+        quiz.Buttons[2] = QStringLiteral("Done");
+        quiz.Cell(1, 1) = {QStringLiteral("<P>Read on.</P>"), QStringLiteral("WRONG"), {}, {}};
+        quiz.Cell(2, 1) = {QStringLiteral("<P>Well done.</P>"),
+                           QStringLiteral("RIGHT"),
+                           QStringLiteral("Lesson Completed"),
+                           {}};
+        PageRecord open = PlayerBook::page(QStringLiteral("Open"), QStringLiteral("<P>On.</P>"));
+        open.NextPage = QStringLiteral("Target");
+        const QString book = m_installed->Book(QStringLiteral("ends.ovx"));
+        QVERIFY(PlayerBook::write(
+            book, QStringLiteral("Ends"),
+            {quiz, open, PlayerBook::page(QStringLiteral("Target"), QStringLiteral("<P>T</P>"))}));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+
+        A_Utils::GotoPage(QStringLiteral("Open"), true);
+        expectPage(QStringLiteral("Open"));
+        QCOMPARE(run(QStringLiteral("document.getElementById('orva-next').disabled")), false);
+        A_Utils::GotoPage(QStringLiteral("Quiz"), true);
+        expectPage(QStringLiteral("Quiz"));
+        QCOMPARE(run(QStringLiteral("document.getElementById('orva-next').disabled")), true);
+        clickButton("orva-next");
+        QTest::qWait(300);
+        QCOMPARE(gCurrentPage.Name, QStringLiteral("Quiz"));
+        QCOMPARE(shownPage(), QStringLiteral("Quiz"));
+
+        clickButton("orva-choice-2");
+        QCOMPARE(run(QStringLiteral("document.getElementById('orva-continue').textContent")),
+                 QStringLiteral("Continue"));
+        clickButton("orva-continue");
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.shown().isEmpty(), 5000);
+        QCOMPARE(boxes.shown().first().text,
+                 QStringLiteral("Page \"Lesson Completed\" not available in authoring mode"));
+        QCOMPARE(gCurrentPage.Name, QStringLiteral("Quiz"));
+        QCOMPARE(previewerWarnings(), QStringList());
+    }
+
+    // A page whose markup leaves an element open shows, that element closed where its
+    // parent ends; a page whose markup cannot be repaired says so in place of the page.
+    void pagesOfBrokenMarkupShowOrSaySo() {
+        const QString book = m_installed->Book(QStringLiteral("broken.ovx"));
+        QVERIFY(PlayerBook::write(
+            book, QStringLiteral("Broken"),
+            {PlayerBook::page(QStringLiteral("Unclosed"), QStringLiteral("<P>one <I>two</P>")),
+             PlayerBook::page(QStringLiteral("Stray"), QStringLiteral("<P>one</B> two</P>"))}));
+        QVERIFY(m_installed->Start({QStringLiteral("--"), book}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPage(), QStringLiteral("Contents"), 10000);
+        clickLink(QStringLiteral("Unclosed"));
+        expectPage(QStringLiteral("Unclosed"));
+        QCOMPARE(run(QStringLiteral("document.querySelector('.orva-text p').innerHTML")),
+                 QStringLiteral("one <i>two</i>"));
+        A_Utils::GotoPage(QStringLiteral("Stray"), true);
+        expectPage(QStringLiteral("Stray"));
+        QVERIFY(
+            run(QStringLiteral("document.querySelector('.orva-page .orva-unreadable') !== null"))
+                .toBool());
+        QCOMPARE(run(QStringLiteral("document.querySelectorAll('.orva-page .orva-text').length")),
+                 0);
+    }
+
 private:
     // The program started on the book with a page of every question type.
     void startWithLesson(LessonFixture& lesson) {

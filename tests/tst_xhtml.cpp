@@ -79,6 +79,14 @@ void TestXhtml::normalises_data() {
     row("bold ending inside italic", "<B>x<I>y</B>z</I>", true, "<B>x</B><I><B>y</B>z</I>");
     row("paragraph ending inside a link", "<P>a<A HREF=\"x\">b</P>c</A>", true,
         "<P>a</P><A HREF=\"x\"><P>b</P>c</A>");
+    // An element left open ends with the element that holds it, as a browser reads it.
+    row("italic left open in a paragraph", "<P>one <I>two</P>", true, "<P>one <I>two</I></P>");
+    row("link left open in a paragraph", "<P>a<A HREF=\"x\">b</P><P>c</P>", true,
+        "<P>a<A HREF=\"x\">b</A></P><P>c</P>");
+    row("bold and underline left open in a cell", "<TABLE><TR><TD><B><U>x</TD></TR></TABLE>", true,
+        "<TABLE><TR><TD><B><U>x</U></B></TD></TR></TABLE>");
+    row("italic run going on past its paragraph", "<DIV><P>a<I>b</P>c</DIV>", true,
+        "<DIV><P>a<I>b</I></P>c</DIV>");
     row("bare attribute", "<td nowrap>x</td>", true, "<TD NOWRAP=\"\">x</TD>");
     row("single-quoted value", "<div style='font-size: .8em'>d</div>", true,
         "<DIV STYLE=\"font-size: .8em\">d</DIV>");
@@ -184,8 +192,11 @@ void TestXhtml::refusesWhatCannotBeRepaired_data() {
                                        << "The closing tag </P> has no opening tag." << 2;
     QTest::newRow("element left open") << "<P>x"
                                        << "Some tags are not closed." << 4;
+    QTest::newRow("closing tag of no open element") << "<B>x</U></B>"
+                                                    << "The tag <B> is closed by </U>." << 2;
+    // The underline ends with the bold; its own closing tag then closes nothing.
     QTest::newRow("crossed elements") << "<B><U>x</B></U>"
-                                      << "The tag <U> is closed by </B>." << 5;
+                                      << "The closing tag </U> has no opening tag." << 17;
     QTest::newRow("a hundred deep")
         << QString("<B>").repeated(100) + "x" + QString("</B>").repeated(100)
         << "The tags are nested more than 99 deep." << 99 * 3 + 2;

@@ -359,10 +359,21 @@
             if (kind === 'frame') return null;
             return v.charAt(0) === '#' && v.length > 1 ? '#' + OWN_NAME + v.slice(1) : v;
         }
-        var allowed = ADDRESS_KINDS[kind][scheme[1].toLowerCase()];
+        var name = scheme[1].toLowerCase();
+        // "http:media/page.htm" is a path of the lesson's own site: a web address names its host.
+        if ((name === 'http' || name === 'https') && !/^[a-z]+:[\\\/]{2}[^\\\/]/i.test(v)) return null;
+        var allowed = ADDRESS_KINDS[kind][name];
         if (allowed === true) return v;
         if (typeof allowed === 'string' && v.slice(scheme[0].length).toLowerCase().indexOf(allowed) === 0) return v;
         return null;
+    }
+
+    function ownSite(address) {
+        try {
+            return new URL(address, global.location.href).origin === global.location.origin;
+        } catch (e) {
+            return true;
+        }
     }
 
     function addressKind(tag, name) {
@@ -437,9 +448,12 @@
         copyAttributes(node, element, allowed, host);
         if (tag === 'a') finishLink(node, element, host);
         if (tag === 'iframe') {
-            // Only a web page, in a sandbox of its own that cannot lead the lesson away.
+            // Only a web page, in a sandbox of its own that cannot lead the lesson away. A
+            // page of the lesson's own site runs as a stranger to it: with its origin it
+            // could rewrite the lesson.
             if (!element.hasAttribute('src')) return;
-            element.setAttribute('sandbox', 'allow-scripts allow-same-origin');
+            element.setAttribute('sandbox', ownSite(element.getAttribute('src')) ? 'allow-scripts' :
+                                 'allow-scripts allow-same-origin');
             element.setAttribute('referrerpolicy', 'no-referrer');
         } else {
             copyChildren(node, element, host);

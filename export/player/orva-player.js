@@ -11,7 +11,11 @@
  * player.setHost({navigate: function (name) {}, lesson: function (id) {}}) makes
  * Contents, Next, Back and the page links ask the host for the page instead of moving;
  * the host answers with storeBook(bookXmlText) and showPage(pageXmlText), and the
- * pictures then come from the folder of the book file named in the book's INFO.
+ * pictures then come from the folder of the book file named in the book's INFO. A page
+ * the host could not make well-formed comes as <PAGE ID=".." UNREADABLE="True"/>, and the
+ * player says in its place that it cannot be shown. With a host, Next and the branches
+ * may also lead to the pages only the program's player has ("Lesson Completed", "About
+ * this lesson"): the host answers them.
  *
  * The shown page's name is on the document as data-page-id (data-popup-id while a
  * pop-up page is open). Page text is copied element by element through a list of
@@ -149,6 +153,11 @@
         'text entry/text short answer': 'sa', 'text entry/text essay': 'essay',
         'text entry/text select': 'teselect', 'game/flashcard': 'flashcrd', 'game/hangman': 'hangman'
     };
+
+    var UNREADABLE_PAGE = 'This page cannot be shown: its markup is broken beyond repair. ' +
+        'Correct the page in the editor.';
+
+    var PLAYER_ONLY = {'about this lesson': true, 'lesson completed': true};
 
     function isPopupPage(page) {
         return attribute(page, 'TYPE').toLowerCase() === 'pop-up page';
@@ -585,7 +594,7 @@
 
     Player.prototype.next = function () {
         var page = this.page(this.current);
-        if (page) this.follow(attribute(page, 'NEXTPAGE'));
+        if (page && this.reachable(pageNext(page))) this.follow(pageNext(page));
     };
 
     Player.prototype.back = function () {
@@ -600,9 +609,17 @@
         }
     };
 
+    // A page of the book, or one of those only the program's player has, which the program
+    // answers itself when it hosts the player.
+    Player.prototype.reachable = function (name) {
+        if (!name) return false;
+        if (this.page(name) !== null) return true;
+        return !!this.host && PLAYER_ONLY[String(name).trim().toLowerCase()] === true;
+    };
+
     Player.prototype.updateButtons = function () {
         var page = this.page(this.current);
-        this.nextButton.disabled = !page || !this.page(attribute(page, 'NEXTPAGE'));
+        this.nextButton.disabled = !page || !this.reachable(pageNext(page));
         this.backButton.disabled = this.history.length === 0;
         this.contentsButton.disabled = !this.page('Contents');
     };
@@ -643,6 +660,10 @@
         area.textContent = '';
         var name = attribute(page, 'ID');
         area.appendChild(make('h2', 'orva-page-name', name));
+        if (attribute(page, 'UNREADABLE').toLowerCase() === 'true') {
+            area.appendChild(make('p', 'orva-message orva-unreadable', UNREADABLE_PAGE));
+            return;
+        }
         var kind = questionKind(page) || (area === this.popupArea && isPopupPage(page) ? 'popup' : '');
         if (kind && global.ORVA) {
             var host = this.lessonHost(PageValues[kind](page));
@@ -671,7 +692,7 @@
                 if (target.kind === 'web') return {call: 'web', url: target.url};
                 return {call: 'none', url: ''};
             },
-            canGo: function (name) { return !!name && self.page(name) !== null; },
+            canGo: function (name) { return self.reachable(name); },
             jump: function (name) { self.follow(name); },
             popup: function (name) {
                 if (self.host) self.follow(name); else self.showPopup(name);
