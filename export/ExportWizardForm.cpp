@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 ExportWizardForm::ExportWizardForm(QWidget* owner, const QString& name)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -343,6 +344,10 @@ template <class Wizard> QWidget* showWizard() {
     }
     try {
         open = new Wizard(main);
+        // Kept above the main window by the window manager, though not its child.
+        open->winId();
+        if (main && main->windowHandle())
+            open->windowHandle()->setTransientParent(main->windowHandle());
         open->show();
     } catch (...) {
         if (main) main->setEnabled(true);

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QWebEngineView>
+#include <QWindow>
 #include <QtTest>
 
 #include <unistd.h>
@@ -280,6 +281,10 @@ void TestExportWizards::buttonsPerPanel() {
     ExportWizardForm* form = show(wizard);
     QVERIFY(form);
     QVERIFY(!ORVAAuthorForm::Loaded()->isEnabled());
+    // The window manager keeps it above the main window, whatever window closes meanwhile.
+    QVERIFY(form->windowHandle());
+    QCOMPARE(form->windowHandle()->transientParent(), ORVAAuthorForm::Loaded()->windowHandle());
+    QVERIFY(form->isEnabled());
     clickNextTo(form, panel);
     QCOMPARE(form->Step(), panel);
     QCOMPARE(shownButtons(form), buttons);
