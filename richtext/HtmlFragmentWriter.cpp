@@ -104,7 +104,25 @@ public:
             } else if (it.currentBlock().isValid()) {
                 // A caption right before its table is written into it, the lines an Enter
                 // made in it too.
-                if (isCaption(it.currentBlock()) || isKeptCaption(it.currentBlock())) {
+                const int kept = keptCaptionAt(it.currentBlock());
+                if (kept >= 0) {
+                    QTextFrame::iterator next = it;
+                    ++next;
+                    if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) {
+                        // What was typed beside a caption kept as written stays before the
+                        // table; the caption goes into it.
+                        if (it.currentBlock().length() > 2) {
+                            m_skip = kept;
+                            block(it.currentBlock(), flow);
+                            m_skip = -1;
+                        }
+                        m_keptCaption = captionSource(it.currentBlock(), kept);
+                        it = next;
+                        this->table(qobject_cast<QTextTable*>(next.currentFrame()), flow);
+                        continue;
+                    }
+                }
+                if (isCaption(it.currentBlock())) {
                     QTextFrame::iterator next = it;
                     QVector<QTextBlock> lines{it.currentBlock()};
                     for (++next; !next.atEnd() && !next.currentFrame() && isCaption(lines[0]) &&
@@ -134,17 +152,34 @@ private:
                !block.textList();
     }
 
-    // A block holding only a caption kept as written.
-    static bool isKeptCaption(const QTextBlock& block) {
-        if (!block.blockFormat().boolProperty(KeptBlock) || block.textList() || block.length() != 2)
-            return false;
-        const QTextCharFormat format = block.begin().fragment().charFormat();
-        return format.objectType() == MarkupObjectType &&
-               format.property(MarkupSource)
-                   .toString()
-                   .trimmed()
-                   .startsWith(QLatin1String("<CAPTION"), Qt::CaseInsensitive);
+    // Where in the block a caption kept as written stands; -1 when none does.
+    static int keptCaptionAt(const QTextBlock& block) {
+        if (block.textList()) return -1;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.objectType() != MarkupObjectType ||
+                !format.property(MarkupSource)
+                     .toString()
+                     .trimmed()
+                     .startsWith(QLatin1String("<CAPTION"), Qt::CaseInsensitive))
+                continue;
+            const int at = int(fragment.text().indexOf(QChar::ObjectReplacementCharacter));
+            if (at >= 0) return fragment.position() - block.position() + at;
+        }
+        return -1;
     }
+
+    static QString captionSource(const QTextBlock& block, int at) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + at + 1);
+        return cursor.charFormat().property(MarkupSource).toString();
+    }
+
+    // A caption kept as written, for the table written next; a character of the block
+    // being written that is left out (it went into the table).
+    QString m_keptCaption;
+    int m_skip = -1;
 
     void transition(Flow& flow, const QVector<Open>& path) {
         qsizetype common = 0;
@@ -340,9 +375,10 @@ private:
                                 format, flow));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;
-        if (!m_caption.isEmpty() && isKeptCaption(m_caption[0])) {
+        if (!m_keptCaption.isEmpty()) {
             // As written: the formatting around the table does not reach into it.
-            out += m_caption[0].begin().fragment().charFormat().property(MarkupSource).toString();
+            out += m_keptCaption;
+            m_keptCaption.clear();
         } else if (!m_caption.isEmpty()) {
             out += QLatin1String("<CAPTION") +
                    m_caption[0].blockFormat().property(BlockAttributes).toString() +
@@ -471,6 +507,7 @@ private:
             const qsizetype start = fragment.position() - block.position();
             for (qsizetype i = start; i < start + fragment.length() && i < text.size(); ++i) {
                 if (text.at(i) == QChar::ObjectReplacementCharacter) {
+                    if (i == m_skip) continue;
                     if (format.isImageFormat())
                         out += pictureTag(format.toImageFormat());
                     else if (format.objectType() == MarkupObjectType)

@@ -704,6 +704,41 @@ private slots:
                                 "</TABLE>"));
     }
 
+    // Text typed beside a caption kept as written, or a paragraph joined to it, stays before
+    // the table; the caption stays in it.
+    void aKeptCaptionStaysInItsTable_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        const QString table = QStringLiteral("<TABLE BORDER=\"1\"><CAPTION><P>cp1</P><P>cp2</P>"
+                                             "</CAPTION><TR><TD>1</TD></TR></TABLE>");
+        QTest::newRow("typed before it") << table << int(Qt::Key_Home) << "Z" + table;
+        QTest::newRow("typed after it") << table << int(Qt::Key_End) << "Z" + table;
+        QTest::newRow("a paragraph joined to it")
+            << "<P>x</P>" + table << int(Qt::Key_Delete) << "<P>xZ</P>" + table;
+    }
+
+    void aKeptCaptionStaysInItsTable() {
+        QFETCH(QString, given);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(given);
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_Home, Qt::ControlModifier);
+        if (key == Qt::Key_Delete) {
+            QTest::keyClick(&field, Qt::Key_End);
+            QTest::keyClick(&field, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(&field, Qt::Key(key));
+        }
+        QTest::keyClicks(&field, QStringLiteral("Z"));
+        QCOMPARE(field.HTML(), expected);
+        QCOMPARE(rewritten(expected), expected);
+    }
+
     // An Enter typed in a caption makes a second line of it, never a paragraph before the
     // table.
     void anEnterInACaptionStaysInIt() {
