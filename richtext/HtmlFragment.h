@@ -81,6 +81,10 @@ enum Property : int {
     RowSectionId,
     // Block format of a list item: the attributes of its LI as written.
     ItemAttributes,
+    // List format: the lists it stands straight in that held no item before it (as in
+    // <UL><UL><LI>), their opening tags outermost first and numbers telling them apart.
+    ListOuterTags,
+    ListOuterIds,
     // Block and table formats: what stands in a list item after its first paragraph; the
     // object index of the list whose item holds it.
     ItemOfList,

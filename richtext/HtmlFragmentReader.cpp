@@ -810,6 +810,7 @@ private:
         QTextListFormat format;
         QPointer<QTextList> list; // Qt drops a list that loses its last block
         bool inItem = false;      // an item of it is open
+        int id = 0;               // tells it apart from the other lists
     };
     struct Context {
         QStringList wrappers;
@@ -892,6 +893,7 @@ private:
     std::vector<Frame> m_frames;
     // Markup met between the items of a list, waiting for the next block.
     std::vector<const Node*> m_pendingObjects;
+    int m_listCount = 0;
 
     QTextCharFormat charFormat() const {
         return FormatForTags(QTextCharFormat(), m_baseInline + m_inline, m_blockTag, m_baseFont,
@@ -1152,7 +1154,19 @@ private:
         format.setIndent(m_ctx.quote + int(m_ctx.lists.size()) + 1);
         format.setProperty(ListTag, NormalizedTag(node.name(), node.tag.Attributes));
         format.setProperty(ListQuoteLevel, m_ctx.quote);
-        m_ctx.lists.push_back({format, nullptr});
+        // The lists it stands straight in, that have no item yet, are written around it.
+        QStringList outerTags;
+        QList<int> outerIds;
+        for (auto it = m_ctx.lists.rbegin(); it != m_ctx.lists.rend() && !it->list && !it->inItem;
+             ++it) {
+            outerTags.prepend(it->format.property(ListTag).toString());
+            outerIds.prepend(it->id);
+        }
+        if (!outerTags.isEmpty()) {
+            format.setProperty(ListOuterTags, outerTags);
+            format.setProperty(ListOuterIds, idList(outerIds));
+        }
+        m_ctx.lists.push_back({format, nullptr, false, ++m_listCount});
         pushFrame(node, Frame::List);
     }
 

@@ -30,6 +30,10 @@ struct Open {
     }
 };
 
+// The lists written around a list that stands straight in them count from here, apart from
+// the containers' numbers.
+constexpr int kListWrapperIds = 1 << 24;
+
 // The blocks of one frame (the document, or a table cell) as they are written.
 struct Flow {
     QVector<Open> open;
@@ -246,6 +250,12 @@ private:
             if (item.list->format().indent() >= indent) break;
             path.append(item);
         }
+        // The lists it stands straight in, which hold no item of their own here.
+        const QStringList outerTags = list->format().property(ListOuterTags).toStringList();
+        const QList<int> outerIds = list->format().property(ListOuterIds).value<QList<int>>();
+        for (qsizetype k = 0; k < outerTags.size(); ++k)
+            path.append({Open::Wrapper, outerTags[k], nullptr, false,
+                         kListWrapperIds + (k < outerIds.size() ? outerIds[k] : 0)});
         path.append({Open::List, listTag(list), list});
         return path;
     }

@@ -571,6 +571,14 @@ private slots:
         QTest::newRow("a heading in an item")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>b</LI></UL>")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>bZ</LI></UL>");
+        // A list standing straight in a list keeps the lists around it.
+        QTest::newRow("a list straight in a list")
+            << QStringLiteral("<OL><OL><LI>a</LI></OL></OL><P>e</P>")
+            << QStringLiteral("<OL><OL><LI>a</LI></OL></OL><P>eZ</P>");
+        QTest::newRow("two lists straight in one, in an item")
+            << QStringLiteral("<UL><LI>a<UL><UL><LI>b</LI></UL><UL><LI>c</LI></UL></UL></LI></UL>")
+            << QStringLiteral(
+                   "<UL><LI>a<UL><UL><LI>b</LI></UL><UL><LI>cZ</LI></UL></UL></LI></UL>");
         // What follows an item's first paragraph stays in the item.
         QTest::newRow("a paragraph after the text of an item")
             << QStringLiteral("<OL><LI>a<P>b</P>c</LI><LI>w</LI></OL>")
