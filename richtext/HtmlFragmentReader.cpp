@@ -204,6 +204,13 @@ bool hasCell(const Node& table) {
     return false;
 }
 
+// Whether an element holds an element that would end a paragraph.
+bool holdsBlock(const Node& node) {
+    for (const Node* child : node.children)
+        if (!child->isText && child->block) return true;
+    return false;
+}
+
 // A table's caption holding paragraphs, lists or tables, which the field cannot show inside
 // a caption: it stays as written, in its table.
 bool isKeptCaption(const Node& node) {
@@ -943,6 +950,12 @@ private:
         if (name == QLatin1String("TABLE")) return table(node);
         if (isListElement(name)) return list(node);
         if (name == QLatin1String("LI")) return listItem(node);
+        // A definition holding paragraphs is their container.
+        if (oneOf(name, {"DT", "DD"}) && holdsBlock(node))
+            return container(node, [&] {
+                m_ctx.wrappers.append(NormalizedTag(node.name(), node.tag.Attributes));
+                m_ctx.wrapperIds.append(newContainerId());
+            });
         if (oneOf(name, {"P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "ADDRESS", "DT", "DD"}))
             return paragraph(node);
         if (name == QLatin1String("CAPTION") && node.parent && node.parent->is("TABLE"))

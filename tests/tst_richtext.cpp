@@ -571,6 +571,11 @@ private slots:
         QTest::newRow("a heading in an item")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>b</LI></UL>")
             << QStringLiteral("<UL><LI><H2>a</H2></LI><LI>bZ</LI></UL>");
+        QTest::newRow("a definition holding paragraphs")
+            << QStringLiteral(
+                   "<DL><DT>t</DT><DD CLASS=\"x\">d<P>a</P><P>b</P></DD><DD>plain</DD></DL>")
+            << QStringLiteral(
+                   "<DL><DT>t</DT><DD CLASS=\"x\">d<P>a</P><P>b</P></DD><DD>plainZ</DD></DL>");
         // A list standing straight in a list keeps the lists around it.
         QTest::newRow("a list straight in a list")
             << QStringLiteral("<OL><OL><LI>a</LI></OL></OL><P>e</P>")
