@@ -67,11 +67,7 @@ void exportJQuery(CStatusLog& log, const QString& root) {
 }
 
 void exportLesson(CStatusLog& log, const QString& root) {
-    gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
-    gExport.BookPath = gBook.Path;
-    gExport.DestinationFolder = root + QStringLiteral("/lesson/");
-    gExport.PageNamePattern = gExport.PageTypePattern = QStringLiteral("*");
-    gExport.HomePage = QStringLiteral("index.html");
+    AimHTMLLessonExport(root + QStringLiteral("/lesson/"));
     gExport.ContactEmail = QStringLiteral("teacher@example.org");
     BookManagerExportHTML::ExportInteractiveLesson(&log, true, true);
 }

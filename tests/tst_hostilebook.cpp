@@ -892,12 +892,7 @@ void TestHostileBook::cleanupTestCase() {
 }
 
 void TestHostileBook::exportHtml(CStatusLog& log, const QString& kind) {
-    gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
-    gExport.BookPath = gBook.Path;
-    gExport.DestinationFolder = lesson(kind, QFileInfo(gBook.Path).completeBaseName());
-    gExport.PageNamePattern = QStringLiteral("*");
-    gExport.PageTypePattern = QStringLiteral("*");
-    gExport.HomePage = QStringLiteral("index.html");
+    AimHTMLLessonExport(lesson(kind, QFileInfo(gBook.Path).completeBaseName()));
     // The wizard offers the first author's address as the contact.
     gExport.ContactEmail = gBook.Info.Authors.isEmpty() ? QString() : gBook.Info.Authors[0].Email;
     gExport.ContactInReport = false;

@@ -303,12 +303,7 @@ void TestUnusedMedia::moveUnusedFilesMovesExactlyTheSpareOnesAndTheLessonKeepsIt
     // The lesson exported now carries every file it shows or links to.
     openBook();
     const QString lesson = m_root.filePath(QStringLiteral("web/lesson/"));
-    gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
-    gExport.BookPath = gBook.Path;
-    gExport.DestinationFolder = lesson;
-    gExport.PageNamePattern = QStringLiteral("*");
-    gExport.PageTypePattern = QStringLiteral("*");
-    gExport.HomePage = QStringLiteral("index.html");
+    AimHTMLLessonExport(lesson);
     CStatusLog log;
     BookManagerExportHTML::ExportInteractiveLesson(&log, true, true);
     KeepTestOutput(m_root.filePath(QStringLiteral("web")), QStringLiteral("unusedmedia"));
