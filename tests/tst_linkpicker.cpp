@@ -304,6 +304,9 @@ private slots:
             form->URLTab->setCurrentIndex(PickURL::Popups - 1);
             QTreeWidget* tree = form->URLTree(PickURL::Popups);
             tree->setFocus();
+            // A tree with no current node takes any movement key to its first node, and only a
+            // focused active window gets one on focus; Home makes the start the same everywhere.
+            QTest::keyClick(tree, Qt::Key_Home);
             QTest::keyClick(tree, Qt::Key_End);
             QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Tip"));
             QTest::keyClick(tree, Qt::Key_Return);
