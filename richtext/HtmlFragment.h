@@ -81,13 +81,21 @@ enum Property : int {
     RowSectionId,
     // Block format of a list item: the attributes of its LI as written.
     ItemAttributes,
-    // List format: the lists it stands straight in that held no item before it (as in
-    // <UL><UL><LI>), their opening tags outermost first and numbers telling them apart.
+    // List, block and table formats: the lists it stands straight in, outside any of their
+    // items (as in <UL><UL><LI> or <OL><LI>a</LI><P>b</P>), their opening tags outermost
+    // first and their ListId numbers.
     ListOuterTags,
     ListOuterIds,
     // Block and table formats: what stands in a list item after its first paragraph; the
     // object index of the list whose item holds it.
     ItemOfList,
+    // List format: a number telling the list apart from every other list, even before it
+    // has an item of its own.
+    ListId,
+    // Block and table formats standing straight in lists: how many of their containers
+    // (BlockWrappers or TableWrappers) and indent levels stand around the outermost of
+    // those lists.
+    ListOuterPlace,
 };
 
 // The object type of a character that stands for markup kept as written.

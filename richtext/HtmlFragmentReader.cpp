@@ -817,7 +817,10 @@ private:
         QTextListFormat format;
         QPointer<QTextList> list; // Qt drops a list that loses its last block
         bool inItem = false;      // an item of it is open
-        int id = 0;               // tells it apart from the other lists
+        int id = 0;               // its ListId
+        // The containers and indent levels around it.
+        int wrappers = 0;
+        int quote = 0;
     };
     struct Context {
         QStringList wrappers;
@@ -898,9 +901,6 @@ private:
     QTextCharFormat m_spaceFormat; // the format the pending blank was met in
     bool m_lineStart = true;
     std::vector<Frame> m_frames;
-    // Markup met between the items of a list, waiting for the next block.
-    std::vector<const Node*> m_pendingObjects;
-    int m_listCount = 0;
 
     QTextCharFormat charFormat() const {
         return FormatForTags(QTextCharFormat(), m_baseInline + m_inline, m_blockTag, m_baseFont,
@@ -1000,7 +1000,6 @@ private:
             return;
         case Frame::List:
             endBlock();
-            insertPendingObjects();
             m_ctx.lists.pop_back();
             return;
         case Frame::ListItem:
@@ -1008,11 +1007,7 @@ private:
             if (!m_ctx.lists.empty()) m_ctx.lists.back().inItem = false;
             // An empty item is still an item: the next one does not take its place.
             m_blockFresh = false;
-            if (frame.ownList) {
-                endBlock();
-                insertPendingObjects();
-                m_ctx.lists.pop_back();
-            }
+            if (frame.ownList) m_ctx.lists.pop_back();
             return;
         case Frame::Inline:
             endFormatting(*frame.node);
@@ -1036,8 +1031,7 @@ private:
 
     // ---- blocks ----
 
-    void startBlock(const QString& tag, const QString& attributes, Qt::Alignment alignment,
-                    bool takesPending = true) {
+    void startBlock(const QString& tag, const QString& attributes, Qt::Alignment alignment) {
         QTextBlockFormat format;
         if (!tag.isEmpty()) format.setProperty(BlockTag, tag);
         if (!attributes.isEmpty()) format.setProperty(BlockAttributes, attributes);
@@ -1056,31 +1050,62 @@ private:
             format.setObjectIndex(item.objectIndex());
             if (item.hasProperty(ItemAttributes))
                 format.setProperty(ItemAttributes, item.property(ItemAttributes));
-            if (!m_cursor.currentList()) inOpenItem(format);
+            if (!m_cursor.currentList()) inOpenList(format);
             m_cursor.setBlockFormat(format);
             // A cell keeps its own format in its first block's character format.
             if (m_cursor.block() != m_cellFirstBlock) m_cursor.setBlockCharFormat(charFormat());
         } else {
-            inOpenItem(format);
+            inOpenList(format);
             m_cursor.insertBlock(format, charFormat());
         }
         m_blockOpen = true;
         m_blockFresh = true;
         m_pendingSpace = false;
         m_lineStart = true;
-        if (takesPending) insertPendingObjects();
     }
 
-    // What follows the first paragraph of a list item stays in the item, indented as it.
-    void inOpenItem(QTextFormat& format) const {
-        if (m_ctx.lists.empty() || !m_ctx.lists.back().inItem || !m_ctx.lists.back().list) return;
-        const QTextList* list = m_ctx.lists.back().list;
-        format.setProperty(ItemOfList, list->objectIndex());
-        const qreal margin = list->format().indent() * m_cursor.document()->indentWidth();
+    // What follows the first paragraph of a list item stays in the item, what stands straight
+    // in a list between its items stays in the list (and in the lists that one stands
+    // straight in), indented as the items.
+    void inOpenList(QTextFormat& format) const {
+        if (m_ctx.lists.empty()) return;
+        auto holder = m_ctx.lists.rbegin();
+        while (holder != m_ctx.lists.rend() && !holder->inItem)
+            ++holder;
+        if (holder != m_ctx.lists.rbegin()) straightIn(format, holder);
+        if (holder != m_ctx.lists.rend() && holder->list)
+            format.setProperty(ItemOfList, holder->list->objectIndex());
+        else if (holder == m_ctx.lists.rbegin())
+            return;
+        const qreal margin =
+            m_ctx.lists.back().format.indent() * m_cursor.document()->indentWidth();
         if (format.isBlockFormat())
             format.setProperty(QTextFormat::BlockLeftMargin, margin);
         else
             format.setProperty(QTextFormat::FrameLeftMargin, margin);
+    }
+
+    // The lists from the innermost one out to holder (not included): the format stands
+    // straight in them.
+    template <typename Iterator> void straightIn(QTextFormat& format, Iterator holder) const {
+        QStringList tags;
+        QList<int> ids;
+        for (auto it = m_ctx.lists.rbegin(); it != holder; ++it) {
+            tags.prepend(it->format.property(ListTag).toString());
+            ids.prepend(it->id);
+        }
+        const ListContext& outermost = *std::prev(holder);
+        format.setProperty(ListOuterTags, tags);
+        format.setProperty(ListOuterIds, idList(ids));
+        format.setProperty(ListOuterPlace, idList({outermost.wrappers, outermost.quote}));
+    }
+
+    // A list of this place, with nothing in it yet.
+    void openList(QTextListFormat format) {
+        const int id = newContainerId();
+        format.setProperty(ListId, id);
+        m_ctx.lists.push_back(
+            {format, nullptr, false, id, int(m_ctx.wrappers.size()), m_ctx.quote});
     }
 
     // Inserting blocks in the middle of a paragraph: the text after the caret keeps its
@@ -1132,7 +1157,7 @@ private:
 
     void rule(const Node& node) {
         endBlock();
-        startBlock(QString(), QString(), {}, false);
+        startBlock(QString(), QString(), {});
         QTextBlockFormat format = m_cursor.blockFormat();
         format.setProperty(RuleTag, node.raw);
         format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
@@ -1167,19 +1192,15 @@ private:
         format.setIndent(m_ctx.quote + int(m_ctx.lists.size()) + 1);
         format.setProperty(ListTag, NormalizedTag(node.name(), node.tag.Attributes));
         format.setProperty(ListQuoteLevel, m_ctx.quote);
-        // The lists it stands straight in, that have no item yet, are written around it.
-        QStringList outerTags;
-        QList<int> outerIds;
-        for (auto it = m_ctx.lists.rbegin(); it != m_ctx.lists.rend() && !it->list && !it->inItem;
-             ++it) {
-            outerTags.prepend(it->format.property(ListTag).toString());
-            outerIds.prepend(it->id);
+        // The lists it stands straight in, outside their items, are written around it.
+        auto holder = m_ctx.lists.rbegin();
+        while (holder != m_ctx.lists.rend() && !holder->inItem)
+            ++holder;
+        if (holder != m_ctx.lists.rbegin()) {
+            straightIn(format, holder);
+            format.clearProperty(ListOuterPlace);
         }
-        if (!outerTags.isEmpty()) {
-            format.setProperty(ListOuterTags, outerTags);
-            format.setProperty(ListOuterIds, idList(outerIds));
-        }
-        m_ctx.lists.push_back({format, nullptr, false, ++m_listCount});
+        openList(format);
         pushFrame(node, Frame::List);
     }
 
@@ -1192,7 +1213,7 @@ private:
             format.setIndent(m_ctx.quote + 1);
             format.setProperty(ListTag, QStringLiteral("<UL>"));
             format.setProperty(ListQuoteLevel, m_ctx.quote);
-            m_ctx.lists.push_back({format, nullptr});
+            openList(format);
             ownList = true;
         }
         endBlock();
@@ -1203,11 +1224,11 @@ private:
         else
             context.list->add(m_cursor.block());
         context.inItem = true;
+        // An item stands in its list, not beside its items.
         QTextBlockFormat format = m_cursor.blockFormat();
-        if (format.hasProperty(ItemOfList)) {
-            format.clearProperty(ItemOfList);
-            format.clearProperty(QTextFormat::BlockLeftMargin);
-        }
+        for (const int property : {int(ItemOfList), int(ListOuterTags), int(ListOuterIds),
+                                   int(ListOuterPlace), int(QTextFormat::BlockLeftMargin)})
+            format.clearProperty(property);
         const QString attributes = attributeText(node.tag.Attributes);
         if (!attributes.isEmpty()) format.setProperty(ItemAttributes, attributes);
         m_cursor.setBlockFormat(format);
@@ -1344,7 +1365,7 @@ private:
             format.setProperty(TableWrapperIds, idList(m_ctx.wrapperIds));
         }
         format.setLeftMargin(m_ctx.quote * m_cursor.document()->indentWidth());
-        inOpenItem(format);
+        inOpenList(format);
         if (!work.columns.isEmpty()) format.setProperty(TableColumns, work.columns);
 
         QTextTable* table = m_cursor.insertTable(rowCount, columns, format);
@@ -1434,7 +1455,7 @@ private:
             }
             format.setIndent(m_ctx.quote);
             if (m_ctx.alignment) format.setAlignment(m_ctx.alignment);
-            inOpenItem(format);
+            inOpenList(format);
             if (QTextList* list = m_cursor.currentList()) list->remove(m_cursor.block());
             m_cursor.setBlockFormat(format);
         }
@@ -1547,20 +1568,12 @@ private:
 
     // Markup kept as written: one character carrying its source.
     void object(const Node& node) {
-        // Between the items of a list it waits for the next item (or the last one's end).
-        if (!node.block && !m_blockOpen && node.parent && !node.parent->isText &&
-            isListElement(node.parent->name()) && !m_ctx.lists.empty()) {
-            m_pendingObjects.push_back(&node);
-            return;
-        }
         // Kept markup that would end a paragraph stands in a block of its own, outside any
         // paragraph, as the reader saw it.
         // A caption stays next to its table, after the paragraph of the list item the
         // table stands in.
         const bool caption = isKeptCaption(node);
         if (caption || node.block) {
-            // Markup waiting for a list item keeps to a paragraph of its own.
-            insertPendingObjects();
             endBlock();
             if (caption && m_cursor.currentList()) m_blockFresh = false;
             startBlock(QString(), QString(), {});
@@ -1582,15 +1595,6 @@ private:
         format.setProperty(MarkupSource, node.text);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
         m_lineStart = false;
-    }
-
-    void insertPendingObjects() {
-        if (m_pendingObjects.empty()) return;
-        const std::vector<const Node*> pending = std::move(m_pendingObjects);
-        m_pendingObjects.clear();
-        ensureBlock();
-        for (const Node* node : pending)
-            insertObject(*node);
     }
 
     void inlineElement(const Node& node) {

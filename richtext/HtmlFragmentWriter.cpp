@@ -10,6 +10,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace HtmlFragment {
 
 namespace {
@@ -18,21 +20,19 @@ namespace {
 struct Open {
     enum Kind { Wrapper, Quote, List } kind;
     QString tag;
-    QTextList* list = nullptr;
+    QTextList* list = nullptr; // none for a list known only by its ListId
     bool itemOpen = false;
-    int id = 0; // a container: which one of its tag
+    int id = 0; // a container: which one of its tag; a list: its ListId
+    // A list the path stands straight in, outside its items.
+    bool straight = false;
 
     bool sameAs(const Open& other) const {
         if (kind != other.kind) return false;
         if (kind == Wrapper) return tag == other.tag && id == other.id;
-        if (kind == List) return list == other.list;
+        if (kind == List) return list && other.list ? list == other.list : id && id == other.id;
         return true;
     }
 };
-
-// The lists written around a list that stands straight in them count from here, apart from
-// the containers' numbers.
-constexpr int kListWrapperIds = 1 << 24;
 
 // The blocks of one frame (the document, or a table cell) as they are written.
 struct Flow {
@@ -187,10 +187,16 @@ private:
 
     void transition(Flow& flow, const QVector<Open>& path) {
         qsizetype common = 0;
-        while (common < flow.open.size() && common < path.size() &&
-               flow.open[common].sameAs(path[common]))
+        // What stands straight in a list ends the item open in it.
+        bool endsItem = false;
+        while (!endsItem && common < flow.open.size() && common < path.size() &&
+               flow.open[common].sameAs(path[common])) {
+            Open& open = flow.open[common];
+            if (!open.list) open.list = path[common].list;
+            endsItem = path[common].straight && open.itemOpen;
             ++common;
-        if (common == flow.open.size() && common == path.size()) return;
+        }
+        if (!endsItem && common == flow.open.size() && common == path.size()) return;
         for (qsizetype k = flow.open.size() - 1; k >= common; --k) {
             const Open& item = flow.open[k];
             if (item.kind == Open::List) {
@@ -203,10 +209,15 @@ private:
             }
         }
         flow.open.resize(common);
+        if (endsItem) {
+            out += QLatin1String("</LI>");
+            flow.open.last().itemOpen = false;
+        }
         for (qsizetype k = common; k < path.size(); ++k) {
             const Open& item = path[k];
             out += item.kind == Open::Quote ? QStringLiteral("<BLOCKQUOTE>") : item.tag;
             flow.open.append(item);
+            flow.open.last().straight = false;
         }
         flow.previousBare = false;
     }
@@ -221,6 +232,31 @@ private:
         return path;
     }
 
+    // The lists a format stands straight in, outermost first.
+    static QVector<Open> outerLists(const QTextFormat& format) {
+        const QStringList tags = format.property(ListOuterTags).toStringList();
+        const QList<int> ids = format.property(ListOuterIds).value<QList<int>>();
+        QVector<Open> lists;
+        for (qsizetype k = 0; k < tags.size(); ++k)
+            lists.append({Open::List, tags[k], nullptr, false, ids.value(k), true});
+        return lists;
+    }
+
+    // The containers of a block or table, the lists it stands straight in among them.
+    static QVector<Open> placedPath(const QStringList& wrappers, const QList<int>& ids, int quote,
+                                    const QTextFormat& format) {
+        const QVector<Open> lists = outerLists(format);
+        if (lists.isEmpty()) return containerPath(wrappers, ids, quote);
+        const QList<int> place = format.property(ListOuterPlace).value<QList<int>>();
+        const int outsideWrappers = std::clamp(place.value(0), 0, int(wrappers.size()));
+        const int outsideQuote = std::clamp(place.value(1), 0, quote);
+        return containerPath(wrappers.mid(0, outsideWrappers), ids.mid(0, outsideWrappers),
+                             outsideQuote) +
+               lists +
+               containerPath(wrappers.mid(outsideWrappers), ids.mid(outsideWrappers),
+                             quote - outsideQuote);
+    }
+
     static bool isRule(const QTextBlockFormat& format) {
         return format.hasProperty(RuleTag) ||
                format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
@@ -231,7 +267,7 @@ private:
         const QStringList wrappers = format.property(BlockWrappers).toStringList();
         const QList<int> ids = format.property(BlockWrapperIds).value<QList<int>>();
         QTextList* list = isRule(format) ? nullptr : block.textList();
-        if (!list) return inItem(containerPath(wrappers, ids, format.indent()), format, flow);
+        if (!list) return inItem(placedPath(wrappers, ids, format.indent(), format), format, flow);
         const int quote = list->format().property(ListQuoteLevel).toInt();
         QVector<Open> path = containerPath(wrappers, ids, quote);
         const qsizetype outer = path.size();
@@ -240,23 +276,23 @@ private:
         for (qsizetype k = 0; sameContainers && k < outer; ++k)
             sameContainers = flow.open[k].sameAs(path[k]);
         const int indent = list->format().indent();
+        const int id = list->format().property(ListId).toInt();
+        const QList<int> outerIds = list->format().property(ListOuterIds).value<QList<int>>();
         for (qsizetype k = outer; sameContainers && k < flow.open.size(); ++k) {
             const Open& item = flow.open[k];
             if (item.kind != Open::List) break;
-            if (item.list == list) {
+            // Itself, perhaps opened before its first item by what stands straight in it.
+            if (item.list == list || (!item.list && id && item.id == id)) {
                 path.append(item);
+                path.last().list = list;
                 return path;
             }
-            if (item.list->format().indent() >= indent) break;
+            if (outerIds.contains(item.id) || !item.list || item.list->format().indent() >= indent)
+                break;
             path.append(item);
         }
-        // The lists it stands straight in, which hold no item of their own here.
-        const QStringList outerTags = list->format().property(ListOuterTags).toStringList();
-        const QList<int> outerIds = list->format().property(ListOuterIds).value<QList<int>>();
-        for (qsizetype k = 0; k < outerTags.size(); ++k)
-            path.append({Open::Wrapper, outerTags[k], nullptr, false,
-                         kListWrapperIds + (k < outerIds.size() ? outerIds[k] : 0)});
-        path.append({Open::List, listTag(list), list});
+        path += outerLists(list->format());
+        path.append({Open::List, listTag(list), list, false, id});
         return path;
     }
 
@@ -379,9 +415,9 @@ private:
 
     void table(QTextTable* table, Flow& flow) {
         const QTextTableFormat format = table->format();
-        transition(flow, inItem(containerPath(format.property(TableWrappers).toStringList(),
-                                              format.property(TableWrapperIds).value<QList<int>>(),
-                                              format.property(TableQuoteLevel).toInt()),
+        transition(flow, inItem(placedPath(format.property(TableWrappers).toStringList(),
+                                           format.property(TableWrapperIds).value<QList<int>>(),
+                                           format.property(TableQuoteLevel).toInt(), format),
                                 format, flow));
         const QString tableTag = format.property(TableTag).toString();
         out += tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag;

@@ -584,6 +584,51 @@ private slots:
             << QStringLiteral("<UL><LI>a<UL><UL><LI>b</LI></UL><UL><LI>c</LI></UL></UL></LI></UL>")
             << QStringLiteral(
                    "<UL><LI>a<UL><UL><LI>b</LI></UL><UL><LI>cZ</LI></UL></UL></LI></UL>");
+        // A block standing straight in a list, outside its items, stays there: the items
+        // after it go on in the same list.
+        QTest::newRow("a paragraph between two items")
+            << QStringLiteral("<OL><LI>a</LI><P>para</P><LI>b</LI></OL>")
+            << QStringLiteral("<OL><LI>a</LI><P>para</P><LI>bZ</LI></OL>");
+        QTest::newRow("a list between two items")
+            << QStringLiteral("<UL><LI>a</LI><UL><LI>x</LI></UL><LI>b</LI></UL>")
+            << QStringLiteral("<UL><LI>a</LI><UL><LI>x</LI></UL><LI>bZ</LI></UL>");
+        QTest::newRow("an item after a list straight in its list")
+            << QStringLiteral("<UL><UL><LI>a</LI></UL><LI>b</LI></UL>")
+            << QStringLiteral("<UL><UL><LI>a</LI></UL><LI>bZ</LI></UL>");
+        QTest::newRow("lists of both kinds and their attributes")
+            << QStringLiteral("<OL START=\"3\" CLASS=\"k\"><LI VALUE=\"5\">a</LI><UL "
+                              "TYPE=\"square\"><LI CLASS=\"i\">x</LI></UL><P "
+                              "CLASS=\"p\">p</P><LI>b</LI></OL>")
+            << QStringLiteral("<OL START=\"3\" CLASS=\"k\"><LI VALUE=\"5\">a</LI><UL "
+                              "TYPE=\"square\"><LI CLASS=\"i\">x</LI></UL><P "
+                              "CLASS=\"p\">p</P><LI>bZ</LI></OL>");
+        QTest::newRow("a definition list between two items")
+            << QStringLiteral("<UL><LI>a</LI><DL><DT>t</DT><DD>d</DD></DL><LI>b</LI></UL>")
+            << QStringLiteral("<UL><LI>a</LI><DL><DT>t</DT><DD>d</DD></DL><LI>bZ</LI></UL>");
+        QTest::newRow("a paragraph between items in a definition")
+            << QStringLiteral("<DL><DD><OL><LI>a</LI><P>p</P><LI>b</LI></OL></DD></DL>")
+            << QStringLiteral("<DL><DD><OL><LI>a</LI><P>p</P><LI>bZ</LI></OL></DD></DL>");
+        QTest::newRow("a division, a quotation and a rule between two items")
+            << QStringLiteral("<OL><LI>a</LI><DIV CLASS=\"d\">x</DIV><BLOCKQUOTE>q</BLOCKQUOTE>"
+                              "<HR><LI>b</LI></OL>")
+            << QStringLiteral("<OL><LI>a</LI><DIV CLASS=\"d\">x</DIV><BLOCKQUOTE>q</BLOCKQUOTE>"
+                              "<HR><LI>bZ</LI></OL>");
+        QTest::newRow("a table between two items")
+            << QStringLiteral("<UL><LI>a</LI><TABLE><TR><TD>t</TD></TR></TABLE><LI>b</LI></UL>")
+            << QStringLiteral("<UL><LI>a</LI><TABLE><TR><TD>t</TD></TR></TABLE><LI>bZ</LI></UL>");
+        QTest::newRow("a paragraph between items of a list in an item")
+            << QStringLiteral("<UL><LI>a<OL><LI>x</LI><P>p</P><LI>y</LI></OL></LI><LI>b</LI></UL>")
+            << QStringLiteral(
+                   "<UL><LI>a<OL><LI>x</LI><P>p</P><LI>y</LI></OL></LI><LI>bZ</LI></UL>");
+        QTest::newRow("a paragraph starting a list")
+            << QStringLiteral("<UL><P>x</P><LI>a</LI></UL>")
+            << QStringLiteral("<UL><P>x</P><LI>aZ</LI></UL>");
+        QTest::newRow("a paragraph ending a list, and the field")
+            << QStringLiteral("<P>s</P><OL><LI>a</LI><P>x</P></OL>")
+            << QStringLiteral("<P>s</P><OL><LI>a</LI><P>xZ</P></OL>");
+        QTest::newRow("a table ending a list, and the field")
+            << QStringLiteral("<OL><LI>a</LI><TABLE><TR><TD>t</TD></TR></TABLE></OL>")
+            << QStringLiteral("<OL><LI>a</LI><TABLE><TR><TD>t</TD></TR></TABLE>Z</OL>");
         // What follows an item's first paragraph stays in the item.
         QTest::newRow("a paragraph after the text of an item")
             << QStringLiteral("<OL><LI>a<P>b</P>c</LI><LI>w</LI></OL>")
@@ -635,6 +680,27 @@ private slots:
         QTest::keyClick(&field, Qt::Key_Return);
         QTest::keyClicks(&field, QStringLiteral("d"));
         QCOMPARE(field.HTML(), QStringLiteral("<UL><LI>a</LI><LI>d<P>b</P><P>c</P></LI></UL>"));
+    }
+
+    // A paragraph standing straight in a list takes the Enter typed in it as an item's
+    // paragraph does: the new paragraph stands in the list too. Backspace joins paragraphs
+    // as anywhere else, and the items after them stay in their list.
+    void editsInAParagraphBetweenItemsStayInTheList() {
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral("<OL><LI>a</LI><P>para</P><LI>b</LI></OL>"));
+        field.setFocus();
+        field.SetSelectRange(6, 0); // after "para"
+        QTest::keyClick(&field, Qt::Key_Return);
+        QTest::keyClicks(&field, QStringLiteral("q"));
+        QCOMPARE(field.HTML(), QStringLiteral("<OL><LI>a</LI><P>para</P><P>q</P><LI>b</LI></OL>"));
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.HTML(), QStringLiteral("<OL><LI>a</LI><P>para</P><LI>b</LI></OL>"));
+        field.SetSelectRange(2, 0); // before "para"
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.HTML(), QStringLiteral("<OL><LI>apara</LI><LI>b</LI></OL>"));
     }
 
     void listItemsKeepTheirMarkup() {
