@@ -96,6 +96,9 @@ enum Property : int {
     // (BlockWrappers or TableWrappers) and indent levels stand around the outermost of
     // those lists.
     ListOuterPlace,
+    // Table cell format: a cell Qt's table needs where the author's row had none; written
+    // only once it holds something.
+    FillerCell,
 };
 
 // The object type of a character that stands for markup kept as written.

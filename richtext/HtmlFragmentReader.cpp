@@ -1432,6 +1432,7 @@ private:
             f.setProperty(RowSectionId, sectionIds.value(section));
             tableCell.setFormat(f);
         }
+        markFillerCells(table);
         for (int r = 0; r < int(work.rows.size()); ++r) {
             const Node& row = *work.rows[size_t(r)];
             if (row.tag.Attributes.isEmpty()) continue;
@@ -1459,6 +1460,18 @@ private:
             if (QTextList* list = m_cursor.currentList()) list->remove(m_cursor.block());
             m_cursor.setBlockFormat(format);
         }
+    }
+
+    // The cells Qt's table needs where a row of the author's has none.
+    static void markFillerCells(QTextTable* table) {
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                QTextCharFormat format = cell.format();
+                if (cell.row() != r || cell.column() != c || format.hasProperty(CellTag)) continue;
+                format.setProperty(FillerCell, true);
+                cell.setFormat(format);
+            }
     }
 
     void tagCell(QTextTable* table, const CellSource& source) {

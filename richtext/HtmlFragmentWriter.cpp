@@ -459,7 +459,8 @@ private:
             const QString rowTag =
                 first.isValid() ? first.format().property(RowTag).toString() : QString();
             out += rowTag.isEmpty() ? QStringLiteral("<TR>") : rowTag;
-            for (int c = 0; c < table->columns(); ++c) {
+            const int written = writtenColumns(table, r);
+            for (int c = 0; c < written; ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
                 if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
                 cellContent(cell);
@@ -469,6 +470,19 @@ private:
         if (sectionId) out += closing(section);
         out += closing(tableTag.isEmpty() ? QStringLiteral("<TABLE>") : tableTag);
         flow.previousBare = false;
+    }
+
+    // The columns of a row up to its last cell that is the author's or holds something: the
+    // cells Qt added to a short row stay out while empty.
+    static int writtenColumns(const QTextTable* table, int row) {
+        for (int c = table->columns(); c-- > 0;) {
+            const QTextTableCell cell = table->cellAt(row, c);
+            if (!cell.isValid() || cell.row() != row || cell.column() != c) continue;
+            if (!cell.format().boolProperty(FillerCell) ||
+                cell.firstCursorPosition() != cell.lastCursorPosition())
+                return c + 1;
+        }
+        return 0;
     }
 
     void cellContent(const QTextTableCell& cell) {

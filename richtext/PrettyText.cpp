@@ -617,6 +617,8 @@ void PrettyText::TableInsertRow() {
             if (added.row() != row || added.column() != c) continue;
             const QTextTableCell above = table->cellAt(cell.row(), c);
             QTextCharFormat format = added.format();
+            // A row the author adds is whole.
+            format.clearProperty(FillerCell);
             for (const int property : {int(RowSection), int(RowSectionId), int(CellTag)}) {
                 const QTextCharFormat& source = property == CellTag ? above.format() : from;
                 if (source.hasProperty(property))
@@ -642,7 +644,21 @@ void PrettyText::TableInsertRow() {
 
 void PrettyText::TableInsertCol() {
     onCurrentCell([](QTextTable* table, const QTextTableCell& cell) {
-        table->insertColumns(cell.column() + cell.columnSpan(), 1);
+        const int column = cell.column() + cell.columnSpan();
+        table->insertColumns(column, 1);
+        // A cell added past the end of a short row leaves the row short; any other is the
+        // author's.
+        for (int r = 0; r < table->rows(); ++r) {
+            QTextTableCell added = table->cellAt(r, column);
+            if (added.row() != r || added.column() != column) continue;
+            const QTextTableCell before = column > 0 ? table->cellAt(r, column - 1) : added;
+            QTextCharFormat format = added.format();
+            if (before != added && before.format().boolProperty(HtmlFragment::FillerCell))
+                format.setProperty(HtmlFragment::FillerCell, true);
+            else
+                format.clearProperty(HtmlFragment::FillerCell);
+            added.setFormat(format);
+        }
     });
 }
 

@@ -750,6 +750,20 @@ private slots:
         QTest::newRow("a table of a caption and no cells")
             << QStringLiteral("<TABLE BORDER=1><CAPTION>cap</CAPTION></TABLE>")
             << QStringLiteral("<TABLE BORDER=1><CAPTION>cap</CAPTION></TABLE>Z");
+        // A row shorter than the table keeps its cells; so does an empty row.
+        QTest::newRow("a short row")
+            << QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>")
+            << QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>Z");
+        QTest::newRow("an empty row")
+            << QStringLiteral("<TABLE BORDER=\"1\"><TR><TD>a</TD></TR><TR CLASS=\"e\"></TR>"
+                              "</TABLE>")
+            << QStringLiteral("<TABLE BORDER=\"1\"><TR><TD>a</TD></TR><TR CLASS=\"e\"></TR>"
+                              "</TABLE>Z");
+        QTest::newRow("a short row beside a cell spanning rows")
+            << QStringLiteral("<TABLE><TR><TD ROWSPAN=\"2\">x</TD><TD>y</TD><TD>z</TD></TR>"
+                              "<TR><TD>w</TD></TR><TR><TH>h</TH></TR></TABLE>")
+            << QStringLiteral("<TABLE><TR><TD ROWSPAN=\"2\">x</TD><TD>y</TD><TD>z</TD></TR>"
+                              "<TR><TD>w</TD></TR><TR><TH>h</TH></TR></TABLE>Z");
         QTest::newRow("a table of text and no cells")
             << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>")
             << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>Z");
@@ -873,6 +887,50 @@ private slots:
         field.setTextCursor(cursor);
         field.TableInsertRow();
         QCOMPARE(field.HTML(), expected);
+    }
+
+    // The cells Qt adds to a short row are not the author's: typed into, one is; a row the
+    // author adds is whole; a column added past the end of a short row leaves it short.
+    void aShortRowStaysShortUntilTheAuthorUsesItsPlace_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("typed into the missing cell")
+            << QStringLiteral("type")
+            << QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD><TD>c</TD></TR><TR><TD>d</TD>"
+                              "<TD>Z</TD></TR></TABLE>");
+        QTest::newRow("a row added after the short row")
+            << QStringLiteral("row")
+            << QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD><TD>c</TD></TR><TR><TD>d</TD></TR>"
+                              "<TR><TD></TD><TD></TD><TD></TD></TR></TABLE>");
+        QTest::newRow("a column added at the end")
+            << QStringLiteral("column")
+            << QStringLiteral("<TABLE><TR><TD>a</TD><TD>b</TD><TD>c</TD><TD></TD></TR><TR>"
+                              "<TD>d</TD></TR></TABLE>");
+    }
+
+    void aShortRowStaysShortUntilTheAuthorUsesItsPlace() {
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.show();
+        field.SetHTML(QStringLiteral(
+            "<TABLE><TR><TD>a</TD><TD>b</TD><TD>c</TD></TR><TR><TD>d</TD></TR></TABLE>"));
+        field.setFocus();
+        QTextCursor cursor = field.document()->find(
+            action == QLatin1String("column") ? QStringLiteral("c") : QStringLiteral("d"));
+        QVERIFY(cursor.currentTable());
+        field.setTextCursor(cursor);
+        if (action == QLatin1String("type")) {
+            field.setTextCursor(cursor.currentTable()->cellAt(1, 1).firstCursorPosition());
+            QTest::keyClicks(&field, QStringLiteral("Z"));
+        } else if (action == QLatin1String("row")) {
+            field.TableInsertRow();
+        } else {
+            field.TableInsertCol();
+        }
+        QCOMPARE(field.HTML(), expected);
+        QCOMPARE(rewritten(expected), expected);
     }
 
     // A row keeps its tag when its first column goes, and so does a row added after it.
