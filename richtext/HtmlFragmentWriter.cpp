@@ -184,6 +184,9 @@ private:
     // being written that is left out (it went into the table).
     QString m_keptCaption;
     int m_skip = -1;
+    // The block being written holds markup kept as written that ends a paragraph: what was
+    // typed beside it is read back as a block of its own, so no inline element spans both.
+    bool m_keptBlock = false;
 
     void transition(Flow& flow, const QVector<Open>& path) {
         qsizetype common = 0;
@@ -359,7 +362,9 @@ private:
             return;
         }
         if (format.boolProperty(KeptBlock) && !block.textList()) {
+            m_keptBlock = true;
             content(block);
+            m_keptBlock = false;
             flow.previousBare = false;
             return;
         }
@@ -378,9 +383,11 @@ private:
             // The paragraph the item holds, or an item aligned apart from its list.
             if (caption) tag.clear();
             if (tag.isEmpty() && !alignedAsAround) tag = QStringLiteral("P");
-            if (tag.isEmpty())
+            if (tag.isEmpty()) {
+                m_keptBlock = format.boolProperty(KeptBlock);
                 content(block);
-            else
+                m_keptBlock = false;
+            } else
                 paragraph(block, tag, alignedAsAround ? Qt::Alignment() : alignment, true);
             item.itemOpen = true;
             flow.previousBare = false;
@@ -563,17 +570,22 @@ private:
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
             const QTextCharFormat format = fragment.charFormat();
-            inlineTransition(open, InlineTagsOf(format));
+            const QStringList tags = InlineTagsOf(format);
             const qsizetype start = fragment.position() - block.position();
             for (qsizetype i = start; i < start + fragment.length() && i < text.size(); ++i) {
                 if (text.at(i) == QChar::ObjectReplacementCharacter) {
                     if (i == m_skip) continue;
+                    const bool apart = m_keptBlock && format.objectType() == MarkupObjectType;
+                    if (apart) inlineTransition(open, {});
+                    inlineTransition(open, tags);
                     if (format.isImageFormat())
                         out += pictureTag(format.toImageFormat());
                     else if (format.objectType() == MarkupObjectType)
                         out += format.property(MarkupSource).toString();
+                    if (apart) inlineTransition(open, {});
                     continue;
                 }
+                inlineTransition(open, tags);
                 character(text, i, lastSolid);
             }
         }

@@ -33,6 +33,23 @@ QString rewritten(const QString& html) {
     return HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document));
 }
 
+// A fragment of one to maxPieces pieces chosen at random.
+template <size_t N>
+QString randomFragment(QRandomGenerator& random, const char* const (&pieces)[N], int maxPieces) {
+    QString html;
+    const int length = 1 + int(random.bounded(maxPieces));
+    for (int i = 0; i < length; ++i)
+        html += QString::fromLatin1(pieces[random.bounded(quint32(N))]);
+    return html;
+}
+
+// Empty when written reads back to itself; else what was given, written and read again.
+QString notReadBackToItself(const QString& given, const QString& written) {
+    const QString again = rewritten(written);
+    if (again == written) return QString();
+    return QStringLiteral("%1\n  once:  %2\n  twice: %3").arg(given, written, again);
+}
+
 QString plainTextOf(const QString& html) {
     QTextDocument document;
     HtmlFragment::Load(&document, html, {});
@@ -302,27 +319,76 @@ private slots:
                                              "<TH>",
                                              "<STRONG>",
                                              "</STRONG>"};
-        const int count = int(sizeof pieces / sizeof *pieces);
         QRandomGenerator random(20261217);
         for (int round = 0; round < 400; ++round) {
-            QString html;
-            const int length = 1 + int(random.bounded(24));
-            for (int i = 0; i < length; ++i)
-                html += QString::fromLatin1(pieces[random.bounded(count)]);
-            const QString once = rewritten(html);
-            QVERIFY2(rewritten(once) == once,
-                     qPrintable(QStringLiteral("%1\n  once:  %2\n  twice: %3")
-                                    .arg(html, once, rewritten(once))));
+            const QString html = randomFragment(random, pieces, 24);
+            QString failure = notReadBackToItself(html, rewritten(html));
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             QTextDocument document;
             HtmlFragment::Load(&document, QStringLiteral("<P>before after</P>"), {});
             QTextCursor cursor(&document);
             cursor.setPosition(7);
             HtmlFragment::Insert(cursor, html, {});
-            const QString inserted =
-                HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document));
-            QVERIFY2(rewritten(inserted) == inserted,
-                     qPrintable(QStringLiteral("inserted %1\n  once:  %2\n  twice: %3")
-                                    .arg(html, inserted, rewritten(inserted))));
+            failure = notReadBackToItself(
+                QStringLiteral("inserted ") + html,
+                HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document)));
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
+    // Lists, tables and the blocks between their items, made at random: the writer's text
+    // for what the reader makes of one reads back to itself, and so does it once a
+    // character has been typed at its end.
+    void generatedListsReadBackToThemselvesThroughAnEdit() {
+        static const char* const pieces[] = {"<UL>",
+                                             "</UL>",
+                                             "<OL START=2>",
+                                             "</OL>",
+                                             "<LI>",
+                                             "</LI>",
+                                             "<LI CLASS=x>",
+                                             "<MENU>",
+                                             "<DIR>",
+                                             "<P>",
+                                             "</P>",
+                                             "<DIV>",
+                                             "</DIV>",
+                                             "<BLOCKQUOTE>",
+                                             "</BLOCKQUOTE>",
+                                             "<CENTER>",
+                                             "</CENTER>",
+                                             "<TABLE>",
+                                             "</TABLE>",
+                                             "<TR>",
+                                             "</TR>",
+                                             "<TD>",
+                                             "</TD>",
+                                             "<TD ROWSPAN=2>",
+                                             "<TD COLSPAN=2>",
+                                             "<HR>",
+                                             "<H1>",
+                                             "<BR>",
+                                             "<B>",
+                                             "</B>",
+                                             "<!--c-->",
+                                             "<A NAME=a></A>",
+                                             "x",
+                                             "word",
+                                             " "};
+        QRandomGenerator random(20261218);
+        for (int round = 0; round < 300; ++round) {
+            const QString html = randomFragment(random, pieces, 20);
+            const QString once = rewritten(html);
+            QString failure = notReadBackToItself(html, once);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QTextDocument document;
+            HtmlFragment::Load(&document, once, {});
+            QTextCursor cursor(&document);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("Z"));
+            failure = notReadBackToItself(
+                once, HtmlFragment::ApplyReadOutRules(HtmlFragment::Write(&document)));
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
     }
 
@@ -767,6 +833,13 @@ private slots:
         QTest::newRow("a table of text and no cells")
             << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>")
             << QStringLiteral("<P>a</P><TABLE WIDTH=\"9\">t<TR></TR></TABLE>Z");
+        // Text typed after such a table stands apart from the formatting written around it.
+        QTest::newRow("a table of no cells in bold, text typed after it")
+            << QStringLiteral("<P>a</P><B><TABLE>t</TABLE></B>")
+            << QStringLiteral("<P>a</P><B><TABLE>t</TABLE></B><B>Z</B>");
+        QTest::newRow("a table of no cells in bold, in an item")
+            << QStringLiteral("<UL><LI><B><TABLE>t</TABLE></B></LI></UL>")
+            << QStringLiteral("<UL><LI><B><TABLE>t</TABLE></B><B>Z</B></LI></UL>");
     }
 
     void tableStructureStaysThroughAnEdit() {
