@@ -290,13 +290,20 @@ private:
                 path.last().list = list;
                 return path;
             }
-            if (outerIds.contains(item.id) || !item.list || item.list->format().indent() >= indent)
-                break;
+            if (outerIds.contains(item.id) || !holds(flow, k, indent)) break;
             path.append(item);
         }
         path += outerLists(list->format());
         path.append({Open::List, listTag(list), list, false, id});
         return path;
+    }
+
+    // Whether the list open at k holds a list of that indent: a list known only by its
+    // ListId holds what the first list open in it holds.
+    static bool holds(const Flow& flow, qsizetype k, int indent) {
+        for (; k < flow.open.size() && flow.open[k].kind == Open::List; ++k)
+            if (const QTextList* list = flow.open[k].list) return list->format().indent() < indent;
+        return false;
     }
 
     // The path of what stands in a list item after its first paragraph: in the item, when

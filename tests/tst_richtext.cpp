@@ -661,6 +661,9 @@ private slots:
         QTest::newRow("an item after a list straight in its list")
             << QStringLiteral("<UL><UL><LI>a</LI></UL><LI>b</LI></UL>")
             << QStringLiteral("<UL><UL><LI>a</LI></UL><LI>bZ</LI></UL>");
+        QTest::newRow("a list in an item of a list straight in a list")
+            << QStringLiteral("<UL><UL><LI>a<OL><LI>x</LI></OL></LI></UL></UL>")
+            << QStringLiteral("<UL><UL><LI>a<OL><LI>xZ</LI></OL></LI></UL></UL>");
         QTest::newRow("lists of both kinds and their attributes")
             << QStringLiteral("<OL START=\"3\" CLASS=\"k\"><LI VALUE=\"5\">a</LI><UL "
                               "TYPE=\"square\"><LI CLASS=\"i\">x</LI></UL><P "
