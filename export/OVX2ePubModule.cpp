@@ -6,6 +6,7 @@
 #include "book/BookManagerPage.h"
 #include "book/BookTexts.h"
 #include "book/MediaPaths.h"
+#include "export/BookManagerExportHTML.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
@@ -82,6 +83,73 @@ QString xmlCharacters(const QString& text) {
 // as a numeric reference, so that the files are plain ASCII.
 QString titleText(const QString& text) {
     return Strings::HTMLAttributeValue(xmlCharacters(text));
+}
+
+// Whether text holds word at at, ASCII letters in either case.
+bool hasWordAt(QStringView text, qsizetype at, QLatin1String word) {
+    if (at + word.size() > text.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text[at + i].unicode();
+        const char w = word[i].toLatin1();
+        if (c != char16_t(w) && !(w >= 'a' && w <= 'z' && c == char16_t(w - 'a' + 'A')))
+            return false;
+    }
+    return true;
+}
+
+bool isBlankOfMarkup(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// A link start "<A", blanks, "HREF=" and a quoted value, in any letter case, at text[at]:
+// the value's first character and its closing quote; valueEnd -1 when there is none.
+struct LinkStart {
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = -1;
+};
+
+LinkStart linkStartAt(QStringView text, qsizetype at) {
+    LinkStart link;
+    if (!hasWordAt(text, at, QLatin1String("<a"))) return link;
+    qsizetype i = at + 2;
+    const qsizetype blanks = i;
+    while (i < text.size() && isBlankOfMarkup(text[i]))
+        ++i;
+    if (i == blanks || !hasWordAt(text, i, QLatin1String("href=\""))) return link;
+    link.valueStart = i + 6;
+    link.valueEnd = text.indexOf(QLatin1Char('"'), link.valueStart);
+    return link;
+}
+
+// A line end in front of every paragraph and line break, so that the file has lines.
+QString withLineBreaks(const QString& body) {
+    QString out;
+    out.reserve(body.size() + body.size() / 16);
+    qsizetype last = 0;
+    for (qsizetype at = body.indexOf(QLatin1Char('<')); at >= 0;
+         at = body.indexOf(QLatin1Char('<'), at + 1)) {
+        if (hasWordAt(body, at, QLatin1String("<p ")) ||
+            hasWordAt(body, at, QLatin1String("<p>")) ||
+            hasWordAt(body, at, QLatin1String("<br />"))) {
+            out += QStringView(body).sliced(last, at - last);
+            out += QLatin1String("\r\n");
+            last = at;
+        }
+    }
+    out += QStringView(body).sliced(last);
+    return out;
+}
+
+// The file name of an item this exporter makes: "about" or "Q", digits, "_" and "F".
+bool isItemFile(QStringView address) {
+    const QLatin1String extension(".xhtml");
+    if (!address.endsWith(extension)) return false;
+    const QStringView stem = address.chopped(extension.size());
+    if (stem == QLatin1String("about")) return true;
+    if (stem.size() < 2 || stem[0] != u'Q') return false;
+    for (const QChar c : stem.sliced(1))
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'_' && c != u'F') return false;
+    return true;
 }
 
 bool same(const QString& a, QLatin1String b) {
@@ -166,7 +234,7 @@ PageRecord pageAt(int pageRow) {
 int rowOfName(const QString& name) {
     QString plain = name;
     plain.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-    return BookManager::FindPage(gBook, plain.trimmed());
+    return BookManagerExportHTML::FindPageRow(plain.trimmed());
 }
 
 // The href of a page named by a next-page field, from the page in callingRow.
@@ -587,7 +655,7 @@ QString bookIdentifier() {
 }
 
 int contentsRow() {
-    return BookManager::FindPage(gBook, QStringLiteral("Contents"));
+    return BookManagerExportHTML::FindPageRow(QStringLiteral("Contents"));
 }
 
 void writeAbout(const QString& work) {
@@ -953,8 +1021,7 @@ QString QuestionPages(const QString& workFolder, const QString& question,
 QString LinkTarget(const QString& workFolder, int pageRow, const QString& link) {
     const QString address = link.trimmed();
     // An item of this e-book, made by the exporter itself, or a place on the same page.
-    static const QRegularExpression item(QStringLiteral("^(Q[0-9_F]+|about)\\.xhtml$"));
-    if (item.match(address).hasMatch() || address.startsWith(QLatin1Char('#'))) return address;
+    if (isItemFile(address) || address.startsWith(QLatin1Char('#'))) return address;
     const int sep = address.indexOf(QStringLiteral("://"));
     const QString kind = sep > 0 ? address.left(sep).toLower() : QString();
     if (kind == QLatin1String("http") || kind == QLatin1String("https") ||
@@ -972,20 +1039,23 @@ QString LinkTarget(const QString& workFolder, int pageRow, const QString& link) 
 }
 
 QString RewriteLinks(const QString& workFolder, int pageRow, const QString& html) {
-    static const QRegularExpression href(QStringLiteral("<A\\s+HREF=\"([^\"]*)\""),
-                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
-    int last = 0;
-    auto it = href.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += html.mid(last, m.capturedStart() - last);
-        const QString target = LinkTarget(workFolder, pageRow, m.captured(1));
+    qsizetype last = 0;
+    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
+         at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        const LinkStart link = linkStartAt(html, at);
+        if (link.valueEnd < 0) continue;
+        out += QStringView(html).sliced(last, at - last);
+        const QString target = LinkTarget(
+            workFolder, pageRow, html.sliced(link.valueStart, link.valueEnd - link.valueStart));
         out += target.isEmpty() ? QStringLiteral("<A")
                                 : QStringLiteral("<A HREF=\"") + target + QLatin1Char('"');
-        last = m.capturedEnd();
+        last = link.valueEnd + 1;
+        at = link.valueEnd;
     }
-    return out + html.mid(last);
+    if (last == 0) return html;
+    out += QStringView(html).sliced(last);
+    return out;
 }
 
 void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow) {
@@ -998,6 +1068,7 @@ void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow) {
 }
 
 QString FixImages(const QString& xhtml) {
+    if (!xhtml.contains(QLatin1String("<img"), Qt::CaseInsensitive)) return xhtml;
     static const QRegularExpression img(QStringLiteral("<img\\b([^>]*?)/?>"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression attr(QStringLiteral(
@@ -1055,10 +1126,7 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
         RewriteLinks(workFolder, pageRow, content) +
         QStringLiteral(
             "<p class=\"gtxt_break\">&nbsp;</p><p class=\"gtxt_break\">&nbsp;</p></div>");
-    static const QRegularExpression breaks(QStringLiteral("(<P |<P>|<BR />)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    body.replace(breaks, QStringLiteral("\r\n\\1"));
-    QString xhtml = XMLModule::HTMLToXHTML(nullptr, title, body, false, false);
+    QString xhtml = XMLModule::HTMLToXHTML(nullptr, title, withLineBreaks(body), false, false);
     if (!xhtml.isEmpty()) xhtml = MapToXHTML11(FixImages(xhtml));
     if (xhtml.isEmpty()) {
         // The page keeps its heading, so that the reader sees which page it is.
@@ -1103,6 +1171,7 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     // Every medium is looked up once, and the references that lead outside the book's
     // folder are kept to be reported.
     const BookManagerExportHTML::MediaLookupScope media;
+    const BookManagerExportHTML::PageIndexScope pageIndex;
     if (log)
         log->PushTopic(Strings::PrintF(QStringLiteral("Exporting {1} to {2} as ePub."),
                                        QFileInfo(gBook.Path).fileName(), work),

@@ -13,11 +13,14 @@
 #include "bench/BookGenerator.cpp"
 
 #include "export/ExportBatchModuleEPub.h"
+#include "export/OVX2ePubModule.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/StatusLogForm.h"
+#include "foundation/XMLModule.h"
 
 #include <QCryptographicHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -154,6 +157,66 @@ QByteArray entryList(const QString& epub) {
     return list;
 }
 
+QStringList entryNames(const QString& epub) {
+    QStringList names;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(epub).constData(), ZIP_RDONLY, &error);
+    if (!zip) return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+    zip_discard(zip);
+    return names;
+}
+
+// The archive libzip writes by itself from the files of folder, entry by entry in order:
+// the first stored, every other deflated as libzip deflates by default.
+void zipAlone(const QString& folder, const QStringList& names, const QString& archive) {
+    int error = 0;
+    zip_t* zip =
+        zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(zip);
+    for (const QString& name : names) {
+        zip_source_t* source =
+            zip_source_file(zip, QFile::encodeName(folder + name).constData(), 0, -1);
+        QVERIFY(source);
+        const zip_int64_t index =
+            zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_set_file_compression(zip, zip_uint64_t(index),
+                                          index == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
+                 0);
+    }
+    QCOMPARE(zip_close(zip), 0);
+}
+
+// The links of html turned into their targets as the pattern of the first e-book export
+// found them: "<A", blanks, "HREF=" and a double-quoted value, in any letter case.
+QString linksByPattern(const QString& html) {
+    static const QRegularExpression href(QStringLiteral("<A\\s+HREF=\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = href.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += html.mid(last, m.capturedStart() - last);
+        const QString target = OVX2ePubModule::LinkTarget(QString(), 0, m.captured(1));
+        out += target.isEmpty() ? QStringLiteral("<A")
+                                : QStringLiteral("<A HREF=\"") + target + QLatin1Char('"');
+        last = m.capturedEnd();
+    }
+    return out + html.mid(last);
+}
+
+// Whether the page writer keeps an address as a link, as the first patterns judged it.
+bool followableByPattern(const QString& href) {
+    static const QRegularExpression ok(
+        QStringLiteral("^(https?://|ftp://|mailto:|#[A-Za-z_]|[A-Za-z0-9_]+\\.xhtml(#|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notInAddress(
+        QStringLiteral("[\\x00-\\x20\\x7F\"<>\\\\^`{|}]|%(?![0-9A-Fa-f]{2})"));
+    return ok.match(href).hasMatch() && !notInAddress.match(href).hasMatch();
+}
+
 } // namespace
 
 class TestEPubBytes : public QObject {
@@ -162,6 +225,11 @@ class TestEPubBytes : public QObject {
 private slots:
     void initTestCase();
     void everyEntryKeepsItsBytes();
+    void archiveIsTheOneLibzipWritesAlone();
+    void linksFoundAsThePatternFoundThem_data();
+    void linksFoundAsThePatternFoundThem();
+    void addressesKeptAsThePatternKeptThem_data();
+    void addressesKeptAsThePatternKeptThem();
 
 private:
     QTemporaryDir m_root;
@@ -210,6 +278,93 @@ void TestEPubBytes::everyEntryKeepsItsBytes() {
                                 .arg(i + 1)
                                 .arg(QString::fromUtf8(lines[i]), QString::fromUtf8(expected[i]))));
     QCOMPARE(lines.size(), expected.size());
+}
+
+// The entries deflated ahead of the archive give the very bytes libzip gives when it
+// deflates every file itself: headers, times, modes, flags and data.
+void TestEPubBytes::archiveIsTheOneLibzipWritesAlone() {
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("lesson"));
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    const QString epub = ExportBatchModule::ExportEPub(*log, QStringLiteral("lesson"), QString());
+    QVERIFY(!epub.isEmpty());
+    const QStringList names = entryNames(epub);
+    QVERIFY(names.size() > 10);
+    const QString alone = m_root.filePath(QStringLiteral("alone.epub"));
+    zipAlone(work, names, alone);
+    QVERIFY(TestFiles::readBytes(epub) == TestFiles::readBytes(alone));
+}
+
+void TestEPubBytes::linksFoundAsThePatternFoundThem_data() {
+    QTest::addColumn<QString>("html");
+    QTest::newRow("plain") << QStringLiteral(
+        "<A HREF=\"jump://Page 2\">x</A> and <a href=\"jump://page 3\">y</a>");
+    QTest::newRow("blanks of every kind") << QStringLiteral(
+        "<A\t\r\n\x0b\x0c HREF=\"jump://Page 2\">x</A><A\u00a0HREF=\"jump://Page 2\">");
+    QTest::newRow("no blank or other attribute first") << QStringLiteral(
+        "<AHREF=\"jump://Page 2\"><A CLASS=x HREF=\"jump://Page 2\"><ABBR HREF=\"x\">");
+    QTest::newRow("unclosed value, then a link")
+        << QStringLiteral("<A HREF=\"jump://Page 2><A HREF='jump://Page 2'>");
+    QTest::newRow("markup inside the value")
+        << QStringLiteral("<A HREF=\"jump://Page<A HREF=\"jump://Page 2\">\">");
+    QTest::newRow("a Kelvin sign and a long s are not A or H")
+        << QStringLiteral("<\u212a HREF=\"jump://Page 2\"><A \u017fREF=\"x\"><A HREF = \"x\">");
+    QTest::newRow("at the very end") << QStringLiteral("text <A HREF=\"");
+    QTest::newRow("items, places, web")
+        << QStringLiteral("<A HREF=\"Q001.xhtml\"><A HREF=\"QF001_99.xhtml\"><A "
+                          "HREF=\"q001.xhtml\"><A HREF=\"about.xhtml\">"
+                          "<A HREF=\"Q.xhtml\"><A HREF=\"Q1x.xhtml\"><A HREF=\"#ASK\"><A "
+                          "HREF=\"HTTP://x\"><A HREF=\"mailTO:x\">"
+                          "<A HREF=\"popup://Page 2&amp;\"><A HREF=\"jump://\"><A HREF=\"\">");
+}
+
+void TestEPubBytes::linksFoundAsThePatternFoundThem() {
+    QFETCH(QString, html);
+    QCOMPARE(OVX2ePubModule::RewriteLinks(QString(), 0, html), linksByPattern(html));
+}
+
+void TestEPubBytes::addressesKeptAsThePatternKeptThem_data() {
+    QTest::addColumn<QString>("href");
+    for (const char16_t* href : {u"http://x",
+                                 u"HTTPS://x",
+                                 u"http\u017f://x",
+                                 u"https\u017f://x",
+                                 u"htt://x",
+                                 u"ftp://x",
+                                 u"FTP:/x",
+                                 u"mailto:x",
+                                 u"MAILTO:",
+                                 u"#a",
+                                 u"#_",
+                                 u"#1",
+                                 u"#\u212a",
+                                 u"#\u017f",
+                                 u"#",
+                                 u"Q001.xhtml",
+                                 u"a_1.XHTML#b",
+                                 u"\u017f.xhtml",
+                                 u"\u212a.xhtml",
+                                 u".xhtml",
+                                 u"a.xhtmlx",
+                                 u"a.xhtml\n",
+                                 u"http://x/a%20b",
+                                 u"http://x/a%2",
+                                 u"http://x/%zz",
+                                 u"http://x/a b",
+                                 u"http://x/a\"b",
+                                 u"http://x/{a}",
+                                 u"http://x/\u00e9",
+                                 u"javascript:x",
+                                 u"a.xhtml#\u00e9"})
+        QTest::newRow(QString::fromUtf16(href).toUtf8().toPercentEncoding().constData())
+            << QString::fromUtf16(href);
+}
+
+// An address the e-book's pages may follow is kept on its link, any other is dropped.
+void TestEPubBytes::addressesKeptAsThePatternKeptThem() {
+    QFETCH(QString, href);
+    const QString xhtml = OVX2ePubModule::MapToXHTML11(
+        QStringLiteral("<a href=\"") + XMLModule::XMLEncode(href) + QStringLiteral("\">x</a>"));
+    QCOMPARE(xhtml.contains(QStringLiteral(" href=")), followableByPattern(href));
 }
 
 QTEST_MAIN(TestEPubBytes)
