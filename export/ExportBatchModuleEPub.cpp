@@ -6,24 +6,22 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace ExportBatchModule {
@@ -122,22 +120,6 @@ bool deflateFile(const QString& path, DeflatedEntry& entry) {
     entry.data.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return result == Z_STREAM_END;
-}
-
-// Deflates every entry, each on whichever worker thread is free.
-void deflateAll(const QString& work, std::vector<DeflatedEntry>& entries) {
-    std::atomic<size_t> next{0};
-    const auto worker = [&] {
-        for (size_t i = next++; i < entries.size(); i = next++)
-            entries[i].ok = deflateFile(work + entries[i].name, entries[i]);
-    };
-    const int threads = std::max(1, std::min(QThread::idealThreadCount(), int(entries.size())));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& thread : pool)
-        thread.join();
 }
 
 // A source of libzip that hands over an entry deflated already: libzip writes its bytes as
@@ -279,7 +261,9 @@ QString ZipEPub(CStatusLog& log, const QString& workFolder, const QString& targe
     std::vector<DeflatedEntry> entries(size_t(names.size()));
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].name = names[qsizetype(i)];
-    deflateAll(work, entries);
+    ParallelWork::ForEachIndex(entries.size(), [&](size_t i) {
+        entries[i].ok = deflateFile(work + entries[i].name, entries[i]);
+    });
     for (const DeflatedEntry& entry : entries) {
         if (log.Abort) return {};
         if (!entry.ok) return fail(entry.name + QStringLiteral(": cannot be read"));

@@ -125,12 +125,9 @@ const Names& droppedElements() {
 }
 
 const Names& knownElements() {
-    static Names names;
-    if (names.isEmpty()) {
-        names = blockElements() + inlineElements();
-        names += Names{"li",    "dd",    "dt", "caption", "col", "colgroup", "tbody",
-                       "thead", "tfoot", "tr", "td",      "th",  "area"};
-    }
+    static const Names names = blockElements() + inlineElements() +
+                               Names{"li",    "dd",    "dt", "caption", "col", "colgroup", "tbody",
+                                     "thead", "tfoot", "tr", "td",      "th",  "area"};
     return names;
 }
 
@@ -244,7 +241,8 @@ QString styleValue(const QString& value) {
 // that could leave the attribute or the declaration, and none that would fetch anything
 // (an e-book names no remote resource and loads nothing outside itself).
 QString authorStyle(const QString& value) {
-    static const QRegularExpression fetches(
+    // Pages are mapped on several threads at once: each has its own pattern.
+    static thread_local const QRegularExpression fetches(
         QStringLiteral("url\\s*\\(|image-set|image\\s*\\(|@import|expression|script:"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList kept;

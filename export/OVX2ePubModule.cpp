@@ -10,6 +10,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
@@ -24,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace OVX2ePubModule {
 
@@ -38,6 +40,16 @@ struct SpineItem {
     int order = 0;
 };
 
+// A page whose building has had every effect in order (its items, links, pictures and
+// warnings), waiting for the passes that need nothing but its own text.
+struct PendingPage {
+    QString path;
+    QString title;
+    QString xhtml;      // well-formed, pictures in place; "" when it could not be made so
+    QByteArray bytes;   // the file
+    bool empty = false; // the page could not be made valid: it keeps only its heading
+};
+
 // What one build keeps while it runs.
 struct BuildState {
     CStatusLog* log = nullptr;
@@ -49,7 +61,16 @@ struct BuildState {
     QStringList outside;                   // picture references that lead outside the book's folder
     bool audioVisual = false;
     FixedRandom random;
+    // Pages made up to their pictures, whose last passes run together on every core.
+    std::vector<PendingPage> pending;
+    bool roundsOfPages = false;
 };
+
+// Pages waiting at most for their last passes: enough to keep every core busy, few enough
+// to keep little in memory.
+constexpr size_t kPagesPerRound = 256;
+
+void writePendingPages();
 
 BuildState& state() {
     static BuildState s;
@@ -684,8 +705,7 @@ void writeAbout(const QString& work) {
 
 // The work tree's names are exact, so a file is compared and written by its own name,
 // without the letter-case lookup of the book's files.
-bool writeIfChanged(const QString& path, const QString& text) {
-    const QByteArray bytes = Strings::EncodeAnsi(text) + "\r\n";
+bool writeBytesIfChanged(const QString& path, const QByteArray& bytes) {
     QFile old(path);
     if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
         return false;
@@ -696,6 +716,10 @@ bool writeIfChanged(const QString& path, const QString& text) {
         state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
                             error);
     return false;
+}
+
+bool writeIfChanged(const QString& path, const QString& text) {
+    return writeBytesIfChanged(path, Strings::EncodeAnsi(text) + "\r\n");
 }
 
 void writeNCX(const QString& work) {
@@ -897,7 +921,9 @@ QString lessonPicture(const QString& reference) {
         if (!s.outside.contains(reference)) s.outside << reference;
     } else if (s.log) {
         // A picture of the book in a form the e-book does not carry (SVG may hold script),
-        // or one that is not there at all.
+        // or one that is not there at all. The pages before it are written first, so
+        // that the log keeps the order of the pages.
+        writePendingPages();
         s.log->Message(QStringLiteral("Warning: picture ") + reference +
                            (place.kind == MediaPlace::Inside
                                 ? QStringLiteral(" is not a GIF, PNG or JPEG picture; left out.")
@@ -1126,33 +1152,59 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
         RewriteLinks(workFolder, pageRow, content) +
         QStringLiteral(
             "<p class=\"gtxt_break\">&nbsp;</p><p class=\"gtxt_break\">&nbsp;</p></div>");
-    QString xhtml = XMLModule::HTMLToXHTML(nullptr, title, withLineBreaks(body), false, false);
-    if (!xhtml.isEmpty()) xhtml = MapToXHTML11(FixImages(xhtml));
-    if (xhtml.isEmpty()) {
-        // The page keeps its heading, so that the reader sees which page it is.
-        if (s.log)
-            s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
-                                                          "well-formed; its e-book page is empty."),
-                                           title),
-                           false, CStatusLog::ColorPurple);
-        xhtml = QStringLiteral("<div class=\"flow\"><h1>") + titleText(title) +
+    PendingPage page;
+    page.path = textFolder(workFolder) + itemFile(itemID);
+    page.title = title;
+    page.xhtml = XMLModule::HTMLToXHTML(nullptr, title, withLineBreaks(body), false, false);
+    if (!page.xhtml.isEmpty()) page.xhtml = FixImages(page.xhtml);
+    s.pending.push_back(std::move(page));
+    if (!s.roundsOfPages || s.pending.size() >= kPagesPerRound) writePendingPages();
+}
+
+namespace {
+
+// The passes of a page that touch nothing but the page: valid XHTML 1.1 and the file.
+void finishPage(PendingPage& page) {
+    QString xhtml = page.xhtml.isEmpty() ? QString() : MapToXHTML11(page.xhtml);
+    page.empty = xhtml.isEmpty();
+    // A page that cannot be made valid keeps its heading, so that the reader sees which
+    // page it is.
+    if (page.empty)
+        xhtml = QStringLiteral("<div class=\"flow\"><h1>") + titleText(page.title) +
                 QStringLiteral("</h1></div>");
-    }
-    const QString page =
+    const QString file =
         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
                        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">"
                        "<!-- ORVA Author (") +
         QString(kMakerWeb) +
         QStringLiteral(
             ") ePub Export --><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>") +
-        titleText(title) +
+        titleText(page.title) +
         QStringLiteral("</title><link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\" />"
                        "</head><body>") +
         xhtml + QStringLiteral("</body></html>");
-    const QString path = textFolder(workFolder) + itemFile(itemID);
-    if (QFileInfo(path).isSymLink()) QFile::remove(path);
-    writeIfChanged(path, page);
+    page.bytes = Strings::EncodeAnsi(file) + "\r\n";
 }
+
+// Writes the pages waiting, in the order they were made: their last passes first, each
+// page on whichever core is free.
+void writePendingPages() {
+    BuildState& s = state();
+    std::vector<PendingPage> pages = std::move(s.pending);
+    s.pending.clear();
+    ParallelWork::ForEachIndex(pages.size(), [&](size_t i) { finishPage(pages[i]); });
+    for (const PendingPage& page : pages) {
+        if (page.empty && s.log)
+            s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
+                                                          "well-formed; its e-book page is empty."),
+                                           page.title),
+                           false, CStatusLog::ColorPurple);
+        if (QFileInfo(page.path).isSymLink()) QFile::remove(page.path);
+        writeBytesIfChanged(page.path, page.bytes);
+    }
+}
+
+} // namespace
 
 bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QString& workFolder,
                      const QString& contactAddress) {
@@ -1182,6 +1234,7 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     AtomicFile::Batch batch;
     const int pages = gBook.PageCount();
     bool stopped = false;
+    s.roundsOfPages = true;
     for (int n = 1; n <= pages; ++n) {
         if (log) log->Update(n, pages);
         QCoreApplication::processEvents();
@@ -1191,6 +1244,8 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
             break;
         }
     }
+    writePendingPages();
+    s.roundsOfPages = false;
     if (!stopped) {
         writeAbout(work);
         writeNCX(work);
