@@ -9,6 +9,7 @@
 // export now gives is written there (epubbytes/generated.sums) to replace the fixture.
 #include "ExportProgram.h"
 #include "HostileBook.h"
+#include "StatusLogLines.h"
 #include "TestFiles.h"
 #include "bench/BookGenerator.cpp"
 
@@ -230,6 +231,7 @@ private slots:
     void linksFoundAsThePatternFoundThem();
     void addressesKeptAsThePatternKeptThem_data();
     void addressesKeptAsThePatternKeptThem();
+    void warningsComeInTheOrderOfThePages();
 
 private:
     QTemporaryDir m_root;
@@ -365,6 +367,34 @@ void TestEPubBytes::addressesKeptAsThePatternKeptThem() {
     const QString xhtml = OVX2ePubModule::MapToXHTML11(
         QStringLiteral("<a href=\"") + XMLModule::XMLEncode(href) + QStringLiteral("\">x</a>"));
     QCOMPARE(xhtml.contains(QStringLiteral(" href=")), followableByPattern(href));
+}
+
+// Pages are finished in rounds on several cores, but the log tells of them page by page.
+void TestEPubBytes::warningsComeInTheOrderOfThePages() {
+    const QString folder = m_root.filePath(QStringLiteral("order"));
+    QVERIFY(QDir().mkpath(folder));
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    book.Info.Title = QStringLiteral("Order");
+    addPage(book, markupPage(QStringLiteral("Contents"), QString(PageTypes::BookPage),
+                             QStringLiteral("<P>Start</P>")));
+    addPage(book, markupPage(QStringLiteral("Broken"), QString(PageTypes::BookPage),
+                             QStringLiteral("<P>fine</P></DIV>")));
+    addPage(book, markupPage(QStringLiteral("Pictured"), QString(PageTypes::BookPage),
+                             QStringLiteral("<P><IMG SRC=\"gone.png\"></P>")));
+    book.Path = folder + QStringLiteral("/order.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    log->Start(false, true);
+    QVERIFY(!ExportBatchModule::ExportEPub(*log, QStringLiteral("order"), QString()).isEmpty());
+    const QStringList warnings =
+        linesIn(*log, CStatusLog::ColorPurple).filter(QStringLiteral("Warning"));
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings[0].contains(QStringLiteral("page Broken")), qPrintable(warnings.join('\n')));
+    QVERIFY2(warnings[1].contains(QStringLiteral("picture gone.png")),
+             qPrintable(warnings.join('\n')));
+    log->Finished(false);
 }
 
 QTEST_MAIN(TestEPubBytes)
