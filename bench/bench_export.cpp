@@ -416,9 +416,12 @@ int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bo
         std::printf("zip is not installed (apt-get install zip): no baseline\n");
     } else {
         row("zip of the same tree", zipSeconds, pages, readSeconds, 0);
-        const double ratio = archive / zipSeconds;
-        std::printf("ePub archive within 2x of zip: %.2fx, %s; the whole export is %.2fx zip\n",
-                    ratio, ratio <= 2 ? "met" : "NOT MET", fresh / zipSeconds);
+        // The author waits for the whole export, not for its archive step alone.
+        const double ratio = fresh / zipSeconds;
+        std::printf("ePub export within 2x of zip: %.2fx, %s (again over the unchanged tree "
+                    "%.2fx; the archive step alone %.2fx)\n",
+                    ratio, ratio <= 2 ? "met" : "NOT MET", again / zipSeconds,
+                    archive / zipSeconds);
     }
     if (written.isEmpty()) {
         std::printf("the e-book was not written\n");

@@ -38,8 +38,7 @@ QHash<QString, int>* s_pageIndex = nullptr;
 int pageRow(const QString& pageName) {
     QString name = pageName;
     name.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded(), 0);
-    return BookManager::FindPage(gBook, name);
+    return FindPageRow(name);
 }
 
 QString fileID(const QString& pageName, int row) {
@@ -163,6 +162,11 @@ PageIndexScope::~PageIndexScope() {
     if (!m_owner) return;
     delete s_pageIndex;
     s_pageIndex = nullptr;
+}
+
+int FindPageRow(const QString& name) {
+    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded(), 0);
+    return BookManager::FindPage(gBook, name);
 }
 
 QString PageFileID(const QString& pageName, QString* pageType) {

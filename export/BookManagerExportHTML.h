@@ -67,6 +67,10 @@ private:
     bool m_owner;
 };
 
+// The row of the page named name (ignoring case, the first of equal names) through the
+// open index, or by reading the table when none is open; 0 when there is none.
+int FindPageRow(const QString& name);
+
 // ---- writing generated files ----
 
 enum class WriteResult { Unchanged, Written, Failed };

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -124,12 +125,9 @@ const Names& droppedElements() {
 }
 
 const Names& knownElements() {
-    static Names names;
-    if (names.isEmpty()) {
-        names = blockElements() + inlineElements();
-        names += Names{"li",    "dd",    "dt", "caption", "col", "colgroup", "tbody",
-                       "thead", "tfoot", "tr", "td",      "th",  "area"};
-    }
+    static const Names names = blockElements() + inlineElements() +
+                               Names{"li",    "dd",    "dt", "caption", "col", "colgroup", "tbody",
+                                     "thead", "tfoot", "tr", "td",      "th",  "area"};
     return names;
 }
 
@@ -161,15 +159,48 @@ Names allowedAttributes(const QString& tag) {
     return {};
 }
 
-bool isNCName(const QString& id) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][-A-Za-z0-9_.]*$"));
-    return name.match(id).hasMatch();
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A letter of [A-Za-z] matched ignoring case as our pattern matching always did: the long
+// s and the Kelvin sign are the other forms of "s" and "k".
+bool isLetterIgnoringCase(QChar c) {
+    return isAsciiLetter(c) || c == QChar(0x17F) || c == QChar(0x212A);
+}
+
+// Whether text starts with the lower-case ASCII word, ignoring case as above.
+bool startsWithIgnoringCase(QStringView text, QLatin1String word) {
+    if (text.size() < word.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char w = word[i].toLatin1();
+        if (c == char16_t(w)) continue;
+        if (w >= 'a' && w <= 'z' && c == char16_t(w - 'a' + 'A')) continue;
+        if ((w == 's' && c == 0x17F) || (w == 'k' && c == 0x212A)) continue;
+        return false;
+    }
+    return true;
+}
+
+// An XML name without a colon; a single line end after it is let through, as before.
+bool isNCName(QStringView id) {
+    if (id.endsWith(u'\n')) id.chop(1);
+    if (id.isEmpty() || !(isAsciiLetter(id[0]) || id[0] == u'_')) return false;
+    for (const QChar c : id.sliced(1))
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'-' && c != u'_' && c != u'.')
+            return false;
+    return true;
 }
 
 QString length(const QString& value) {
     const QString v = value.trimmed();
-    static const QRegularExpression number(QStringLiteral("^\\d+$"));
-    return number.match(v).hasMatch() ? v + QStringLiteral("px") : v;
+    const bool number = !v.isEmpty() && std::all_of(v.cbegin(), v.cend(), isAsciiDigit);
+    return number ? v + QStringLiteral("px") : v;
 }
 
 QString fontSize(const QString& value) {
@@ -199,8 +230,10 @@ QString listStyle(const QString& type) {
 // A safe value for a style property: no characters that end the declaration.
 QString styleValue(const QString& value) {
     QString v = value.trimmed();
-    static const QRegularExpression unsafe(QStringLiteral("[;{}\"<>\\\\]"));
-    v.remove(unsafe);
+    v.removeIf([](QChar c) {
+        return c == u';' || c == u'{' || c == u'}' || c == u'"' || c == u'<' || c == u'>' ||
+               c == u'\\';
+    });
     return v;
 }
 
@@ -208,7 +241,8 @@ QString styleValue(const QString& value) {
 // that could leave the attribute or the declaration, and none that would fetch anything
 // (an e-book names no remote resource and loads nothing outside itself).
 QString authorStyle(const QString& value) {
-    static const QRegularExpression fetches(
+    // Pages are mapped on several threads at once: each has its own pattern.
+    static thread_local const QRegularExpression fetches(
         QStringLiteral("url\\s*\\(|image-set|image\\s*\\(|@import|expression|script:"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList kept;
@@ -391,12 +425,40 @@ private:
     // A link the reader can follow: a web or mail address or a place in the e-book, written
     // as an address may be (no blanks, quotes, angle brackets, backslashes or stray "%").
     static bool isFollowable(const QString& href) {
-        static const QRegularExpression ok(
-            QStringLiteral("^(https?://|ftp://|mailto:|#[A-Za-z_]|[A-Za-z0-9_]+\\.xhtml(#|$))"),
-            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression notInAddress(
-            QStringLiteral("[\\x00-\\x20\\x7F\"<>\\\\^`{|}]|%(?![0-9A-Fa-f]{2})"));
-        return ok.match(href).hasMatch() && !notInAddress.match(href).hasMatch();
+        if (!hasFollowableStart(href)) return false;
+        for (qsizetype i = 0; i < href.size(); ++i)
+            if (isNotInAddress(href, i)) return false;
+        return true;
+    }
+
+    static bool hasFollowableStart(QStringView href) {
+        for (const char* start : {"http://", "https://", "ftp://", "mailto:"})
+            if (startsWithIgnoringCase(href, QLatin1String(start))) return true;
+        if (href.startsWith(u'#'))
+            return href.size() > 1 && (isLetterIgnoringCase(href[1]) || href[1] == u'_');
+        // An item of the e-book: a name, ".xhtml", then the end or a place in it.
+        qsizetype i = 0;
+        while (i < href.size() &&
+               (isLetterIgnoringCase(href[i]) || isAsciiDigit(href[i]) || href[i] == u'_'))
+            ++i;
+        const QLatin1String extension(".xhtml");
+        if (i == 0 || !startsWithIgnoringCase(href.sliced(i), extension)) return false;
+        const QStringView rest = href.sliced(i + extension.size());
+        return rest.isEmpty() || rest.startsWith(u'#') || rest == u"\n";
+    }
+
+    // A character an address may not hold as written, or a "%" that escapes nothing.
+    static bool isNotInAddress(QStringView href, qsizetype at) {
+        const char16_t c = href[at].unicode();
+        if (c <= 0x20 || c == 0x7F) return true;
+        if (QStringView(u"\"<>\\^`{|}").contains(QChar(c))) return true;
+        if (c != u'%') return false;
+        const auto isHex = [&](qsizetype k) {
+            return k < href.size() &&
+                   (isAsciiDigit(href[k]) || (href[k] >= u'a' && href[k] <= u'f') ||
+                    (href[k] >= u'A' && href[k] <= u'F'));
+        };
+        return !(isHex(at + 1) && isHex(at + 2));
     }
 
     QString freshId(const QString& stem) {

@@ -6,9 +6,11 @@
 #include "book/BookManagerPage.h"
 #include "book/BookTexts.h"
 #include "book/MediaPaths.h"
+#include "export/BookManagerExportHTML.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/XMLModule.h"
@@ -23,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace OVX2ePubModule {
 
@@ -37,6 +40,16 @@ struct SpineItem {
     int order = 0;
 };
 
+// A page whose building has had every effect in order (its items, links, pictures and
+// warnings), waiting for the passes that need nothing but its own text.
+struct PendingPage {
+    QString path;
+    QString title;
+    QString xhtml;      // well-formed, pictures in place; "" when it could not be made so
+    QByteArray bytes;   // the file
+    bool empty = false; // the page could not be made valid: it keeps only its heading
+};
+
 // What one build keeps while it runs.
 struct BuildState {
     CStatusLog* log = nullptr;
@@ -48,7 +61,16 @@ struct BuildState {
     QStringList outside;                   // picture references that lead outside the book's folder
     bool audioVisual = false;
     FixedRandom random;
+    // Pages made up to their pictures, whose last passes run together on every core.
+    std::vector<PendingPage> pending;
+    bool roundsOfPages = false;
 };
+
+// Pages waiting at most for their last passes: enough to keep every core busy, few enough
+// to keep little in memory.
+constexpr size_t kPagesPerRound = 256;
+
+void writePendingPages();
 
 BuildState& state() {
     static BuildState s;
@@ -82,6 +104,73 @@ QString xmlCharacters(const QString& text) {
 // as a numeric reference, so that the files are plain ASCII.
 QString titleText(const QString& text) {
     return Strings::HTMLAttributeValue(xmlCharacters(text));
+}
+
+// Whether text holds word at at, ASCII letters in either case.
+bool hasWordAt(QStringView text, qsizetype at, QLatin1String word) {
+    if (at + word.size() > text.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = text[at + i].unicode();
+        const char w = word[i].toLatin1();
+        if (c != char16_t(w) && !(w >= 'a' && w <= 'z' && c == char16_t(w - 'a' + 'A')))
+            return false;
+    }
+    return true;
+}
+
+bool isBlankOfMarkup(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// A link start "<A", blanks, "HREF=" and a quoted value, in any letter case, at text[at]:
+// the value's first character and its closing quote; valueEnd -1 when there is none.
+struct LinkStart {
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = -1;
+};
+
+LinkStart linkStartAt(QStringView text, qsizetype at) {
+    LinkStart link;
+    if (!hasWordAt(text, at, QLatin1String("<a"))) return link;
+    qsizetype i = at + 2;
+    const qsizetype blanks = i;
+    while (i < text.size() && isBlankOfMarkup(text[i]))
+        ++i;
+    if (i == blanks || !hasWordAt(text, i, QLatin1String("href=\""))) return link;
+    link.valueStart = i + 6;
+    link.valueEnd = text.indexOf(QLatin1Char('"'), link.valueStart);
+    return link;
+}
+
+// A line end in front of every paragraph and line break, so that the file has lines.
+QString withLineBreaks(const QString& body) {
+    QString out;
+    out.reserve(body.size() + body.size() / 16);
+    qsizetype last = 0;
+    for (qsizetype at = body.indexOf(QLatin1Char('<')); at >= 0;
+         at = body.indexOf(QLatin1Char('<'), at + 1)) {
+        if (hasWordAt(body, at, QLatin1String("<p ")) ||
+            hasWordAt(body, at, QLatin1String("<p>")) ||
+            hasWordAt(body, at, QLatin1String("<br />"))) {
+            out += QStringView(body).sliced(last, at - last);
+            out += QLatin1String("\r\n");
+            last = at;
+        }
+    }
+    out += QStringView(body).sliced(last);
+    return out;
+}
+
+// The file name of an item this exporter makes: "about" or "Q", digits, "_" and "F".
+bool isItemFile(QStringView address) {
+    const QLatin1String extension(".xhtml");
+    if (!address.endsWith(extension)) return false;
+    const QStringView stem = address.chopped(extension.size());
+    if (stem == QLatin1String("about")) return true;
+    if (stem.size() < 2 || stem[0] != u'Q') return false;
+    for (const QChar c : stem.sliced(1))
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'_' && c != u'F') return false;
+    return true;
 }
 
 bool same(const QString& a, QLatin1String b) {
@@ -166,7 +255,7 @@ PageRecord pageAt(int pageRow) {
 int rowOfName(const QString& name) {
     QString plain = name;
     plain.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
-    return BookManager::FindPage(gBook, plain.trimmed());
+    return BookManagerExportHTML::FindPageRow(plain.trimmed());
 }
 
 // The href of a page named by a next-page field, from the page in callingRow.
@@ -587,7 +676,7 @@ QString bookIdentifier() {
 }
 
 int contentsRow() {
-    return BookManager::FindPage(gBook, QStringLiteral("Contents"));
+    return BookManagerExportHTML::FindPageRow(QStringLiteral("Contents"));
 }
 
 void writeAbout(const QString& work) {
@@ -616,8 +705,7 @@ void writeAbout(const QString& work) {
 
 // The work tree's names are exact, so a file is compared and written by its own name,
 // without the letter-case lookup of the book's files.
-bool writeIfChanged(const QString& path, const QString& text) {
-    const QByteArray bytes = Strings::EncodeAnsi(text) + "\r\n";
+bool writeBytesIfChanged(const QString& path, const QByteArray& bytes) {
     QFile old(path);
     if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
         return false;
@@ -628,6 +716,10 @@ bool writeIfChanged(const QString& path, const QString& text) {
         state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
                             error);
     return false;
+}
+
+bool writeIfChanged(const QString& path, const QString& text) {
+    return writeBytesIfChanged(path, Strings::EncodeAnsi(text) + "\r\n");
 }
 
 void writeNCX(const QString& work) {
@@ -829,7 +921,9 @@ QString lessonPicture(const QString& reference) {
         if (!s.outside.contains(reference)) s.outside << reference;
     } else if (s.log) {
         // A picture of the book in a form the e-book does not carry (SVG may hold script),
-        // or one that is not there at all.
+        // or one that is not there at all. The pages before it are written first, so
+        // that the log keeps the order of the pages.
+        writePendingPages();
         s.log->Message(QStringLiteral("Warning: picture ") + reference +
                            (place.kind == MediaPlace::Inside
                                 ? QStringLiteral(" is not a GIF, PNG or JPEG picture; left out.")
@@ -953,8 +1047,7 @@ QString QuestionPages(const QString& workFolder, const QString& question,
 QString LinkTarget(const QString& workFolder, int pageRow, const QString& link) {
     const QString address = link.trimmed();
     // An item of this e-book, made by the exporter itself, or a place on the same page.
-    static const QRegularExpression item(QStringLiteral("^(Q[0-9_F]+|about)\\.xhtml$"));
-    if (item.match(address).hasMatch() || address.startsWith(QLatin1Char('#'))) return address;
+    if (isItemFile(address) || address.startsWith(QLatin1Char('#'))) return address;
     const int sep = address.indexOf(QStringLiteral("://"));
     const QString kind = sep > 0 ? address.left(sep).toLower() : QString();
     if (kind == QLatin1String("http") || kind == QLatin1String("https") ||
@@ -972,20 +1065,23 @@ QString LinkTarget(const QString& workFolder, int pageRow, const QString& link) 
 }
 
 QString RewriteLinks(const QString& workFolder, int pageRow, const QString& html) {
-    static const QRegularExpression href(QStringLiteral("<A\\s+HREF=\"([^\"]*)\""),
-                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
-    int last = 0;
-    auto it = href.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += html.mid(last, m.capturedStart() - last);
-        const QString target = LinkTarget(workFolder, pageRow, m.captured(1));
+    qsizetype last = 0;
+    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
+         at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        const LinkStart link = linkStartAt(html, at);
+        if (link.valueEnd < 0) continue;
+        out += QStringView(html).sliced(last, at - last);
+        const QString target = LinkTarget(
+            workFolder, pageRow, html.sliced(link.valueStart, link.valueEnd - link.valueStart));
         out += target.isEmpty() ? QStringLiteral("<A")
                                 : QStringLiteral("<A HREF=\"") + target + QLatin1Char('"');
-        last = m.capturedEnd();
+        last = link.valueEnd + 1;
+        at = link.valueEnd;
     }
-    return out + html.mid(last);
+    if (last == 0) return html;
+    out += QStringView(html).sliced(last);
+    return out;
 }
 
 void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow) {
@@ -998,6 +1094,7 @@ void WritePopupCopy(const QString& workFolder, int callingRow, int popupRow) {
 }
 
 QString FixImages(const QString& xhtml) {
+    if (!xhtml.contains(QLatin1String("<img"), Qt::CaseInsensitive)) return xhtml;
     static const QRegularExpression img(QStringLiteral("<img\\b([^>]*?)/?>"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression attr(QStringLiteral(
@@ -1055,36 +1152,59 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
         RewriteLinks(workFolder, pageRow, content) +
         QStringLiteral(
             "<p class=\"gtxt_break\">&nbsp;</p><p class=\"gtxt_break\">&nbsp;</p></div>");
-    static const QRegularExpression breaks(QStringLiteral("(<P |<P>|<BR />)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    body.replace(breaks, QStringLiteral("\r\n\\1"));
-    QString xhtml = XMLModule::HTMLToXHTML(nullptr, title, body, false, false);
-    if (!xhtml.isEmpty()) xhtml = MapToXHTML11(FixImages(xhtml));
-    if (xhtml.isEmpty()) {
-        // The page keeps its heading, so that the reader sees which page it is.
-        if (s.log)
-            s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
-                                                          "well-formed; its e-book page is empty."),
-                                           title),
-                           false, CStatusLog::ColorPurple);
-        xhtml = QStringLiteral("<div class=\"flow\"><h1>") + titleText(title) +
+    PendingPage page;
+    page.path = textFolder(workFolder) + itemFile(itemID);
+    page.title = title;
+    page.xhtml = XMLModule::HTMLToXHTML(nullptr, title, withLineBreaks(body), false, false);
+    if (!page.xhtml.isEmpty()) page.xhtml = FixImages(page.xhtml);
+    s.pending.push_back(std::move(page));
+    if (!s.roundsOfPages || s.pending.size() >= kPagesPerRound) writePendingPages();
+}
+
+namespace {
+
+// The passes of a page that touch nothing but the page: valid XHTML 1.1 and the file.
+void finishPage(PendingPage& page) {
+    QString xhtml = page.xhtml.isEmpty() ? QString() : MapToXHTML11(page.xhtml);
+    page.empty = xhtml.isEmpty();
+    // A page that cannot be made valid keeps its heading, so that the reader sees which
+    // page it is.
+    if (page.empty)
+        xhtml = QStringLiteral("<div class=\"flow\"><h1>") + titleText(page.title) +
                 QStringLiteral("</h1></div>");
-    }
-    const QString page =
+    const QString file =
         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
                        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">"
                        "<!-- ORVA Author (") +
         QString(kMakerWeb) +
         QStringLiteral(
             ") ePub Export --><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>") +
-        titleText(title) +
+        titleText(page.title) +
         QStringLiteral("</title><link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\" />"
                        "</head><body>") +
         xhtml + QStringLiteral("</body></html>");
-    const QString path = textFolder(workFolder) + itemFile(itemID);
-    if (QFileInfo(path).isSymLink()) QFile::remove(path);
-    writeIfChanged(path, page);
+    page.bytes = Strings::EncodeAnsi(file) + "\r\n";
 }
+
+// Writes the pages waiting, in the order they were made: their last passes first, each
+// page on whichever core is free.
+void writePendingPages() {
+    BuildState& s = state();
+    std::vector<PendingPage> pages = std::move(s.pending);
+    s.pending.clear();
+    ParallelWork::ForEachIndex(pages.size(), [&](size_t i) { finishPage(pages[i]); });
+    for (const PendingPage& page : pages) {
+        if (page.empty && s.log)
+            s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
+                                                          "well-formed; its e-book page is empty."),
+                                           page.title),
+                           false, CStatusLog::ColorPurple);
+        if (QFileInfo(page.path).isSymLink()) QFile::remove(page.path);
+        writeBytesIfChanged(page.path, page.bytes);
+    }
+}
+
+} // namespace
 
 bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QString& workFolder,
                      const QString& contactAddress) {
@@ -1103,6 +1223,7 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     // Every medium is looked up once, and the references that lead outside the book's
     // folder are kept to be reported.
     const BookManagerExportHTML::MediaLookupScope media;
+    const BookManagerExportHTML::PageIndexScope pageIndex;
     if (log)
         log->PushTopic(Strings::PrintF(QStringLiteral("Exporting {1} to {2} as ePub."),
                                        QFileInfo(gBook.Path).fileName(), work),
@@ -1113,6 +1234,7 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     AtomicFile::Batch batch;
     const int pages = gBook.PageCount();
     bool stopped = false;
+    s.roundsOfPages = true;
     for (int n = 1; n <= pages; ++n) {
         if (log) log->Update(n, pages);
         QCoreApplication::processEvents();
@@ -1122,6 +1244,8 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
             break;
         }
     }
+    writePendingPages();
+    s.roundsOfPages = false;
     if (!stopped) {
         writeAbout(work);
         writeNCX(work);
