@@ -18,8 +18,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
 #include <QStringList>
 
 #include <array>
@@ -272,7 +275,28 @@ QByteArrayView requireData(BookLines& lines, TextKey endsHere, bool keepRows = f
 // Fields of a page-list row; older files leave out the sixth.
 constexpr int kRowFields = 5;
 
+// Where the reading of the pages tells how far it is: the progress display, a window, which
+// a reading on another thread reaches only through events posted to the thread that
+// started it (they are dropped with the display's owner once the load is over).
+struct LoadProgress {
+    QObject* poster = nullptr; // null: the reading runs on the display's own thread
+
+    template <typename Step> void tell(Step step) const {
+        if (poster)
+            QMetaObject::invokeMethod(poster, std::move(step), Qt::QueuedConnection);
+        else
+            step();
+    }
+    void retitle(const QString& status) const {
+        tell([status] { ProgressModule::ProgressStart(status); });
+    }
+    void moved(qsizetype position, qsizetype size) const {
+        tell([position, size] { ProgressModule::ProgressUpdate(double(position), double(size)); });
+    }
+};
+
 struct LoadState {
+    LoadProgress progress;
     bool hasPageList = false;
     int pageLines = 0;
     bool outlineUnusable = false;
@@ -528,7 +552,7 @@ void readPages(BookRecord& book, BookLines& lines, LoadState& state) {
             storePageLine(book, decodeAnsi(raw), !lines.lastLineEnded(), state);
         const int percent = int(100 * lines.position() / std::max<qsizetype>(1, lines.size()));
         if (percent != shown) {
-            ProgressModule::ProgressUpdate(double(lines.position()), double(lines.size()));
+            state.progress.moved(lines.position(), lines.size());
             shown = percent;
         }
     }
@@ -550,8 +574,7 @@ void readBook(BookRecord& book, BookLines& lines, bool fullLoad, LoadState& stat
         state.pendingLine = decodeAnsi(requireData(lines, TextKey::BookEndsBeforeInfo));
     readInfo(book, state);
     if (fullLoad) {
-        ProgressModule::ProgressStart(
-            Strings::PrintF(text(TextKey::WaitLoadBook), book.Info.Title));
+        state.progress.retitle(Strings::PrintF(text(TextKey::WaitLoadBook), book.Info.Title));
         readPages(book, lines, state);
     }
     book.Loaded = true;
@@ -999,6 +1022,10 @@ qsizetype FindLineEnd(QByteArrayView bytes, qsizetype from) {
 }
 
 void LoadBook(BookRecord& book, bool fullLoad) {
+    LoadBook(book, fullLoad, ReadRunner());
+}
+
+void LoadBook(BookRecord& book, bool fullLoad, const ReadRunner& runRead) {
     const QString path = book.Path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -1010,15 +1037,32 @@ void LoadBook(BookRecord& book, bool fullLoad) {
         ProgressModule::ProgressStart(
             Strings::PrintF(text(TextKey::WaitLoadBook), Strings::FileNameOf(path)));
 
+    QObject poster;
     LoadState state;
-    try {
-        BookLines lines(file, readBuffer());
-        readBook(book, lines, fullLoad, state);
-    } catch (const OrvaError& e) {
-        refuseLoad(book, fullLoad, loadFailMessage(path, e.description()));
-        return;
-    } catch (const std::exception& e) {
-        refuseLoad(book, fullLoad, loadFailMessage(path, QString::fromLocal8Bit(e.what())));
+    if (runRead) state.progress.poster = &poster;
+    // The reading tells of a failure only through these, so that it may run on any thread.
+    std::optional<QString> failure;
+    const auto read = [&] {
+        try {
+            BookLines lines(file, readBuffer());
+            readBook(book, lines, fullLoad, state);
+        } catch (const OrvaError& e) {
+            failure = e.description();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            failure = QString();
+        }
+    };
+    if (runRead) {
+        runRead(read);
+        // A step it posted and the display has not taken yet would come after the end.
+        QCoreApplication::removePostedEvents(&poster);
+    } else {
+        read();
+    }
+    if (failure) {
+        refuseLoad(book, fullLoad, loadFailMessage(path, *failure));
         return;
     }
     if (!fullLoad) return; // the tools that read book information only show no outline

@@ -30,6 +30,13 @@ qsizetype FindLineEnd(QByteArrayView bytes, qsizetype from);
 // keep empty page texts). Success shows as book.Loaded; every failure has told the
 // author which file and what is wrong.
 void LoadBook(BookRecord& book, bool fullLoad);
+// Runs the reading part of a load and returns once it has ended. That part grows with the
+// book; it touches no window and nothing but the book it fills, so a runner may hand it to
+// another thread and let the caller's events run meanwhile.
+using ReadRunner = std::function<void(const std::function<void()>& read)>;
+// LoadBook with its reading handed to runRead (none: read at once). The progress display,
+// the messages and the outline rebuilt stay on the calling thread.
+void LoadBook(BookRecord& book, bool fullLoad, const ReadRunner& runRead);
 
 // Writes the whole book to book.Path at once: a failed write leaves the previous file as
 // it was and offers Retry or Cancel. True when the file was written; Dirty is then clear.

@@ -31,13 +31,19 @@ void fillOutline(QTreeWidget* tree) {
 
 void fillPageLists(QTreeWidget* tree) {
     const QVector<int> sorted = PagesSortedByName(gBook);
+    QVector<std::pair<QString, int>> all;
+    QVector<std::pair<QString, int>> popups;
+    all.reserve(sorted.size());
+    for (int row : sorted) {
+        const PageEntry& page = gBook.Page(row);
+        all.append({page.Name, row});
+        if (page.Type.compare(PageTypes::PopupPage, Qt::CaseInsensitive) == 0)
+            popups.append({page.Name, row});
+    }
     gNavAllPagesNode = TreeNodeUtils::AddNode(tree, 0, LanguageOA::Text(TextKey::TreeAlpha), 0);
-    for (int row : sorted)
-        TreeNodeUtils::AddNode(tree, 1, gBook.Page(row).Name, row);
+    TreeNodeUtils::AddChildNodes(gNavAllPagesNode, all);
     gNavPopupsNode = TreeNodeUtils::AddNode(tree, 0, LanguageOA::Text(TextKey::TreePopups), 0);
-    for (int row : sorted)
-        if (gBook.Page(row).Type.compare(PageTypes::PopupPage, Qt::CaseInsensitive) == 0)
-            TreeNodeUtils::AddNode(tree, 2, gBook.Page(row).Name, row);
+    TreeNodeUtils::AddChildNodes(gNavPopupsNode, popups);
 }
 
 } // namespace

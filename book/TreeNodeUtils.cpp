@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -132,6 +133,12 @@ void setPicture(QTreeWidgetItem* node, int picture) {
     if (iconProvider()) node->setIcon(0, iconProvider()(picture));
 }
 
+QTreeWidgetItem* newNode(const QString& caption, int tag) {
+    auto* node = new QTreeWidgetItem(QStringList(caption));
+    node->setData(0, TagRole, tag);
+    return node;
+}
+
 } // namespace
 
 QTreeWidget* PagesTree() {
@@ -159,14 +166,22 @@ QTreeWidgetItem* AddNode(QTreeWidget* tree, int level, const QString& caption, i
         m.forget();
         m.tree = tree;
     }
-    auto* node = new QTreeWidgetItem(QStringList(caption));
-    node->setData(0, TagRole, tag);
+    QTreeWidgetItem* node = newNode(caption, tag);
     placeNode(tree, m, level, node);
     m.last[level] = node;
     for (int k = level + 1; k < MaxLevels; ++k)
         m.last[k] = nullptr;
     m.lastLevel = level;
     return node;
+}
+
+void AddChildNodes(QTreeWidgetItem* parent, const QVector<std::pair<QString, int>>& rows) {
+    if (!parent) return;
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(rows.size());
+    for (const auto& [caption, tag] : rows)
+        nodes.append(newNode(caption, tag));
+    parent->addChildren(nodes);
 }
 
 void ClearTree(QTreeWidget* tree) {
@@ -198,6 +213,8 @@ int PageIcon(const QString& type, const QString& style) {
 void SetIcons() {
     QTreeWidget* tree = PagesTree();
     if (!tree) return;
+    // One repaint for the whole tree rather than a change told to the view for every node.
+    const QSignalBlocker quiet(tree->model());
     QTreeWidgetItem* first = tree->topLevelItem(0);
     forEachNode(tree, [first](QTreeWidgetItem* node) {
         const int tag = NodeTag(node);
@@ -210,6 +227,7 @@ void SetIcons() {
         else
             setPicture(node, kDefaultIcon);
     });
+    tree->viewport()->update();
 }
 
 void HighlightPage(int row) {

@@ -4,8 +4,10 @@
 
 #include <QIcon>
 #include <QString>
+#include <QVector>
 #include <Qt>
 #include <functional>
+#include <utility>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,6 +36,9 @@ void SetIconProvider(IconProvider provider);
 // more than one, or whose parent level has no node, hangs under the nearest node above it.
 // Called without a tree it forgets the nodes it remembered; levels of 10 or more add nothing.
 QTreeWidgetItem* AddNode(QTreeWidget* tree, int level, const QString& caption, int tag);
+// Hangs nodes of these captions and page rows, in order, below the parent, all in one step:
+// a list of thousands of pages goes into the tree without a step per page.
+void AddChildNodes(QTreeWidgetItem* parent, const QVector<std::pair<QString, int>>& rows);
 // Empties the tree and the remembered nodes together, so that none can dangle.
 void ClearTree(QTreeWidget* tree);
 

@@ -15,6 +15,7 @@
 #include "foundation/WinAPI.h"
 #include "shell/A_GlobalVars.h"
 #include "shell/A_UtilsDialogs.h"
+#include "shell/A_UtilsMain.h"
 #include "shell/A_UtilsNav.h"
 #include "shell/A_UtilsPages.h"
 #include "shell/ORVAAuthorForm.h"
@@ -25,8 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -54,6 +57,41 @@ const char* const kBookButtons[] = {
 
 const QString& text(TextKey key) {
     return LanguageOA::Text(key);
+}
+
+// Sets a running flag for its lifetime, however the task ends.
+struct FlagScope {
+    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+    ~FlagScope() { flag = false; }
+    bool& flag;
+};
+
+// Reads on a thread of its own while this one runs the events that are not the author's
+// (painting, timers, the splash's bar), with the program busy so that nothing the player
+// or a timer asks starts meanwhile. The pages of a large book take much fresh memory, and
+// the window must keep answering while the system hands it over.
+void readOnWorker(const std::function<void()>& read) {
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create(read));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    BeginBusy(QString());
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    EndBusy(QString());
+}
+
+// The book is read into a record of its own and becomes the open book once it is whole, so
+// that nothing that runs during the reading sees half a book.
+void readBookAside(const QString& path) {
+    BookManager::ClearBook(gBook);
+    gBook.Path = path;
+    BookRecord read;
+    BookManager::ClearBook(read);
+    read.Path = path;
+    BookManagerFormat2::LoadBook(read, true, readOnWorker);
+    gBook = std::move(read);
 }
 
 void commitCurrentPage() {
@@ -204,7 +242,10 @@ QString CommandLineFilePath(const QString& argument, const QString& workingFolde
 }
 
 void OpenBook(const QString& path, const QString& startPage) {
-    if (path.isEmpty()) return;
+    // Events run while a book is read; none of them may start another opening.
+    static bool opening = false;
+    if (path.isEmpty() || opening) return;
+    FlagScope openingScope(opening);
     try {
         if (!BookManager::CloseBook()) return;
     } catch (...) {
@@ -212,7 +253,7 @@ void OpenBook(const QString& path, const QString& startPage) {
         return;
     }
     try {
-        BookManager::OpenBook(path, gBook, true);
+        readBookAside(path);
     } catch (...) {
         // The loader has told the author; what it reached stays.
     }

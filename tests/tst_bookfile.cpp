@@ -7,6 +7,7 @@
 #include "book/BookManager.h"
 #include "foundation/CryptModule.h"
 #include "foundation/OADataClass.h"
+#include "foundation/ProgressModule.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "foundation/XMLModule.h"
@@ -17,10 +18,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -114,6 +118,8 @@ private slots:
     void markupCharacterAtEveryPlaceIsWritten_data();
     void markupCharacterAtEveryPlaceIsWritten();
     void partialLoadReadsRowsAndInfoOnly();
+    void aBookReadOnAnotherThreadIsTheSameBook_data();
+    void aBookReadOnAnotherThreadIsTheSameBook();
     void writingARowWithoutTextKeepsLaterPagesInPlace();
     void signatureFollowsScriptsAndDetails_data();
     void signatureFollowsScriptsAndDetails();
@@ -738,6 +744,66 @@ void TestBookFile::markupCharacterAtEveryPlaceIsWritten() {
                                     letters.mid(at).toLatin1() + "</PAGE> \r\n";
         QVERIFY2(readBytes(book.Path).contains(expected), qPrintable(QString::number(at)));
     }
+}
+
+// The main window reads a book on a thread of its own while the window's events run: the
+// book, and the message of one that cannot be read, are those of a reading in place, and
+// the progress display is only ever touched from the thread that started the load.
+void TestBookFile::aBookReadOnAnotherThreadIsTheSameBook_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray lf = fileOf(sampleLines());
+    lf.replace("\r\n", "\n");
+    QTest::newRow("a whole book") << readBytes(kSample);
+    QTest::newRow("a book refused") << lf;
+    QTest::newRow("extra page lines") << fileOf(sampleLines() << pageLine(QStringLiteral("Extra")));
+}
+
+void TestBookFile::aBookReadOnAnotherThreadIsTheSameBook() {
+    QFETCH(QByteArray, bytes);
+    const QString path = tempPath(QStringLiteral("threaded.ovx"));
+    writeBytes(path, bytes);
+    QThread* const caller = QThread::currentThread();
+    QStringList wrongThread;
+    ProgressModule::SplashHook hook;
+    hook.start = [&](const QString&) {
+        if (QThread::currentThread() != caller) wrongThread << QStringLiteral("start");
+    };
+    hook.setBar = [&](int) {
+        if (QThread::currentThread() != caller) wrongThread << QStringLiteral("bar");
+    };
+    ProgressModule::SetSplashHook(hook);
+
+    const BookRecord inPlace = loaded(path);
+    const QList<WinAPI::BoxRequest> inPlaceBoxes = WinAPI::ShownBoxes();
+    WinAPI::ClearShownBoxes();
+
+    BookRecord aside;
+    TypeDefsModule::ClearBookRecord(aside);
+    aside.Path = path;
+    bool readElsewhere = false;
+    BookManagerFormat2::LoadBook(aside, true, [&](const std::function<void()>& read) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            readElsewhere = QThread::currentThread() != caller;
+            read();
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents();
+        worker.join();
+    });
+    ProgressModule::SetSplashHook({});
+
+    QVERIFY(readElsewhere);
+    QCOMPARE(wrongThread, QStringList());
+    QCOMPARE(aside.Loaded, inPlace.Loaded);
+    QCOMPARE(pageNames(aside), pageNames(inPlace));
+    QCOMPARE(pageTexts(aside), pageTexts(inPlace));
+    QCOMPARE(aside.Outline.size(), inPlace.Outline.size());
+    QCOMPARE(aside.Info.Title, inPlace.Info.Title);
+    QCOMPARE(WinAPI::ShownBoxes().size(), inPlaceBoxes.size());
+    for (int i = 0; i < inPlaceBoxes.size(); ++i)
+        QCOMPARE(WinAPI::ShownBoxes()[i].text, inPlaceBoxes[i].text);
 }
 
 void TestBookFile::partialLoadReadsRowsAndInfoOnly() {

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -120,6 +121,7 @@ private slots:
     void commandLinePathIsMadeFull();
     void cancelledCloseKeepsTheOpenBook();
     void bookThatFailsToLoadLeavesNoBook();
+    void noSecondOpeningStartsWhileABookIsRead();
 
     void saveWritesTheBookWithBackups();
     void saveAsProposesTitleInBooksFolder();
@@ -374,6 +376,28 @@ void TestBookLifeCycle::bookThatFailsToLoadLeavesNoBook() {
     A_Utils::OpenBook(path(QStringLiteral("missing.ovx")), QStringLiteral("Contents"));
     QVERIFY(!gBook.Loaded);
     QCOMPARE(gCurrentPageIndex, 0);
+}
+
+// The window's events run while a book is read; an opening one of them asks for is refused,
+// so the book being read is the one that opens, and the other is never taken for opened.
+void TestBookLifeCycle::noSecondOpeningStartsWhileABookIsRead() {
+    writeBook(path(QStringLiteral("first.ovx")), QStringLiteral("First"));
+    writeBook(path(QStringLiteral("second.ovx")), QStringLiteral("Second"));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        asked = true;
+        A_Utils::OpenBook(path(QStringLiteral("second.ovx")), QStringLiteral("Contents"));
+    });
+    A_Utils::OpenBook(path(QStringLiteral("first.ovx")), QStringLiteral("Contents"));
+
+    QVERIFY(asked);
+    QVERIFY(gBook.Loaded);
+    QCOMPARE(gBook.Path, path(QStringLiteral("first.ovx")));
+    QCOMPARE(gBook.Info.Title, QStringLiteral("First"));
+    QCOMPARE(gCurrentPageName, QStringLiteral("Contents"));
+    for (const auto& recent : gPrefs.RecentFiles)
+        QVERIFY(recent.Path != path(QStringLiteral("second.ovx")));
+    QVERIFY(m_boxes->shown().isEmpty());
 }
 
 // ----------------------------------------------------------------------------- saving
