@@ -284,8 +284,8 @@ bool plainCopy(const QString& from, const QString& to) {
 
 // The baseline of the HTML lesson: the files an export wrote (lesson and shared files, the
 // same bytes), copied with plain file copies into an empty folder.
-double plainCopies(const QString& outputRoot, const QString& copiesRoot, int repeat,
-                   qint64& bytes, int& files) {
+double plainCopies(const QString& outputRoot, const QString& copiesRoot, int repeat, qint64& bytes,
+                   int& files) {
     const QStringList produced = filesUnder(outputRoot);
     bytes = 0;
     for (const QString& file : produced)
@@ -309,8 +309,8 @@ double plainCopies(const QString& outputRoot, const QString& copiesRoot, int rep
 
 // The interactive HTML lesson into an empty folder, against plain copies of what it wrote,
 // and once more into the same folder, where nothing has changed. Answers the error lines.
-int runLessonExport(const Options& options, QTemporaryDir& work, const QString& bookPath,
-                    int pages, double readSeconds) {
+int runLessonExport(const Options& options, QTemporaryDir& work, const QString& bookPath, int pages,
+                    double readSeconds) {
     const QString kept =
         options.htmlFolder.isEmpty() ? work.filePath(QStringLiteral("html")) : options.htmlFolder;
     const QSet<QString> filesBefore = [&] {
@@ -324,8 +324,8 @@ int runLessonExport(const Options& options, QTemporaryDir& work, const QString& 
     const auto aimAt = [&](const QString& root) {
         gExport.TemplateFolder = BookManagerExportHTML::TemplateFolder();
         gExport.BookPath = bookPath;
-        gExport.DestinationFolder = root + QLatin1Char('/') + Strings::BaseNameOf(bookPath) +
-                                    QLatin1Char('/');
+        gExport.DestinationFolder =
+            root + QLatin1Char('/') + Strings::BaseNameOf(bookPath) + QLatin1Char('/');
         gExport.PageNamePattern = gExport.PageTypePattern = QStringLiteral("*");
         gExport.HomePage = QStringLiteral("index.html");
         gExport.ContactEmail = QStringLiteral("teacher@example.org");
@@ -345,8 +345,8 @@ int runLessonExport(const Options& options, QTemporaryDir& work, const QString& 
     });
     qint64 bytes = 0;
     int files = 0;
-    const double copySeconds =
-        plainCopies(kept, work.filePath(QStringLiteral("htmlcopies")), options.repeat, bytes, files);
+    const double copySeconds = plainCopies(kept, work.filePath(QStringLiteral("htmlcopies")),
+                                           options.repeat, bytes, files);
     aimAt(kept);
     const double againSeconds = Best(options.repeat, exportLesson);
     row("HTML lesson export", seconds, pages, readSeconds, copySeconds);
@@ -354,8 +354,8 @@ int runLessonExport(const Options& options, QTemporaryDir& work, const QString& 
     row("HTML export again", againSeconds, pages, readSeconds, copySeconds);
     std::printf("%-22s %d files, %.2f MB written\n", "", files, bytes / 1e6);
     const double ratio = seconds / copySeconds;
-    std::printf("HTML lesson export within 3x of plain copies of its files: %.2fx, %s\n", ratio,
-                ratio <= 3 ? "met" : "NOT MET");
+    std::printf("HTML lesson export within 2x of plain copies of its files: %.2fx, %s\n", ratio,
+                ratio <= 2 ? "met" : "NOT MET");
     if (options.keep)
         std::printf("kept in %s (%s/index.html)\n", qPrintable(kept),
                     qPrintable(Strings::BaseNameOf(bookPath)));
@@ -375,8 +375,8 @@ bool infoZip(const QString& folder, const QStringList& arguments) {
 
 // The e-book export from an empty work folder and again over an unchanged one, and its
 // archive step, against zip over the same tree. Answers the error lines.
-int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bookPath,
-                  int pages, double readSeconds) {
+int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bookPath, int pages,
+                  double readSeconds) {
     const QString base = Strings::BaseNameOf(bookPath);
     const QString folder = ExportBatchModule::WorkFolder(base);
     if (folder.isEmpty()) {
@@ -390,7 +390,8 @@ int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bo
         written = ExportBatchModule::ExportEPub(log, base, QString());
         errors += log.LogErrCnt;
     };
-    const double fresh = Best(options.repeat, exportBook, [&] { QDir(folder).removeRecursively(); });
+    const double fresh =
+        Best(options.repeat, exportBook, [&] { QDir(folder).removeRecursively(); });
     const double again = Best(options.repeat, exportBook);
     const QString target = work.filePath(QStringLiteral("epubzip"));
     QDir().mkpath(target);
@@ -403,10 +404,11 @@ int runEPubExport(const Options& options, QTemporaryDir& work, const QString& bo
     const double zipSeconds = Best(
         options.repeat,
         [&] {
-            zipRan = zipRan &&
-                     infoZip(folder, {QStringLiteral("-X0q"), zipFile, QStringLiteral("mimetype")}) &&
-                     infoZip(folder, {QStringLiteral("-Xrq"), zipFile, QStringLiteral("META-INF"),
-                                      QStringLiteral("OEBPS")});
+            zipRan =
+                zipRan &&
+                infoZip(folder, {QStringLiteral("-X0q"), zipFile, QStringLiteral("mimetype")}) &&
+                infoZip(folder, {QStringLiteral("-Xrq"), zipFile, QStringLiteral("META-INF"),
+                                 QStringLiteral("OEBPS")});
         },
         [&] { QFile::remove(zipFile); });
     row("ePub export", fresh, pages, readSeconds, 0);
@@ -483,8 +485,8 @@ bool timeMapReport(UC_Mapper& map, const QString& folder, int repeat, int pages,
         [&] { QDir(root).removeRecursively(); });
     const double again = Best(repeat, [&] {
         CStatusLog log;
-        written = written &&
-                  ExportBatchModule::WriteMapperReport(log, map, root, QStringLiteral("mapper.html"));
+        written = written && ExportBatchModule::WriteMapperReport(log, map, root,
+                                                                  QStringLiteral("mapper.html"));
     });
     const auto bytesOf = [](const QString& path) {
         QFile in(path);
@@ -492,8 +494,9 @@ bool timeMapReport(UC_Mapper& map, const QString& folder, int repeat, int pages,
     };
     const QByteArray xml = bytesOf(bookFolder + QStringLiteral("report-mapper.xml"));
     const QByteArray page = bytesOf(bookFolder + QStringLiteral("mapper.html"));
-    const double plain = plainWriteOf(folder + QStringLiteral("/plain-report-mapper.xml"), xml, repeat) +
-                         plainWriteOf(folder + QStringLiteral("/plain-mapper.html"), page, repeat);
+    const double plain =
+        plainWriteOf(folder + QStringLiteral("/plain-report-mapper.xml"), xml, repeat) +
+        plainWriteOf(folder + QStringLiteral("/plain-mapper.html"), page, repeat);
     row("map report", fresh, pages, readSeconds, plain);
     row("map report again", again, pages, readSeconds, plain);
     row("plain write of it", plain, pages, readSeconds, plain);

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <mutex>
+
 namespace {
 
 // The folder of the book file with a trailing "/", or the program folder for a book that
@@ -26,6 +28,24 @@ QString bookFolder(const BookRecord& book) {
 }
 
 bool s_cachesEnabled = true;
+
+// What an export keeps (the folder index and the lookups below) is shared by the threads that
+// make its pages: each use of it holds this lock, never while it asks the disk.
+std::mutex s_keptLock;
+
+// The answer kept in table for key, else the one compute gives, which is then kept. Two
+// threads may compute the same answer at once; the disk gives both the same.
+template <typename Value, typename Compute>
+Value kept(QHash<QString, Value>& table, const QString& key, Compute compute) {
+    {
+        const std::lock_guard<std::mutex> locked(s_keptLock);
+        const auto found = table.constFind(key);
+        if (found != table.constEnd()) return *found;
+    }
+    Value value = compute();
+    const std::lock_guard<std::mutex> locked(s_keptLock);
+    return *table.insert(key, std::move(value));
+}
 
 // What the disk answered for the paths an export's references led to, kept while its
 // MediaLookupScope is open: each path is resolved, looked at and followed through its links
@@ -45,10 +65,7 @@ FolderIndex* s_index = nullptr;
 QString onDisk(const QString& path) {
     const QString slashed = FileNameModule::ToSlashes(path);
     if (!s_index) return FileNameModule::ResolvePath(slashed);
-    auto found = s_index->resolved.constFind(slashed);
-    if (found == s_index->resolved.constEnd())
-        found = s_index->resolved.insert(slashed, FileNameModule::ResolvePath(slashed));
-    return *found;
+    return kept(s_index->resolved, slashed, [&] { return FileNameModule::ResolvePath(slashed); });
 }
 
 FolderIndex::Facts lookAt(const QString& path) {
@@ -61,12 +78,9 @@ FolderIndex::Facts lookAt(const QString& path) {
     return facts;
 }
 
-const FolderIndex::Facts& factsOf(const QString& path) {
-    static thread_local FolderIndex::Facts unindexed;
-    if (!s_index) return unindexed = lookAt(path);
-    auto found = s_index->facts.constFind(path);
-    if (found == s_index->facts.constEnd()) found = s_index->facts.insert(path, lookAt(path));
-    return *found;
+FolderIndex::Facts factsOf(const QString& path) {
+    if (!s_index) return lookAt(path);
+    return kept(s_index->facts, path, [&] { return lookAt(path); });
 }
 
 bool exists(const QString& path) {
@@ -84,10 +98,7 @@ QString canonical(const QString& path) {
 // The picture's size in pixels as its header gives it; invalid when it is no picture.
 QSize pictureSize(const QString& file) {
     if (!s_index) return QImageReader(file).size();
-    auto found = s_index->pictureSizes.constFind(file);
-    if (found == s_index->pictureSizes.constEnd())
-        found = s_index->pictureSizes.insert(file, QImageReader(file).size());
-    return *found;
+    return kept(s_index->pictureSizes, file, [&] { return QImageReader(file).size(); });
 }
 
 // The name of the file in folder that matches name ignoring case; "" when none.
@@ -273,9 +284,16 @@ struct PictureSize {
     QString substitute;
 };
 
+// Where the export puts the medium a reference names (unescaped), with what the reference
+// tells the scope: the file of the book's folder it uses, or that it leads outside.
+struct NameAnswer {
+    QString name;
+    QVector<MediaNote> notes;
+};
+
 // The open export's lookups, by reference, and what its references named.
 struct MediaLookups {
-    QHash<QString, QString> names;
+    QHash<QString, NameAnswer> names;
     QHash<QString, PictureSize> sizes;
     QVector<UsedMedium> used;
     QSet<QString> usedPlaces;
@@ -284,45 +302,68 @@ struct MediaLookups {
 };
 MediaLookups* s_lookups = nullptr;
 MediaLookupLog* s_lookupLog = nullptr;
+// The notes this thread takes aside, when it does.
+thread_local MediaNotes* t_notes = nullptr;
 
-void noteUsed(const QString& reference, const BookManager::MediaPlace& place) {
-    if (!s_lookups || place.kind != BookManager::MediaPlace::Inside) return;
-    const QString key = place.relative.toCaseFolded();
+MediaNote usedNote(const QString& reference, const BookManager::MediaPlace& place) {
+    return {false, {reference, place.source, place.relative}};
+}
+
+// The scope learns a note; the caller holds s_keptLock.
+void learn(const MediaNote& note) {
+    if (note.outside) {
+        if (s_lookups->outsideSet.contains(note.medium.reference)) return;
+        s_lookups->outsideSet.insert(note.medium.reference);
+        s_lookups->outside.append(note.medium.reference);
+        return;
+    }
+    const QString key = note.medium.relative.toCaseFolded();
     if (s_lookups->usedPlaces.contains(key)) return;
     s_lookups->usedPlaces.insert(key);
-    s_lookups->used.append({reference, place.source, place.relative});
+    s_lookups->used.append(note.medium);
 }
 
-void noteOutside(const QString& reference) {
-    if (!s_lookups || s_lookups->outsideSet.contains(reference)) return;
-    s_lookups->outsideSet.insert(reference);
-    s_lookups->outside.append(reference);
+// Every time a reference is looked up its notes are told again (the scope keeps each once),
+// so that notes taken aside by a thread carry all that its page named.
+void tell(const QVector<MediaNote>& notes) {
+    if (notes.isEmpty()) return;
+    if (t_notes) {
+        t_notes->Notes += notes;
+        return;
+    }
+    const std::lock_guard<std::mutex> locked(s_keptLock);
+    if (!s_lookups) return;
+    for (const MediaNote& note : notes)
+        learn(note);
 }
 
-// Where the export puts the medium (unescaped): see MediaFileName.
-QString lookUpFileName(const QString& reference) {
+NameAnswer lookUpFileName(const QString& reference) {
     using BookManager::MediaPlace;
+    NameAnswer answer;
     const MediaPlace place = BookManager::LocateMedia(gBook, reference);
     switch (place.kind) {
     case MediaPlace::Address:
-        return reference.trimmed();
+        answer.name = reference.trimmed();
+        return answer;
     case MediaPlace::Inside:
-        noteUsed(reference, place);
-        return place.relative;
+        answer.notes << usedNote(reference, place);
+        answer.name = place.relative;
+        return answer;
     case MediaPlace::Outside:
-        noteOutside(reference);
+        answer.notes << MediaNote{true, {reference, QString(), QString()}};
         break;
     default:
         break;
     }
     const MediaPlace beside = BookManager::LocateMediaBesideBook(gBook, reference);
     if (beside.kind == MediaPlace::Inside) {
-        noteUsed(reference, beside);
-        return beside.relative;
+        answer.notes << usedNote(reference, beside);
+        answer.name = beside.relative;
+    } else if (place.kind != MediaPlace::Outside && beside.kind != MediaPlace::Outside) {
+        answer.name = Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
     }
-    // A file the export leaves out is named nowhere in it, so no reader asks for it.
-    if (place.kind == MediaPlace::Outside || beside.kind == MediaPlace::Outside) return QString();
-    return Strings::FileNameOf(FileNameModule::ToSlashes(reference.trimmed()));
+    // A file the export leaves out is named nowhere in it (""), so no reader asks for it.
+    return answer;
 }
 
 // The file a picture reference of gBook may be measured from: one of the book's folder or of
@@ -430,15 +471,11 @@ bool SameAnswers(const QVector<MediaLookup>& lookups) {
 
 QString MediaFileName(const QString& reference, bool encodeSpaces) {
     if (reference.isEmpty()) return QString();
-    QString name;
-    if (!s_lookups) {
-        name = lookUpFileName(reference);
-    } else {
-        auto found = s_lookups->names.constFind(reference);
-        if (found == s_lookups->names.constEnd())
-            found = s_lookups->names.insert(reference, lookUpFileName(reference));
-        name = *found;
-    }
+    const NameAnswer answer =
+        s_lookups ? kept(s_lookups->names, reference, [&] { return lookUpFileName(reference); })
+                  : lookUpFileName(reference);
+    tell(answer.notes);
+    const QString& name = answer.name;
     if (s_lookupLog) {
         MediaLookup lookup;
         lookup.reference = reference;
@@ -450,11 +487,25 @@ QString MediaFileName(const QString& reference, bool encodeSpaces) {
 }
 
 QVector<UsedMedium> UsedMedia() {
+    const std::lock_guard<std::mutex> locked(s_keptLock);
     return s_lookups ? s_lookups->used : QVector<UsedMedium>();
 }
 
 QStringList OutsideReferences() {
+    const std::lock_guard<std::mutex> locked(s_keptLock);
     return s_lookups ? s_lookups->outside : QStringList();
+}
+
+TakingMediaNotes::TakingMediaNotes(MediaNotes& notes) : m_outer(t_notes) {
+    t_notes = &notes;
+}
+
+TakingMediaNotes::~TakingMediaNotes() {
+    t_notes = m_outer;
+}
+
+void MediaNotes::HandToScope() const {
+    tell(Notes);
 }
 
 void GetImageSize(const QString& reference, int& width, int& height, QString& substitute) {
@@ -464,10 +515,7 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
     } else if (!s_lookups) {
         size = measure(reference);
     } else {
-        auto found = s_lookups->sizes.constFind(reference);
-        if (found == s_lookups->sizes.constEnd())
-            found = s_lookups->sizes.insert(reference, measure(reference));
-        size = *found;
+        size = kept(s_lookups->sizes, reference, [&] { return measure(reference); });
     }
     width = size.width;
     height = size.height;

@@ -82,7 +82,8 @@ void GetImageSize(const QString& reference, int& width, int& height, QString& su
 // picture's size are kept for the run, and every path the references lead to is resolved,
 // followed through its links and measured once, however many references name it. The
 // book's folder must not change meanwhile. The scope also keeps what the run's references
-// named, for the export to copy.
+// named, for the export to copy. Threads may look up at once while the scope is open; it is
+// opened and closed by the export's own thread when no other looks up.
 class MediaLookupScope {
 public:
     MediaLookupScope();
@@ -146,6 +147,32 @@ QVector<UsedMedium> UsedMedia();
 // The references of the open scope that name a file outside the book's folder, each once,
 // in the order met: the export leaves them out and says so.
 QStringList OutsideReferences();
+
+// What a reference told the scope when it was looked up: the file of the book's folder it
+// uses, or (outside) that it leads out of the book's folder.
+struct MediaNote {
+    bool outside = false;
+    UsedMedium medium; // outside: the reference alone
+};
+// The notes of the references met while a TakingMediaNotes was open on a thread: a page made
+// on a thread of its own keeps them, and the export's thread hands them to the scope page by
+// page in the book's order, so that the scope learns them in the order one thread making
+// every page would have met them.
+struct MediaNotes {
+    QVector<MediaNote> Notes;
+    void HandToScope() const;
+};
+// While one is open, the notes of this thread's lookups go into notes instead of the scope.
+class TakingMediaNotes {
+public:
+    explicit TakingMediaNotes(MediaNotes& notes);
+    ~TakingMediaNotes();
+    TakingMediaNotes(const TakingMediaNotes&) = delete;
+    TakingMediaNotes& operator=(const TakingMediaNotes&) = delete;
+
+private:
+    MediaNotes* m_outer;
+};
 
 // Lets the page writers measure pictures for the player XML through GetImageSize.
 void InstallImageSizeHook();

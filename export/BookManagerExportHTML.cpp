@@ -31,14 +31,23 @@ bool isContents(const QString& name) {
     return name.compare(QLatin1String("Contents"), Qt::CaseInsensitive) == 0;
 }
 
-// The open export's index of gBook: case-folded name to the first row of that name.
-QHash<QString, int>* s_pageIndex = nullptr;
+// A row of gBook's page table as the open export's index keeps it.
+struct IndexedPage {
+    int row = 0;
+    QString type;
+};
+// The open export's index of gBook: case-folded name to the first row of that name. The
+// threads that make pages read it and never gBook itself.
+QHash<QString, IndexedPage>* s_pageIndex = nullptr;
 
-// The page's row in gBook (first match ignoring case), after "&amp;" is read as "&".
-int pageRow(const QString& pageName) {
+// The page's row in gBook (first match ignoring case) and its type, after "&amp;" is read
+// as "&"; row 0 when there is none.
+IndexedPage pageOf(const QString& pageName) {
     QString name = pageName;
     name.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return FindPageRow(name);
+    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded());
+    const int row = BookManager::FindPage(gBook, name);
+    return {row, row > 0 ? gBook.Page(row).Type : QString()};
 }
 
 QString fileID(const QString& pageName, int row) {
@@ -71,6 +80,8 @@ QString quoted(const QString& text) {
 
 // The open export's linked references, each once.
 QStringList* s_linkedFiles = nullptr;
+// The references this thread takes aside, when it does.
+thread_local QStringList* t_linkedFiles = nullptr;
 
 // Every HREF value of a text, entities decoded.
 void noteLinksOf(const QString& html) {
@@ -150,11 +161,12 @@ QString rewrittenImageAttributes(QString inner, bool reportMode) {
 
 PageIndexScope::PageIndexScope() : m_owner(s_pageIndex == nullptr) {
     if (!m_owner) return; // the open one serves
-    s_pageIndex = new QHash<QString, int>;
+    s_pageIndex = new QHash<QString, IndexedPage>;
     s_pageIndex->reserve(gBook.PageCount());
     for (int row = 1; row <= gBook.PageCount(); ++row) {
-        const QString key = gBook.Page(row).Name.toCaseFolded();
-        if (!s_pageIndex->contains(key)) s_pageIndex->insert(key, row);
+        const PageEntry& entry = std::as_const(gBook).Page(row);
+        const QString key = entry.Name.toCaseFolded();
+        if (!s_pageIndex->contains(key)) s_pageIndex->insert(key, {row, entry.Type});
     }
 }
 
@@ -165,14 +177,14 @@ PageIndexScope::~PageIndexScope() {
 }
 
 int FindPageRow(const QString& name) {
-    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded(), 0);
+    if (s_pageIndex) return s_pageIndex->value(name.toCaseFolded()).row;
     return BookManager::FindPage(gBook, name);
 }
 
 QString PageFileID(const QString& pageName, QString* pageType) {
-    const int row = pageRow(pageName);
-    if (pageType) *pageType = row > 0 ? gBook.Page(row).Type : QString();
-    return fileID(pageName, row);
+    const IndexedPage page = pageOf(pageName);
+    if (pageType) *pageType = page.type;
+    return fileID(pageName, page.row);
 }
 
 QString PageFileName(const QString& pageName) {
@@ -262,14 +274,16 @@ bool appendEncoded(AtomicFile::Writer& writer, const QList<QStringView>& pieces)
     return true;
 }
 
-} // namespace
+// Whether the file at path holds the pieces' text already; a file known not to be there is
+// not looked for.
+bool unchanged(const QString& path, const QList<QStringView>& pieces) {
+    return !FileNameModule::IsKnownAbsent(path) && holdsText(path, pieces);
+}
 
-WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
-                               const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
-    const QString path = folderPath(folder) + fileName;
-    // A file known not to be there is not looked for.
-    if (!FileNameModule::IsKnownAbsent(path) && holdsText(path, pieces))
-        return WriteResult::Unchanged;
+// Writes the generated file at path with the bytes append gives, logging as
+// WriteFileIfChanged says.
+WriteResult writeGenerated(CStatusLog* log, const QString& path, bool makeReadOnly, bool logIt,
+                           const std::function<bool(AtomicFile::Writer&)>& append) {
     // An existing file may be spelt in another letter case: that file is replaced.
     const QString target = FileNameModule::ResolvePath(path);
     AtomicFile::Writer writer(target);
@@ -278,7 +292,7 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
         if (const int mode = writtenPermissions(writer.targetPermissions(), makeReadOnly);
             mode >= 0)
             writer.setPermissions(mode);
-        ok = appendEncoded(writer, pieces) && writer.commit();
+        ok = append(writer) && writer.commit();
     }
     if (!ok) {
         if (log)
@@ -290,6 +304,36 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
         log->Message(Strings::PrintF(LanguageOA::Text(TextKey::WaitGeneratedFile), path), false,
                      CStatusLog::ColorPurple);
     return WriteResult::Written;
+}
+
+} // namespace
+
+WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
+                               const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
+    const QString path = folderPath(folder) + fileName;
+    if (unchanged(path, pieces)) return WriteResult::Unchanged;
+    return writeGenerated(log, path, makeReadOnly, logIt, [&](AtomicFile::Writer& writer) {
+        return appendEncoded(writer, pieces);
+    });
+}
+
+GeneratedFile PrepareGeneratedFile(const QString& folder, const QString& fileName,
+                                   const QString& text) {
+    GeneratedFile file;
+    file.path = folderPath(folder) + fileName;
+    file.unchanged = unchanged(file.path, {text});
+    if (file.unchanged) return file;
+    file.bytes.reserve(text.size() + 2);
+    Strings::AppendAnsi(file.bytes, text);
+    file.bytes += "\r\n";
+    return file;
+}
+
+WriteResult WriteGeneratedFile(CStatusLog* log, const GeneratedFile& file, bool makeReadOnly,
+                               bool logIt) {
+    if (file.unchanged) return WriteResult::Unchanged;
+    return writeGenerated(log, file.path, makeReadOnly, logIt,
+                          [&](AtomicFile::Writer& writer) { return writer.append(file.bytes); });
 }
 
 namespace {
@@ -563,7 +607,26 @@ void NoteLinkedFile(const QString& reference) {
     QString file = reference.trimmed();
     for (const QChar mark : {QLatin1Char('#'), QLatin1Char('?')})
         if (const qsizetype at = file.indexOf(mark); at >= 0) file.truncate(at);
-    if (!file.isEmpty() && !s_linkedFiles->contains(file)) s_linkedFiles->append(file);
+    if (file.isEmpty()) return;
+    if (t_linkedFiles)
+        t_linkedFiles->append(file);
+    else if (!s_linkedFiles->contains(file))
+        s_linkedFiles->append(file);
+}
+
+TakingPageNotes::TakingPageNotes(PageNotes& notes)
+    : m_media(notes.Media), m_outerLinks(t_linkedFiles) {
+    t_linkedFiles = &notes.Links;
+}
+
+TakingPageNotes::~TakingPageNotes() {
+    t_linkedFiles = m_outerLinks;
+}
+
+void PageNotes::HandToScopes() const {
+    Media.HandToScope();
+    for (const QString& link : Links)
+        NoteLinkedFile(link);
 }
 
 QStringList LinkedFiles() {

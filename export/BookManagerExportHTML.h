@@ -5,6 +5,7 @@
 
 #include "book/MediaPaths.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -54,8 +55,8 @@ QString PageURL(const QString& pageName);
 QString QuotedPageURL(const QString& pageName);
 
 // While an export runs, page names are found through an index of gBook's page table made
-// once, rather than by reading the table for every link. The book must not change while
-// one is open.
+// once, rather than by reading the table for every link; threads that make pages meanwhile
+// read the index alone. The book must not change while one is open.
 class PageIndexScope {
 public:
     PageIndexScope();
@@ -86,6 +87,19 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
 // written a part at a time rather than joined first: for files of many megabytes.
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QList<QStringView>& pieces, bool makeReadOnly, bool logIt);
+
+// A generated file made ready on any thread, for the export's own thread to write: whether
+// the file holds its text already (as WriteFileIfChanged compares) and, when not, its bytes.
+struct GeneratedFile {
+    QString path;
+    bool unchanged = false;
+    QByteArray bytes;
+};
+GeneratedFile PrepareGeneratedFile(const QString& folder, const QString& fileName,
+                                   const QString& text);
+// Writes a prepared file, as WriteFileIfChanged writes it.
+WriteResult WriteGeneratedFile(CStatusLog* log, const GeneratedFile& file, bool makeReadOnly,
+                               bool logIt);
 
 // Puts the files of an export's batch in place; each that could not be is one red line.
 void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch);
@@ -188,6 +202,27 @@ private:
 void NoteLinkedFile(const QString& reference);
 // The references the open scope has kept, each once, in the order met.
 QStringList LinkedFiles();
+
+// What making one page told the export's scopes (the media its references use or find
+// outside the book's folder, the files its links name), taken aside while a TakingPageNotes
+// is open on the thread that makes it. The export's thread hands each page's notes on in the
+// book's order, so that the scopes learn them as if one thread had made every page.
+struct PageNotes {
+    MediaNotes Media;
+    QStringList Links;
+    void HandToScopes() const;
+};
+class TakingPageNotes {
+public:
+    explicit TakingPageNotes(PageNotes& notes);
+    ~TakingPageNotes();
+    TakingPageNotes(const TakingPageNotes&) = delete;
+    TakingPageNotes& operator=(const TakingPageNotes&) = delete;
+
+private:
+    TakingMediaNotes m_media;
+    QStringList* m_outerLinks;
+};
 
 // ---- script literals ----
 

@@ -21,6 +21,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace BookManagerExportHTML {
 
@@ -136,6 +145,104 @@ QString templateFileName(const PageRecord& page) {
     return PageScriptOf(page, hasFile).Template + QStringLiteral(".htm");
 }
 
+// ---- the pages, made on threads of their own ----
+
+int s_pageThreads = -1;
+
+// The export's own thread, which writes every file, sets the pace: two makers keep ahead of it
+// (one where the processor has but two cores); more would only take its processor from it.
+int pageThreads() {
+    return s_pageThreads >= 0 ? s_pageThreads : std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+}
+
+// One page of the lesson as it is made: its file made ready to write, what the log is to
+// say of it, and what its making told the export's scopes.
+struct MadePage {
+    GeneratedFile file;      // no path: the page has no file
+    QString missingTemplate; // its template's file, when neither it nor unsup.htm is there
+    QString failure;         // why its template could not be filled
+    std::exception_ptr unexpected;
+    PageNotes notes;
+};
+
+// Makes pages 0 to count - 1 on threads of their own, a stretch ahead of the thread that takes
+// them in order. The pages are made from what they were given and the export's shared,
+// locked lookups; the export's scopes learn what each told when it is taken.
+class PageMaker {
+public:
+    using Make = std::function<void(int index, MadePage& page)>;
+    PageMaker(int count, int threads, Make make) : m_make(std::move(make)), m_pages(size_t(count)) {
+        m_pool.setMaxThreadCount(threads);
+        for (int i = 0; i < threads; ++i)
+            m_pool.start([this] { work(); });
+    }
+    ~PageMaker() {
+        {
+            const std::lock_guard<std::mutex> locked(m_lock);
+            m_stopped = true;
+        }
+        m_room.notify_all();
+        m_pool.waitForDone();
+    }
+    PageMaker(const PageMaker&) = delete;
+    PageMaker& operator=(const PageMaker&) = delete;
+
+    // Page index, once made.
+    MadePage take(int index) {
+        std::unique_lock<std::mutex> locked(m_lock);
+        m_made.wait(locked, [&] { return m_pages[size_t(index)].has_value(); });
+        MadePage page = std::move(*m_pages[size_t(index)]);
+        m_pages[size_t(index)].reset();
+        m_taken = index + 1;
+        locked.unlock();
+        m_room.notify_all();
+        return page;
+    }
+
+private:
+    // How far the makers may run ahead of the writer: enough to keep them busy, little
+    // wasted when the author stops the export.
+    static constexpr int kAhead = 256;
+
+    void work() {
+        for (;;) {
+            int index = 0;
+            {
+                std::unique_lock<std::mutex> locked(m_lock);
+                m_room.wait(locked, [&] {
+                    return m_stopped || m_next >= int(m_pages.size()) || m_next < m_taken + kAhead;
+                });
+                if (m_stopped || m_next >= int(m_pages.size())) return;
+                index = m_next++;
+            }
+            MadePage page;
+            {
+                const TakingPageNotes taking(page.notes);
+                try {
+                    m_make(index, page);
+                } catch (...) {
+                    page.unexpected = std::current_exception();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> locked(m_lock);
+                m_pages[size_t(index)] = std::move(page);
+            }
+            m_made.notify_all();
+        }
+    }
+
+    Make m_make;
+    std::mutex m_lock;
+    std::condition_variable m_made;
+    std::condition_variable m_room;
+    std::vector<std::optional<MadePage>> m_pages;
+    int m_next = 0;
+    int m_taken = 0;
+    bool m_stopped = false;
+    QThreadPool m_pool;
+};
+
 // ---- one run ----
 
 class LessonWriter {
@@ -159,7 +266,8 @@ private:
     void copyFrameFiles();
     void copyBookMedia();
     void writePages();
-    void writePage(const QString& name, const QString& pageText);
+    void makePage(const QString& name, const QString& pageText, MadePage& made);
+    void writePage(const QString& name, MadePage& made);
     void copyUsedMedia();
     void write(const QString& fileName, const QString& html) {
         WriteFileIfChanged(m_log, m_folder, fileName, html, false, true);
@@ -323,22 +431,35 @@ void LessonWriter::copyUsedMedia() {
     m_media.ReportOutside();
 }
 
-void LessonWriter::writePage(const QString& name, const QString& pageText) {
+// The page's file made ready, from its name and stored text alone: on any thread.
+void LessonWriter::makePage(const QString& name, const QString& pageText, MadePage& made) {
     const PageRecord page = BookManager::ParsePage(name, pageText);
     try {
         bool noTemplate = false;
         const QString html = PageHTML(page, m_templates, &noTemplate);
-        if (noTemplate)
-            m_log->Message(Strings::PrintF(text(TextKey::ExportPageNoTemplate), name,
-                                           templateFileName(page), m_templateFolder),
-                           true, CStatusLog::ColorBlue);
-        if (!html.isEmpty() && WriteFileIfChanged(m_log, m_folder, PageFileName(name), html, false,
-                                                  false) == WriteResult::Written)
-            m_log->Message(Strings::PrintF(text(TextKey::WaitExportPage1), name, PageURL(name)),
-                           false, CStatusLog::ColorPurple);
+        if (noTemplate) made.missingTemplate = templateFileName(page);
+        if (!html.isEmpty()) made.file = PrepareGeneratedFile(m_folder, PageFileName(name), html);
     } catch (const OrvaError& error) {
-        m_log->LogErr(Strings::PrintF(text(TextKey::ExportPageFailed), name, error.description()));
+        made.failure = error.description();
     }
+}
+
+// The made page written and logged, on the export's thread, in the book's order.
+void LessonWriter::writePage(const QString& name, MadePage& made) {
+    made.notes.HandToScopes();
+    if (made.unexpected) std::rethrow_exception(made.unexpected);
+    if (!made.missingTemplate.isEmpty())
+        m_log->Message(Strings::PrintF(text(TextKey::ExportPageNoTemplate), name,
+                                       made.missingTemplate, m_templateFolder),
+                       true, CStatusLog::ColorBlue);
+    if (!made.failure.isEmpty()) {
+        m_log->LogErr(Strings::PrintF(text(TextKey::ExportPageFailed), name, made.failure));
+        return;
+    }
+    if (!made.file.path.isEmpty() &&
+        WriteGeneratedFile(m_log, made.file, false, false) == WriteResult::Written)
+        m_log->Message(Strings::PrintF(text(TextKey::WaitExportPage1), name, PageURL(name)), false,
+                       CStatusLog::ColorPurple);
 }
 
 void LessonWriter::writePages() {
@@ -349,15 +470,38 @@ void LessonWriter::writePages() {
         gExport.PageNamePattern.isEmpty() ? QStringLiteral("*") : gExport.PageNamePattern.toUpper();
     const QString typePattern =
         gExport.PageTypePattern.isEmpty() ? QStringLiteral("*") : gExport.PageTypePattern.toUpper();
-    for (int row = 1; row <= count && row <= gBook.PageCount(); ++row) {
-        const PageEntry& entry = gBook.Page(row);
+    // What the threads make the pages from: the rows that match, with their names and texts.
+    struct Row {
+        int row;
+        QString name;
+        QString text;
+    };
+    std::vector<Row> rows;
+    for (int row = 1; row <= count; ++row) {
+        const PageEntry& entry = std::as_const(gBook).Page(row);
         const QString kind = entry.Type.toUpper() + QLatin1Char('/') + entry.Style.toUpper();
-        if (Strings::Like(entry.Name.toUpper(), namePattern) && Strings::Like(kind, typePattern)) {
+        if (Strings::Like(entry.Name.toUpper(), namePattern) && Strings::Like(kind, typePattern))
+            rows.push_back({row, entry.Name, entry.Text});
+    }
+    const int threads = std::min(pageThreads(), int(rows.size()));
+    std::optional<PageMaker> maker;
+    if (threads > 0)
+        maker.emplace(int(rows.size()), threads, [&](int index, MadePage& made) {
+            makePage(rows[size_t(index)].name, rows[size_t(index)].text, made);
+        });
+    int next = 0;
+    for (int row = 1; row <= count && row <= gBook.PageCount(); ++row) {
+        if (next < int(rows.size()) && rows[size_t(next)].row == row) {
             m_log->Update(row, count);
-            const QString name = entry.Name;
-            const QString pageText = entry.Text;
             QCoreApplication::processEvents();
-            writePage(name, pageText);
+            const Row& current = rows[size_t(next)];
+            MadePage page;
+            if (maker)
+                page = maker->take(next);
+            else
+                makePage(current.name, current.text, page);
+            ++next;
+            writePage(current.name, page);
         }
         if (m_log->Abort) break;
     }
@@ -429,6 +573,10 @@ void CopySharedFiles(CStatusLog* log, const QString& folder) {
 
 // ---- the export ----
 
+void SetLessonPageThreads(int threads) {
+    s_pageThreads = threads;
+}
+
 void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedFiles) {
     // The pages are written from the book's stored text: the page being edited first.
     if (const auto& commit = BookManager::CurrentBookOpsHooks().CommitCurrentPage) commit();
@@ -446,7 +594,12 @@ void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedF
         const FileNameModule::PinnedFolder pinned(folder);
         if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
         LessonWriter(log, folder).run(exportPages);
-        CommitFiles(log, batch);
+        // A lesson is whole or stays as it was: after a failed write (a full disk) nothing
+        // of this run takes the old files' places.
+        if (batch.writeFailed())
+            log->LogErr(Strings::PrintF(text(TextKey::WaitSavingFile), gExport.DestinationFolder));
+        else
+            CommitFiles(log, batch);
     }
     log->PopTopic();
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 class CStatusLog;
 
 namespace BookManagerExportHTML {
@@ -22,7 +24,14 @@ namespace BookManagerExportHTML {
 // in red and the export goes on.
 void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedFiles);
 
-// The data folder's lesson templates, each read once ("BookPage" reads BookPage.htm).
+// How many threads make the pages of the lessons exported next while the export's own thread
+// writes them: by default (-1) two, or one on a processor of two cores; 0 makes each page on
+// the export's thread as its row comes, the way a check of the threaded pages makes the
+// lesson it compares them with.
+void SetLessonPageThreads(int threads);
+
+// The data folder's lesson templates, each read once ("BookPage" reads BookPage.htm); the
+// threads that make pages share them.
 class LessonTemplates {
 public:
     explicit LessonTemplates(const QString& folder = QString());
@@ -38,9 +47,10 @@ private:
         QStringList parts;
         bool empty = true;
     };
-    const Pieces& pieces(const QString& name);
+    Pieces pieces(const QString& name);
 
     QString m_folder;
+    std::mutex m_lock;
     QHash<QString, Pieces> m_templates;
 };
 

@@ -458,7 +458,8 @@ PageScript PageScriptOf(const PageRecord& page, bool& hasFile) {
 LessonTemplates::LessonTemplates(const QString& folder)
     : m_folder(folder.isEmpty() ? TemplateFolder() : folder) {}
 
-const LessonTemplates::Pieces& LessonTemplates::pieces(const QString& name) {
+LessonTemplates::Pieces LessonTemplates::pieces(const QString& name) {
+    const std::lock_guard<std::mutex> locked(m_lock);
     auto found = m_templates.constFind(name);
     if (found != m_templates.constEnd()) return *found;
     // A template is read and cut once; each page is then its pieces joined by its block.

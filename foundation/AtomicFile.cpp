@@ -55,6 +55,7 @@ Writer::~Writer() {
 
 bool Writer::fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
+    if (Batch* batch = Batch::current()) batch->m_writeFailed = true;
     return false;
 }
 
@@ -278,6 +279,11 @@ Batch::~Batch() {
 
 Batch* Batch::current() {
     return openBatch;
+}
+
+bool Batch::writeFailed() const {
+    const Batch* batch = m_joined ? openBatch : this;
+    return batch && batch->m_writeFailed;
 }
 
 void Batch::add(const QString& temp, const QString& target) {

@@ -86,6 +86,10 @@ public:
     bool commit(QStringList* failed = nullptr, QString* error = nullptr);
     // The files waiting for the commit.
     int pending() const { return int(m_files.size()); }
+    // Whether a write made while the batch was open failed. Its commit still puts the other
+    // files in place; a task that must be whole or leave what was there drops the batch.
+    // (A batch that joined an open one answers for that one.)
+    bool writeFailed() const;
 
 private:
     friend class Writer;
@@ -100,6 +104,7 @@ private:
     QVector<File> m_files;
     Batch* m_outer = nullptr;
     bool m_joined = false;
+    bool m_writeFailed = false;
 };
 
 } // namespace AtomicFile

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <ctime>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace FileNameModule {
@@ -63,6 +64,13 @@ Listing listingOf(const QString& folder) {
     return listing;
 }
 
+// The listings below are shared by every thread that resolves paths (an export makes its
+// pages on several): each use holds this lock.
+std::mutex& listingsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 // The folders a task is filling, by their clean path, with how often each is pinned.
 struct Pinned {
     int pins = 0;
@@ -76,7 +84,7 @@ QHash<QString, Pinned>& pinnedFolders() {
 // A pinned folder's listing is the task's own, kept up to date as it writes; any other is
 // trusted only when the folder had been still for two seconds before it was made: some file
 // systems keep times to a second or two, and a change in that tick would leave the time as
-// it was.
+// it was. The caller holds listingsLock().
 const Listing* folderListing(const QString& folder) {
     QHash<QString, Pinned>& pinned = pinnedFolders();
     if (!pinned.isEmpty()) {
@@ -107,6 +115,7 @@ const Listing* folderListing(const QString& folder) {
 QString matchInFolder(const QString& folder, const QString& name) {
     const QString path = folder.isEmpty() ? QStringLiteral(".") : folder;
     if (QFileInfo::exists(path + QLatin1Char('/') + name)) return name;
+    const std::lock_guard<std::mutex> locked(listingsLock());
     const Listing* listing = folderListing(path);
     return listing ? listing->byFoldedName.value(name.toCaseFolded()) : QString();
 }
@@ -136,13 +145,18 @@ namespace {
 // The path answered from the listing of its pinned folder, with no look at the disk unless
 // the listing holds the name in another spelling; a null text when the folder is not pinned.
 QString resolvedInPinnedFolder(const QString& path) {
-    QHash<QString, Pinned>& pinned = pinnedFolders();
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-    if (pinned.isEmpty() || cut <= 0 || cut + 1 >= path.size()) return QString();
-    const auto found = pinned.constFind(QDir::cleanPath(path.left(cut)));
-    if (found == pinned.constEnd()) return QString();
+    if (cut <= 0 || cut + 1 >= path.size()) return QString();
     const QString name = path.mid(cut + 1);
-    const QString listed = found->listing.byFoldedName.value(name.toCaseFolded());
+    QString listed;
+    {
+        const std::lock_guard<std::mutex> locked(listingsLock());
+        const QHash<QString, Pinned>& pinned = pinnedFolders();
+        if (pinned.isEmpty()) return QString();
+        const auto found = pinned.constFind(QDir::cleanPath(path.left(cut)));
+        if (found == pinned.constEnd()) return QString();
+        listed = found->listing.byFoldedName.value(name.toCaseFolded());
+    }
     // The exact spelling wins over the listing's first one.
     if (listed.isEmpty() || listed == name || QFileInfo::exists(path)) return path;
     return path.left(cut + 1) + listed;
@@ -241,17 +255,20 @@ QString DataFile(const QString& relative) {
 }
 
 PinnedFolder::PinnedFolder(const QString& folder) : m_key(QDir::cleanPath(ToSlashes(folder))) {
+    const std::lock_guard<std::mutex> locked(listingsLock());
     Pinned& pinned = pinnedFolders()[m_key];
     if (pinned.pins++ == 0) pinned.listing = listingOf(m_key);
 }
 
 PinnedFolder::~PinnedFolder() {
+    const std::lock_guard<std::mutex> locked(listingsLock());
     QHash<QString, Pinned>& pinned = pinnedFolders();
     const auto found = pinned.find(m_key);
     if (found != pinned.end() && --found->pins <= 0) pinned.erase(found);
 }
 
 void NoteFileWritten(const QString& path) {
+    const std::lock_guard<std::mutex> locked(listingsLock());
     QHash<QString, Pinned>& pinned = pinnedFolders();
     if (pinned.isEmpty()) return;
     const QFileInfo file(ToSlashes(path));
@@ -266,7 +283,8 @@ void NoteFileWritten(const QString& path) {
 }
 
 bool IsKnownAbsent(const QString& path) {
-    QHash<QString, Pinned>& pinned = pinnedFolders();
+    const std::lock_guard<std::mutex> locked(listingsLock());
+    const QHash<QString, Pinned>& pinned = pinnedFolders();
     if (pinned.isEmpty()) return false;
     const QString slashed = ToSlashes(path);
     const qsizetype cut = slashed.lastIndexOf(QLatin1Char('/'));

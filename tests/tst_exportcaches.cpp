@@ -2,8 +2,10 @@
 // write: the Flash and jQuery exports, the interactive HTML lesson and the e-book of a
 // generated book with every page kind come out the same with their caches as without; the
 // lookups kept for a book's folder answer as the disk does, also for references that lead
-// out of it; a kept page is made again when the page or a medium it names changes.
+// out of it; a kept page is made again when the page or a medium it names changes. The
+// lesson's pages made on several threads are those one thread makes, in the same order.
 #include "ExportProgram.h"
+#include "StatusLogLines.h"
 #include "TestFiles.h"
 #include "bench/BookGenerator.cpp"
 
@@ -25,6 +27,7 @@
 #include <functional>
 
 using BookManagerExportHTML::SetExportCachesEnabled;
+using BookManagerExportHTML::SetLessonPageThreads;
 using Exporter = std::function<void(CStatusLog&, const QString& root)>;
 Q_DECLARE_METATYPE(Exporter)
 
@@ -44,6 +47,13 @@ QMap<QString, QByteArray> treeOf(const QString& folder) {
     for (const QString& file : TestFiles::filesUnder(folder))
         tree.insert(QDir(folder).relativeFilePath(file), TestFiles::readBytes(file));
     return tree;
+}
+
+QMap<QString, QDateTime> filesWithTimes(const QString& folder) {
+    QMap<QString, QDateTime> files;
+    for (const QString& file : TestFiles::filesUnder(folder))
+        files.insert(file, QFileInfo(file).lastModified());
+    return files;
 }
 
 void compareTrees(const QString& expectedFolder, const QString& actualFolder) {
@@ -93,6 +103,8 @@ private slots:
     void keptLookupsAnswerAsTheDisk_data();
     void keptLookupsAnswerAsTheDisk();
     void keptPageMadeAgainWhenItOrItsMediaChange();
+    void notesTakenAsideAreLearntInTheOrderHandedOn();
+    void lessonPagesMadeOnThreadsAreThoseOfOneThread();
 
 private:
     QString run(const Exporter& exporter, const QString& name);
@@ -150,6 +162,7 @@ void TestExportCaches::initTestCase() {
 
 void TestExportCaches::cleanup() {
     SetExportCachesEnabled(true);
+    SetLessonPageThreads(-1);
 }
 
 // One export into a new folder under the test's root; answers the folder.
@@ -252,6 +265,100 @@ void TestExportCaches::keptPageMadeAgainWhenItOrItsMediaChange() {
     QVERIFY(remeasured != edited);
     SetExportCachesEnabled(false);
     QCOMPARE(remeasured, bookData(QStringLiteral("kept reference")));
+}
+
+// Two pages made in the wrong order, each with what it tells the export taken aside, then handed
+// on in page order: the export learns the media used, the references leading outside and the
+// linked files in the order of making the pages one after another. The pages share a
+// picture, which the second one made finds already looked up.
+void TestExportCaches::notesTakenAsideAreLearntInTheOrderHandedOn() {
+    using namespace BookManagerExportHTML;
+    const QString pages[] = {
+        QStringLiteral("<P><IMG SRC=\"media/Sub Pic.png\"> <IMG SRC=\"../outside.png\">"
+                       " <A HREF=\"link-in.png\">x</A></P>"),
+        QStringLiteral("<P><IMG SRC=\"spot.png\"> <IMG SRC=\"MEDIA/sub pic.png\">"
+                       " <IMG SRC=\"link-out.png\"> <IMG SRC=\"media/Sub Pic.png\">"
+                       " <A HREF=\"media/Sub Pic.png\">y</A></P>")};
+    struct Learnt {
+        QStringList used;
+        QStringList outside;
+        QStringList linked;
+    };
+    const auto learn = [&](bool takenAside) {
+        const PageIndexScope index;
+        const MediaLookupScope media;
+        const LinkedFilesScope links;
+        if (takenAside) {
+            PageNotes notes[2];
+            for (const int page : {1, 0}) {
+                const TakingPageNotes taking(notes[page]);
+                LessonHTMLForPlayer(pages[page]);
+            }
+            for (const PageNotes& page : notes)
+                page.HandToScopes();
+        } else {
+            for (const QString& page : pages)
+                LessonHTMLForPlayer(page);
+        }
+        Learnt learnt;
+        for (const UsedMedium& medium : UsedMedia())
+            learnt.used << medium.reference + QStringLiteral(" -> ") + medium.relative;
+        learnt.outside = OutsideReferences();
+        learnt.linked = LinkedFiles();
+        return learnt;
+    };
+    const Learnt inOrder = learn(false);
+    QCOMPARE(inOrder.used.size(), 2);
+    QCOMPARE(inOrder.outside.size(), 2);
+    QCOMPARE(inOrder.linked.size(), 2);
+    const Learnt handedOn = learn(true);
+    QCOMPARE(handedOn.used, inOrder.used);
+    QCOMPARE(handedOn.outside, inOrder.outside);
+    QCOMPARE(handedOn.linked, inOrder.linked);
+}
+
+// The lesson as one thread makes it, page after page, is the lesson whose pages several threads
+// make: the same files, the same bytes and the same log (the media copied in the same order,
+// the references that lead out of the book's folder told in the same order); an export again
+// into the written lesson rewrites nothing.
+void TestExportCaches::lessonPagesMadeOnThreadsAreThoseOfOneThread() {
+    // The log's lines, those of the files written (purple) and the errors, with the root as
+    // ROOT.
+    struct Log {
+        QStringList lines;
+        QStringList written;
+        QStringList errors;
+    };
+    const auto exportOn = [&](int threads, const QString& name, Log& said) {
+        SetLessonPageThreads(threads);
+        const QString root = m_root.filePath(name);
+        CStatusLog log;
+        log.Start(false, false);
+        exportLesson(log, root);
+        said.lines = log.Form()
+                         ->txtLog->toPlainText()
+                         .replace(root, QStringLiteral("ROOT"))
+                         .split(QLatin1Char('\n'));
+        said.written = linesIn(log, CStatusLog::ColorPurple);
+        said.errors = linesIn(log, CStatusLog::ColorRed);
+        return root;
+    };
+    Log oneThread;
+    const QString reference = exportOn(0, QStringLiteral("lesson one thread"), oneThread);
+    // The hostile page's references that lead out of the book's folder are told.
+    QCOMPARE(oneThread.errors.size(), 3);
+    Log threads;
+    const QString threaded = exportOn(4, QStringLiteral("lesson threads"), threads);
+    compareTrees(reference, threaded);
+    QCOMPARE(threads.lines, oneThread.lines);
+    KeepTestOutput(threaded, QStringLiteral("lesson made on threads"));
+
+    const QMap<QString, QDateTime> written = filesWithTimes(threaded);
+    Log again;
+    exportOn(4, QStringLiteral("lesson threads"), again);
+    QCOMPARE(again.written, QStringList());
+    QCOMPARE(filesWithTimes(threaded), written);
+    compareTrees(reference, threaded);
 }
 
 QTEST_MAIN(TestExportCaches)

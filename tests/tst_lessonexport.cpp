@@ -41,6 +41,13 @@ PageRecord record(const QString& name, const QString& type, const QString& style
 }
 
 // Every file under folder with its modification time.
+QMap<QString, QByteArray> filesWithBytes(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& file : TestFiles::filesUnder(folder))
+        files.insert(file, TestFiles::readBytes(file));
+    return files;
+}
+
 QMap<QString, QDateTime> filesWithTimes(const QString& folder) {
     QMap<QString, QDateTime> files;
     for (const QString& file : TestFiles::filesUnder(folder))
@@ -232,7 +239,7 @@ private slots:
     void missingTypeTemplateFallsBackToUnsup();
     void templateWithoutBlockLogsRedLineAndGoesOn();
     void missingOutlineTemplateStopsTheExport();
-    void failedWritesKeepTheOldFilesAndAreLogged();
+    void failedWriteLeavesTheWholeOldLesson();
     void plainFieldsAreWrittenAsTheirExactText();
     void linkedFilesTravelWithTheLesson_data();
     void linkedFilesTravelWithTheLesson();
@@ -695,26 +702,32 @@ void TestLessonExport::missingOutlineTemplateStopsTheExport() {
     gExport.TemplateFolder.clear();
 }
 
-void TestLessonExport::failedWritesKeepTheOldFilesAndAreLogged() {
+// A lesson is whole or stays as it was: when the disk refuses some of its files, the ones it
+// took do not join the old lesson either.
+void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     QVERIFY(m_fixture.load());
     gExport.TemplateFolder.clear();
     const QString root = m_dir.filePath(QStringLiteral("full"));
     CStatusLog first;
     exportLesson(first, root);
-    const QString introFile = root + QStringLiteral("/lesson/") + LessonFixture::fileOf("Intro");
-    const QByteArray before = TestFiles::readBytes(introFile);
-    // The author changes every page; the disk refuses what the export writes.
+    const QMap<QString, QByteArray> before = filesWithBytes(root);
+    // The author changes every page and adds a small page of their own beside the book; the
+    // disk takes files of up to 200 bytes, the small page, and refuses the larger pages.
     for (PageEntry& entry : gBook.Pages)
         entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
+    const QString late = m_fixture.bookFolder + QStringLiteral("/late.htm");
+    TestFiles::writeBytes(late, "<p>late</p>");
     CStatusLog second;
     {
         const FileSizeLimit limit(200);
         exportLesson(second, root);
     }
-    QVERIFY(second.LogErrCnt > 0);
-    QVERIFY(linesIn(second, CStatusLog::ColorRed).filter(LessonFixture::fileOf("Intro")).size() >
-            0);
-    QCOMPARE(TestFiles::readBytes(introFile), before);
+    QFile::remove(late);
+    QCOMPARE(filesWithBytes(root).keys(), before.keys());
+    QVERIFY(filesWithBytes(root) == before);
+    const QStringList red = linesIn(second, CStatusLog::ColorRed);
+    QVERIFY(!red.filter(LessonFixture::fileOf("Intro")).isEmpty());
+    QVERIFY(!red.isEmpty() && red.last().endsWith(root + QStringLiteral("/lesson/")));
     const QStringList leftovers =
         QDir(root + QStringLiteral("/lesson")).entryList({"*.tmp"}, QDir::Hidden | QDir::Files);
     QCOMPARE(leftovers, QStringList());
