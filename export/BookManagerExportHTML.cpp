@@ -502,7 +502,13 @@ QString ImageAttributes(const QString& pictureFile) {
 
 // ---- media ----
 
-void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch) {
+void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder) {
+    // An export is whole or leaves the last one as it was: after a failed write (a full
+    // disk) nothing of this run takes the old files' places.
+    if (batch.writeFailed()) {
+        log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), folder));
+        return;
+    }
     QStringList failed;
     QString reason;
     if (batch.commit(&failed, &reason)) return;

@@ -102,7 +102,8 @@ WriteResult WriteGeneratedFile(CStatusLog* log, const GeneratedFile& file, bool 
                                bool logIt);
 
 // Puts the files of an export's batch in place; each that could not be is one red line.
-void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch);
+// After a failed write of the run none is, and one red line names the export's folder.
+void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder);
 
 // Whether writing a lesson's start page made from templateFile at startPage would replace
 // a page this kind of export did not write: another export's start page, or a page of any

@@ -594,12 +594,7 @@ void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedF
         const FileNameModule::PinnedFolder pinned(folder);
         if (copySharedFiles) CopySharedFiles(log, folder + QStringLiteral("../"));
         LessonWriter(log, folder).run(exportPages);
-        // A lesson is whole or stays as it was: after a failed write (a full disk) nothing
-        // of this run takes the old files' places.
-        if (batch.writeFailed())
-            log->LogErr(Strings::PrintF(text(TextKey::WaitSavingFile), gExport.DestinationFolder));
-        else
-            CommitFiles(log, batch);
+        CommitFiles(log, batch, gExport.DestinationFolder);
     }
     log->PopTopic();
 }

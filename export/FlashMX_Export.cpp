@@ -534,7 +534,7 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
         WriteFileIfChanged(log, folder, QStringLiteral("bookdata.xml"), {book, kCrLf}, false, true);
         if (info.isEmpty()) log->LogErr(QStringLiteral("XML not saved due to bad XML codes"));
     }
-    BookManagerExportHTML::CommitFiles(log, batch);
+    BookManagerExportHTML::CommitFiles(log, batch, folder);
     log->PopTopic();
 }
 

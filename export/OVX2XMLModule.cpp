@@ -92,7 +92,7 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                                   {u"<?xml version=\"1.0\" ?>\r\n", book}, false,
                                                   true);
     }
-    BookManagerExportHTML::CommitFiles(log, batch);
+    BookManagerExportHTML::CommitFiles(log, batch, folder);
     log->PopTopic();
 }
 

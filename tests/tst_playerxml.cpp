@@ -2,6 +2,7 @@
 // first and once, Topics pages by player, pages that cannot be repaired left out and
 // logged; repeated exports write nothing; abort writes no XML; the auto-publish XML.
 #include "ExportFixture.h"
+#include "FileSizeLimit.h"
 #include "PlayerBook.h"
 
 #include "export/BookManagerExportHTML.h"
@@ -108,6 +109,8 @@ private slots:
     void playerPagesAndSharedPlayerFiles();
     void secondExportWritesNothing();
     void abortWritesNoXml();
+    void aFailedWriteLeavesTheWholeOldLesson_data();
+    void aFailedWriteLeavesTheWholeOldLesson();
     void badBookInformationLeavesTheLastGoodFile();
     void bookWithoutContents();
     void pageListNamesThePagesOfTheBookXml();
@@ -270,6 +273,56 @@ void TestPlayerXml::abortWritesNoXml() {
          {m_fixture.flashLesson(out) + "bookdata.xml", m_fixture.flashLesson(out) + "bookinfo.xml",
           m_fixture.jqueryLesson(out) + "jqBookData.xml"})
         QVERIFY2(!QFile::exists(file), qPrintable(file));
+}
+
+void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson_data() {
+    QTest::addColumn<bool>("flash");
+    QTest::newRow("Flash") << true;
+    QTest::newRow("jQuery") << false;
+}
+
+// The disk takes the small picture the author added beside the book and refuses the book
+// XML: nothing of the run takes the old lesson's place, and the log names the lesson.
+void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
+    QFETCH(bool, flash);
+    const QString out = m_fixture.root.filePath(flash ? "fullflash" : "fulljquery");
+    const QString lesson = flash ? m_fixture.flashLesson(out) : m_fixture.jqueryLesson(out);
+    const auto exportOnce = [&](CStatusLog* log) {
+        if (flash)
+            FlashMX_Export::ExportFlash(log, false, lesson, "index.html", 1, QString(), false);
+        else
+            OVX2XMLModule::ExportJQuery(log, false, lesson, "index.html", 1, QString(), false,
+                                        false);
+    };
+    CStatusLog first;
+    exportOnce(&first);
+    QMap<QString, QByteArray> before;
+    for (const QString& file : TestFiles::filesUnder(lesson))
+        before.insert(file, readBytes(file));
+    QVERIFY(before.contains(lesson + (flash ? "bookdata.xml" : "jqBookData.xml")));
+
+    const BookRecord kept = gBook;
+    for (PageEntry& entry : gBook.Pages)
+        entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
+    const QString late = m_fixture.bookFolder + QStringLiteral("/late.png");
+    QImage(2, 2, QImage::Format_RGB32).save(late);
+    QVERIFY(QFileInfo(late).size() < 200);
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    {
+        const FileSizeLimit limit(200);
+        exportOnce(log.get());
+    }
+    QFile::remove(late);
+    gBook = kept;
+    const QString text = log->Form()->LogText();
+    log->Finished(false);
+    QMap<QString, QByteArray> after;
+    for (const QString& file : TestFiles::filesUnder(lesson))
+        after.insert(file, readBytes(file));
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(after == before);
+    QVERIFY2(text.contains(lesson), qPrintable(text));
 }
 
 // A book information that fails its check: the last good bookinfo.xml stays, the book XML
