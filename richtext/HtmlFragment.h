@@ -86,8 +86,8 @@ enum Property : int {
     // first and their ListId numbers.
     ListOuterTags,
     ListOuterIds,
-    // Block and table formats: what stands in a list item after its first paragraph; the
-    // object index of the list whose item holds it.
+    // Block, table and list formats: what stands in a list item after its first paragraph;
+    // the object index of the list whose item holds it.
     ItemOfList,
     // List format: a number telling the list apart from every other list, even before it
     // has an item of its own.
@@ -99,6 +99,10 @@ enum Property : int {
     // Table cell format: a cell Qt's table needs where the author's row had none; written
     // only once it holds something.
     FillerCell,
+    // Block format of a list item holding containers around its text (<LI><DIV>x): how
+    // many of its containers (BlockWrappers) and indent levels stand outside its LI; the
+    // others stand in the item, around the text.
+    ItemPlace,
 };
 
 // The object type of a character that stands for markup kept as written.

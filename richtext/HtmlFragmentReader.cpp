@@ -818,9 +818,11 @@ private:
         QPointer<QTextList> list; // Qt drops a list that loses its last block
         bool inItem = false;      // an item of it is open
         int id = 0;               // its ListId
-        // The containers and indent levels around it.
+        // The containers and indent levels around it, and around its open item's LI.
         int wrappers = 0;
         int quote = 0;
+        int itemWrappers = 0;
+        int itemQuote = 0;
     };
     struct Context {
         QStringList wrappers;
@@ -1050,7 +1052,10 @@ private:
             format.setObjectIndex(item.objectIndex());
             if (item.hasProperty(ItemAttributes))
                 format.setProperty(ItemAttributes, item.property(ItemAttributes));
-            if (!m_cursor.currentList()) inOpenList(format);
+            if (!m_cursor.currentList())
+                inOpenList(format);
+            else
+                placeInItem(format);
             m_cursor.setBlockFormat(format);
             // A cell keeps its own format in its first block's character format.
             if (m_cursor.block() != m_cellFirstBlock) m_cursor.setBlockCharFormat(charFormat());
@@ -1083,6 +1088,16 @@ private:
             format.setProperty(QTextFormat::BlockLeftMargin, margin);
         else
             format.setProperty(QTextFormat::FrameLeftMargin, margin);
+    }
+
+    // The containers opened in a list item before its text stand in the item, around the
+    // item's first block.
+    void placeInItem(QTextBlockFormat& format) const {
+        if (m_ctx.lists.empty()) return;
+        const ListContext& open = m_ctx.lists.back();
+        if (!open.inItem || !open.list || m_cursor.currentList() != open.list) return;
+        if (m_ctx.wrappers.size() > open.itemWrappers || m_ctx.quote > open.itemQuote)
+            format.setProperty(ItemPlace, idList({open.itemWrappers, open.itemQuote}));
     }
 
     // The lists from the innermost one out to holder (not included): the format stands
@@ -1200,6 +1215,9 @@ private:
             straightIn(format, holder);
             format.clearProperty(ListOuterPlace);
         }
+        // A list in an item stays there, though containers of the item stand around it.
+        if (holder != m_ctx.lists.rend() && holder->list)
+            format.setProperty(ItemOfList, holder->list->objectIndex());
         openList(format);
         pushFrame(node, Frame::List);
     }
@@ -1224,6 +1242,8 @@ private:
         else
             context.list->add(m_cursor.block());
         context.inItem = true;
+        context.itemWrappers = int(m_ctx.wrappers.size());
+        context.itemQuote = m_ctx.quote;
         // An item stands in its list, not beside its items.
         QTextBlockFormat format = m_cursor.blockFormat();
         for (const int property : {int(ItemOfList), int(ListOuterTags), int(ListOuterIds),

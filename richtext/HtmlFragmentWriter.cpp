@@ -267,12 +267,29 @@ private:
 
     static QVector<Open> pathFor(const QTextBlock& block, const Flow& flow) {
         const QTextBlockFormat format = block.blockFormat();
-        const QStringList wrappers = format.property(BlockWrappers).toStringList();
-        const QList<int> ids = format.property(BlockWrapperIds).value<QList<int>>();
+        QStringList wrappers = format.property(BlockWrappers).toStringList();
+        QList<int> ids = format.property(BlockWrapperIds).value<QList<int>>();
         QTextList* list = isRule(format) ? nullptr : block.textList();
         if (!list) return inItem(placedPath(wrappers, ids, format.indent(), format), format, flow);
+        // The containers in the item come after its list, around the item's text.
+        QVector<Open> inside;
+        if (format.hasProperty(ItemPlace)) {
+            const QList<int> place = format.property(ItemPlace).value<QList<int>>();
+            const int outside = std::clamp(place.value(0), 0, int(wrappers.size()));
+            inside = containerPath(wrappers.mid(outside), ids.mid(outside),
+                                   std::max(0, format.indent() - place.value(1)));
+            wrappers = wrappers.mid(0, outside);
+            ids = ids.mid(0, outside);
+        }
+        return listPath(list, wrappers, ids, flow) + inside;
+    }
+
+    // The path of a list whose item stands in the containers given: the lists and items
+    // open here that hold it, and itself.
+    static QVector<Open> listPath(QTextList* list, const QStringList& wrappers,
+                                  const QList<int>& ids, const Flow& flow) {
         const int quote = list->format().property(ListQuoteLevel).toInt();
-        QVector<Open> path = containerPath(wrappers, ids, quote);
+        QVector<Open> path = inItem(containerPath(wrappers, ids, quote), list->format(), flow);
         const qsizetype outer = path.size();
         // The lists already open at this place that hold this one.
         bool sameContainers = flow.open.size() >= outer;
@@ -308,6 +325,8 @@ private:
 
     // The path of what stands in a list item after its first paragraph: in the item, when
     // it is still open here and the containers around the list are its containers too.
+    // The format keeps its containers apart from its indent levels, so the levels opened
+    // outside the item are taken from its levels whatever containers stood between.
     static QVector<Open> inItem(const QVector<Open>& containers, const QTextFormat& format,
                                 const Flow& flow) {
         if (!format.hasProperty(ItemOfList)) return containers;
@@ -317,13 +336,17 @@ private:
             if (item.kind != Open::List || !item.list || item.list->objectIndex() != list) continue;
             if (!item.itemOpen) return containers;
             QVector<Open> path = flow.open.mid(0, k + 1);
-            qsizetype next = 0;
+            QVector<Open> rest = containers;
             for (const Open& open : path) {
                 if (open.kind == Open::List) continue;
-                if (next >= containers.size() || !containers[next].sameAs(open)) return containers;
-                ++next;
+                qsizetype at = 0;
+                while (at < rest.size() && rest[at].kind != open.kind &&
+                       rest[at].kind != Open::List)
+                    ++at;
+                if (at == rest.size() || !rest[at].sameAs(open)) return containers;
+                rest.removeAt(at);
             }
-            return path + containers.mid(next);
+            return path + rest;
         }
         return containers;
     }
@@ -361,7 +384,12 @@ private:
         const QTextBlockFormat format = block.blockFormat();
         QVector<Open> path = pathFor(block, flow);
         if (writesNothing(block, path, flow)) return;
-        transition(flow, path);
+        // An item's own containers open inside its LI: up to its list first.
+        qsizetype outsideItem = path.size();
+        if (block.textList() && !isRule(format))
+            while (outsideItem > 0 && path[outsideItem - 1].list != block.textList())
+                --outsideItem;
+        transition(flow, path.mid(0, outsideItem));
         if (isRule(format)) {
             const QString tag = format.property(RuleTag).toString();
             out += tag.isEmpty() ? QStringLiteral("<HR>") : tag;
@@ -387,6 +415,8 @@ private:
             if (item.itemOpen) out += QLatin1String("</LI>");
             out += QLatin1String("<LI") + format.property(ItemAttributes).toString() +
                    QLatin1Char('>');
+            item.itemOpen = true;
+            transition(flow, path);
             // The paragraph the item holds, or an item aligned apart from its list.
             if (caption) tag.clear();
             if (tag.isEmpty() && !alignedAsAround) tag = QStringLiteral("P");
@@ -396,7 +426,6 @@ private:
                 m_keptBlock = false;
             } else
                 paragraph(block, tag, alignedAsAround ? Qt::Alignment() : alignment, true);
-            item.itemOpen = true;
             flow.previousBare = false;
             return;
         }

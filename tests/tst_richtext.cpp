@@ -69,6 +69,14 @@ void typeUnicode(PrettyText& field, const QString& text) {
     QCoreApplication::sendEvent(&field, &event);
 }
 
+// The field shown editable with html, with the focus.
+void showForEditing(PrettyText& field, const QString& html) {
+    field.SetReadOnly(false);
+    field.show();
+    field.SetHTML(html);
+    field.setFocus();
+}
+
 // The field shown with given gives it back unchanged, and expected once the author has
 // typed Z at its end; expected reads back to itself.
 void typedAtTheEndGives(const QString& given, const QString& expected) {
@@ -372,6 +380,9 @@ private slots:
                                              "</B>",
                                              "<!--c-->",
                                              "<A NAME=a></A>",
+                                             "<LI><DIV>",
+                                             "<LI><BLOCKQUOTE>",
+                                             "<LI><CENTER><DIV CLASS=d>",
                                              "x",
                                              "word",
                                              " "};
@@ -731,16 +742,71 @@ private slots:
                               "UL></TH></TR></TABLE>")
             << QStringLiteral("<TABLE><TR><TH>x<UL><LI>a<TABLE><TR><TD>y</TD></TR></TABLE></LI></"
                               "UL></TH></TR></TABLE>Z");
+        // The containers around an item's first paragraph stand in the item, and so does
+        // what follows them there.
+        QTest::newRow("a division around the text of an item")
+            << QStringLiteral("<UL><LI><DIV>x</DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV>xZ</DIV></LI></UL>");
+        QTest::newRow("two divisions in an item")
+            << QStringLiteral("<UL><LI><DIV class=a>x</DIV><DIV>y</DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV CLASS=\"a\">x</DIV><DIV>yZ</DIV></LI></UL>");
+        QTest::newRow("a quotation around the text of an item")
+            << QStringLiteral("<OL><LI><BLOCKQUOTE>q</BLOCKQUOTE></LI></OL>")
+            << QStringLiteral("<OL><LI><BLOCKQUOTE>qZ</BLOCKQUOTE></LI></OL>");
+        QTest::newRow("a paragraph in a division in an item")
+            << QStringLiteral("<UL><LI><DIV><P>x</P></DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV><P>xZ</P></DIV></LI></UL>");
+        QTest::newRow("containers nested in an item, an item after it")
+            << QStringLiteral("<UL><LI CLASS=\"i\"><DIV CLASS=\"a\"><CENTER><DIV ID=\"b\">x</DIV>"
+                              "</CENTER></DIV></LI><LI>w</LI></UL>")
+            << QStringLiteral("<UL><LI CLASS=\"i\"><DIV CLASS=\"a\"><CENTER><DIV ID=\"b\">x</DIV>"
+                              "</CENTER></DIV></LI><LI>wZ</LI></UL>");
+        QTest::newRow("a division in each item")
+            << QStringLiteral("<UL><LI><DIV>x</DIV></LI><LI><DIV>y</DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV>x</DIV></LI><LI><DIV>yZ</DIV></LI></UL>");
+        QTest::newRow("text after the division of an item, in a division")
+            << QStringLiteral("<DIV><OL><LI><DIV>x</DIV>y</LI></OL></DIV>")
+            << QStringLiteral("<DIV><OL><LI><DIV>x</DIV>yZ</LI></OL></DIV>");
+        QTest::newRow("a list in the division of an item")
+            << QStringLiteral("<UL><LI><DIV>x<OL><LI>y</LI></OL></DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV>x<OL><LI>yZ</LI></OL></DIV></LI></UL>");
+        QTest::newRow("a list in a division after the text of an item")
+            << QStringLiteral("<UL><LI>a<DIV><OL><LI>y</LI><LI>z</LI></OL></DIV></LI><LI>b</LI>"
+                              "</UL>")
+            << QStringLiteral("<UL><LI>a<DIV><OL><LI>y</LI><LI>z</LI></OL></DIV></LI><LI>bZ</LI>"
+                              "</UL>");
+        QTest::newRow("a list in a list in the division of an item")
+            << QStringLiteral("<UL><LI><DIV>x<UL><LI>y<OL><LI>z</LI></OL></LI></UL></DIV></LI>"
+                              "</UL>")
+            << QStringLiteral("<UL><LI><DIV>x<UL><LI>y<OL><LI>zZ</LI></OL></LI></UL></DIV></LI>"
+                              "</UL>");
+        QTest::newRow("a table in the division of an item")
+            << QStringLiteral("<UL><LI><DIV>x<TABLE><TR><TD>t</TD></TR></TABLE></DIV></LI></UL>")
+            << QStringLiteral("<UL><LI><DIV>x<TABLE><TR><TD>t</TD></TR></TABLE>Z</DIV></LI></UL>");
+        QTest::newRow("an item's division and the quotation around its list")
+            << QStringLiteral("<BLOCKQUOTE><UL><LI><DIV>a</DIV>b</LI></UL></BLOCKQUOTE>")
+            << QStringLiteral("<BLOCKQUOTE><UL><LI><DIV>a</DIV>bZ</LI></UL></BLOCKQUOTE>");
+        QTest::newRow("a division after the text of an item, in a quotation")
+            << QStringLiteral("<DIV><BLOCKQUOTE><UL><LI>a<DIV>b</DIV></LI></UL></BLOCKQUOTE></DIV>")
+            << QStringLiteral(
+                   "<DIV><BLOCKQUOTE><UL><LI>a<DIV>bZ</DIV></LI></UL></BLOCKQUOTE></DIV>");
+        QTest::newRow("a division in an item of a list in the quotation of an item")
+            << QStringLiteral("<UL><LI><BLOCKQUOTE><OL><LI>x<DIV>y</DIV></LI></OL></BLOCKQUOTE>"
+                              "</LI></UL>")
+            << QStringLiteral("<UL><LI><BLOCKQUOTE><OL><LI>x<DIV>yZ</DIV></LI></OL></BLOCKQUOTE>"
+                              "</LI></UL>");
+        QTest::newRow("a centred definition")
+            << QStringLiteral("<DL><DT><CENTER>t</CENTER></DT><DD><DIV CLASS=\"d\">x</DIV></DD>"
+                              "</DL>")
+            << QStringLiteral("<DL><DT><CENTER>t</CENTER></DT><DD><DIV CLASS=\"d\">xZ</DIV></DD>"
+                              "</DL>");
     }
 
     // An Enter typed in what follows an item's first paragraph makes another paragraph of
     // the item; one typed in the item's own paragraph makes a new item before it.
     void anEnterInAnItemsParagraphStaysInTheItem() {
         PrettyText field;
-        field.SetReadOnly(false);
-        field.show();
-        field.SetHTML(QStringLiteral("<UL><LI>a<P>b</P></LI></UL>"));
-        field.setFocus();
+        showForEditing(field, QStringLiteral("<UL><LI>a<P>b</P></LI></UL>"));
         field.moveCursor(QTextCursor::End);
         QTest::keyClick(&field, Qt::Key_Return);
         QTest::keyClicks(&field, QStringLiteral("c"));
@@ -751,15 +817,35 @@ private slots:
         QCOMPARE(field.HTML(), QStringLiteral("<UL><LI>a</LI><LI>d<P>b</P><P>c</P></LI></UL>"));
     }
 
+    // An Enter typed in the container around an item's text makes a new item in a container
+    // like it, as in an item's paragraph; Backspace at its start takes it out of its list
+    // and then joins it to the item before.
+    void anEnterInAnItemsContainerMakesAnItemLikeIt() {
+        PrettyText field;
+        showForEditing(field,
+                       QStringLiteral("<UL><LI><DIV CLASS=\"a\">xy</DIV></LI><LI>w</LI></UL>"));
+        field.SetSelectRange(1, 0); // after "x"
+        QTest::keyClick(&field, Qt::Key_Return);
+        QCOMPARE(field.HTML(), QStringLiteral("<UL><LI><DIV CLASS=\"a\">x</DIV></LI><LI><DIV "
+                                              "CLASS=\"a\">y</DIV></LI><LI>w</LI></UL>"));
+        // Out of the list, then out of the indent Qt gives it there, then joined.
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.HTML(),
+                 QStringLiteral("<UL><LI><DIV CLASS=\"a\">xy</DIV></LI><LI>w</LI></UL>"));
+        field.moveCursor(QTextCursor::End);
+        for (int k = 0; k < 4; ++k)
+            QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.HTML(), QStringLiteral("<UL><LI><DIV CLASS=\"a\">xy</DIV></LI></UL>"));
+    }
+
     // A paragraph standing straight in a list takes the Enter typed in it as an item's
     // paragraph does: the new paragraph stands in the list too. Backspace joins paragraphs
     // as anywhere else, and the items after them stay in their list.
     void editsInAParagraphBetweenItemsStayInTheList() {
         PrettyText field;
-        field.SetReadOnly(false);
-        field.show();
-        field.SetHTML(QStringLiteral("<OL><LI>a</LI><P>para</P><LI>b</LI></OL>"));
-        field.setFocus();
+        showForEditing(field, QStringLiteral("<OL><LI>a</LI><P>para</P><LI>b</LI></OL>"));
         field.SetSelectRange(6, 0); // after "para"
         QTest::keyClick(&field, Qt::Key_Return);
         QTest::keyClicks(&field, QStringLiteral("q"));
