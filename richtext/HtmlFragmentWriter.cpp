@@ -391,6 +391,8 @@ private:
                 --outsideItem;
         transition(flow, path.mid(0, outsideItem));
         if (isRule(format)) {
+            // Text typed on a rule's line shows above the rule: it is written before it.
+            if (!block.text().isEmpty()) content(block);
             const QString tag = format.property(RuleTag).toString();
             out += tag.isEmpty() ? QStringLiteral("<HR>") : tag;
             flow.previousBare = false;

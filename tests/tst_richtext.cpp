@@ -996,6 +996,33 @@ private slots:
 
     // An Enter typed in a caption makes a second line of it, never a paragraph before the
     // table.
+    // Qt draws a rule under its own line's text: what is typed on that line (the field's last
+    // line when a rule ends it) is written where it shows, before the rule.
+    void textTypedOnARulesLineIsKept_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a rule ending the field")
+            << QStringLiteral("<P>x</P><HR>") << QStringLiteral("<P>x</P>Z<HR>");
+        QTest::newRow("a rule alone") << QStringLiteral("<HR>") << QStringLiteral("Z<HR>");
+        QTest::newRow("a rule with attributes in a division")
+            << QStringLiteral("<DIV><P>x</P><HR SIZE=\"3\"></DIV>")
+            << QStringLiteral("<DIV><P>x</P>Z<HR SIZE=\"3\"></DIV>");
+    }
+
+    void textTypedOnARulesLineIsKept() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        PrettyText field;
+        field.SetReadOnly(false);
+        field.resize(400, 200);
+        field.show();
+        field.SetHTML(given);
+        typeAtEnd(field, QStringLiteral("Z"));
+        const QString edited = field.HTML();
+        QCOMPARE(edited, expected);
+        QCOMPARE(rewritten(edited), edited);
+    }
+
     void anEnterInACaptionStaysInIt() {
         PrettyText field;
         field.SetReadOnly(false);
