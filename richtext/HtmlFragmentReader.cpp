@@ -1442,17 +1442,23 @@ private:
         for (const Node* section : work.sections)
             if (section && !sectionIds.contains(section))
                 sectionIds.insert(section, newContainerId());
-        for (const CellSource& cell : work.cells) {
+        for (const CellSource& cell : work.cells)
             tagCell(table, cell);
-            const Node* section = work.sections[size_t(cell.row)];
-            if (!section) continue;
-            QTextTableCell tableCell = table->cellAt(cell.row, cell.column);
-            QTextCharFormat f = tableCell.format();
-            f.setProperty(RowSection, NormalizedTag(section->name(), section->tag.Attributes));
-            f.setProperty(RowSectionId, sectionIds.value(section));
-            tableCell.setFormat(f);
-        }
         markFillerCells(table);
+        // Every cell that starts in a row carries the row's group, the cells Qt added too, so
+        // that a row with no cell of its own stays in its group.
+        for (int r = 0; r < table->rows() && r < int(work.sections.size()); ++r) {
+            const Node* section = work.sections[size_t(r)];
+            if (!section) continue;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell tableCell = table->cellAt(r, c);
+                if (tableCell.row() != r || tableCell.column() != c) continue;
+                QTextCharFormat f = tableCell.format();
+                f.setProperty(RowSection, NormalizedTag(section->name(), section->tag.Attributes));
+                f.setProperty(RowSectionId, sectionIds.value(section));
+                tableCell.setFormat(f);
+            }
+        }
         for (int r = 0; r < int(work.rows.size()); ++r) {
             const Node& row = *work.rows[size_t(r)];
             if (row.tag.Attributes.isEmpty()) continue;

@@ -914,6 +914,13 @@ private slots:
                               "</TABLE>")
             << QStringLiteral("<TABLE BORDER=\"1\"><TR><TD>a</TD></TR><TR CLASS=\"e\"></TR>"
                               "</TABLE>Z");
+        QTest::newRow("an empty row in a group, beside a cell spanning rows")
+            << QStringLiteral("<TABLE><THEAD><TR><TH>h1</TH><TH>h2</TH></TR></THEAD><TBODY><TR>"
+                              "<TD ROWSPAN=\"2\">r</TD><TD>c</TD></TR><TR></TR><TR>"
+                              "<TD COLSPAN=\"2\">w</TD></TR></TBODY></TABLE><P>e</P>")
+            << QStringLiteral("<TABLE><THEAD><TR><TH>h1</TH><TH>h2</TH></TR></THEAD><TBODY><TR>"
+                              "<TD ROWSPAN=\"2\">r</TD><TD>c</TD></TR><TR></TR><TR>"
+                              "<TD COLSPAN=\"2\">w</TD></TR></TBODY></TABLE><P>eZ</P>");
         QTest::newRow("a short row beside a cell spanning rows")
             << QStringLiteral("<TABLE><TR><TD ROWSPAN=\"2\">x</TD><TD>y</TD><TD>z</TD></TR>"
                               "<TR><TD>w</TD></TR><TR><TH>h</TH></TR></TABLE>")
