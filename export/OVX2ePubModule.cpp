@@ -1256,7 +1256,11 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     }
     QStringList failed;
     QString why;
-    if (!batch.commit(&failed, &why)) {
+    // After a write the disk refused (each logged where it failed) the tree is not whole:
+    // nothing of this run takes an old file's place, and no e-book is made of it.
+    if (batch.writeFailed()) {
+        stopped = true;
+    } else if (!batch.commit(&failed, &why)) {
         if (log) log->LogErr(failed.join(QStringLiteral(", ")) + QStringLiteral(": ") + why);
         stopped = true;
     }

@@ -4,6 +4,7 @@
 // the work folder is the author's own; whatever a book's fields hold stays text; pictures
 // come only from inside the book's folder.
 #include "ExportFixture.h"
+#include "FileSizeLimit.h"
 #include "HostileBook.h"
 #include "StatusLogLines.h"
 
@@ -163,6 +164,7 @@ private slots:
     void secondExportWritesNothingAndDeletedPageLeaves();
     void workFolderIsPrivate();
     void stopDuringThePageWalk();
+    void aWriteTheDiskRefusesMakesNoEBook();
     void shuffleIsFixed();
     void valuesOfTheBookStayText_data();
     void valuesOfTheBookStayText();
@@ -475,6 +477,41 @@ void TestEPub::stopDuringThePageWalk() {
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/Q002.xhtml")));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/Text/about.xhtml")));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("OEBPS/content.opf")));
+}
+
+// The disk takes the small files of the work tree and refuses the pages: the tree is not
+// given out as whole, no file of it takes an old one's place, and no e-book is made of it.
+void TestEPub::aWriteTheDiskRefusesMakesNoEBook() {
+    const QString path = writeSmallBook(m_dir.filePath(QStringLiteral("refused")));
+    QVERIFY(LoadSavedBook(path));
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("refusedwork"));
+    QDir(work).removeRecursively();
+    const QString templates = FileNameModule::DataFile(QStringLiteral("ePub/template/"));
+    CStatusLog first;
+    QVERIFY(OVX2ePubModule::BuildEPubFolder(&first, templates, work, QString()));
+    QMap<QString, QByteArray> before;
+    for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        before.insert(file, TestFiles::readBytes(file));
+    }
+    for (PageEntry& entry : gBook.Pages)
+        entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
+    gBook.Info.Title = QStringLiteral("Small, changed");
+    CStatusLog second;
+    bool built = true;
+    {
+        const FileSizeLimit limit(1200);
+        built = OVX2ePubModule::BuildEPubFolder(&second, templates, work, QString());
+    }
+    QVERIFY(!built);
+    QVERIFY(second.LogErrCnt > 0);
+    QMap<QString, QByteArray> after;
+    for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        after.insert(file, TestFiles::readBytes(file));
+    }
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(after == before);
 }
 
 void TestEPub::shuffleIsFixed() {
