@@ -11,6 +11,7 @@
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "foundation/XMLModule.h"
+#include "tests/FileSizeLimit.h"
 #include "uitext/LanguageOA.h"
 
 #include <QDir>
@@ -132,6 +133,8 @@ private slots:
     void readerRefusesMorePagesThanABookHolds();
     void generatedBookOfEveryKindRoundTrips_data();
     void generatedBookOfEveryKindRoundTrips();
+    void writeTheDiskRefusesMidwayKeepsTheOldBook_data();
+    void writeTheDiskRefusesMidwayKeepsTheOldBook();
 
     void findPageIgnoresCase_data();
     void findPageIgnoresCase();
@@ -1046,6 +1049,48 @@ void TestBookFile::generatedBookOfEveryKindRoundTrips() {
     reread.Path = tempPath(QStringLiteral("generated again.ovx"));
     QVERIFY(BookManagerFormat2::WriteBook(reread));
     QCOMPARE(readBytes(reread.Path), whole);
+}
+
+void TestBookFile::writeTheDiskRefusesMidwayKeepsTheOldBook_data() {
+    QTest::addColumn<int>("partBytes");
+    QTest::newRow("the pages in one slice") << (1 << 24);
+    QTest::newRow("the pages in many slices") << 4096;
+}
+
+// The book is encoded ahead of the write, off the saving thread; a write the disk refuses part
+// of the way stops them, leaves the old book and no temporary file, tells why, and the next
+// save writes the whole book.
+void TestBookFile::writeTheDiskRefusesMidwayKeepsTheOldBook() {
+    QFETCH(int, partBytes);
+    struct Restore {
+        qsizetype bytes;
+        ~Restore() { BookManagerFormat2::SetPartBytes(bytes); }
+    } restore{BookManagerFormat2::SetPartBytes(partBytes)};
+    BookRecord book;
+    BookGenerator::Generate(book, 4 * int(BookGenerator::Kinds().size()));
+    book.Path = tempPath(QStringLiteral("generated.ovx"));
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    const QByteArray whole = readBytes(book.Path);
+    QVERIFY(whole.size() > 16 * partBytes || partBytes > whole.size());
+    writeBytes(book.Path, "the old book");
+    m_boxes->queue(WinAPI::BoxAnswer::Cancel);
+
+    bool written = true;
+    {
+        const FileSizeLimit disk(rlim_t(whole.size() / 2));
+        written = BookManagerFormat2::WriteBook(book);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(readBytes(book.Path), QByteArray("the old book"));
+    QCOMPARE(WinAPI::ShownBoxes().size(), 1);
+    QCOMPARE(WinAPI::ShownBoxes()[0].kind, WinAPI::BoxKind::RetryCancel);
+    QVERIFY2(WinAPI::ShownBoxes()[0].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(WinAPI::ShownBoxes()[0].text));
+    QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("generated.ovx")});
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QCOMPARE(readBytes(book.Path), whole);
 }
 
 void TestBookFile::findPageIgnoresCase_data() {
