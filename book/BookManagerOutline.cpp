@@ -9,6 +9,9 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <memory>
+
 namespace BookManager {
 
 namespace {
@@ -22,28 +25,72 @@ void statusText(const QString& text) {
     if (hooks().SetStatusText) hooks().SetStatusText(text);
 }
 
-void fillOutline(QTreeWidget* tree) {
-    TreeNodeUtils::AddNode(tree, 0, LanguageOA::Text(TextKey::TreeAboutBook), 0);
-    BookManagerOutlineVersion1::FillTree(tree, gBook.Outline);
-    if (QTreeWidgetItem* outlineRoot = tree->topLevelItem(1)) outlineRoot->setExpanded(true);
-    if (hooks().BuildMapTopicMenu) hooks().BuildMapTopicMenu();
-}
+// The page tree's rows a few hundred at a time: the book's node and its outline, then the
+// alphabetical list of every page and the list of pop-up pages. The rows are taken from the
+// book as it is when the fill starts; a change of the book's pages fills the tree anew.
+class PageTreeFill {
+public:
+    explicit PageTreeFill(QTreeWidget* tree) : m_tree(tree), m_outline(gBook.Outline) {}
 
-void fillPageLists(QTreeWidget* tree) {
-    const QVector<int> sorted = PagesSortedByName(gBook);
-    QVector<std::pair<QString, int>> all;
-    QVector<std::pair<QString, int>> popups;
-    all.reserve(sorted.size());
-    for (int row : sorted) {
-        const PageEntry& page = gBook.Page(row);
-        all.append({page.Name, row});
-        if (page.Type.compare(PageTypes::PopupPage, Qt::CaseInsensitive) == 0)
-            popups.append({page.Name, row});
+    bool addOutline() {
+        if (m_next == 0 && !m_started) {
+            m_started = true;
+            TreeNodeUtils::AddNode(m_tree, 0, LanguageOA::Text(TextKey::TreeAboutBook), 0);
+        }
+        const int end = std::min(int(m_outline.size()), m_next + kChunk);
+        for (; m_next < end; ++m_next) {
+            const OutlineEntry& row = m_outline.at(m_next);
+            TreeNodeUtils::AddNode(m_tree, row.Level, row.Caption, row.PageIndex);
+        }
+        if (QTreeWidgetItem* outlineRoot = m_tree->topLevelItem(1)) outlineRoot->setExpanded(true);
+        if (m_next < m_outline.size()) return true;
+        if (hooks().BuildMapTopicMenu) hooks().BuildMapTopicMenu();
+        return false;
     }
-    gNavAllPagesNode = TreeNodeUtils::AddNode(tree, 0, LanguageOA::Text(TextKey::TreeAlpha), 0);
-    TreeNodeUtils::AddChildNodes(gNavAllPagesNode, all);
-    gNavPopupsNode = TreeNodeUtils::AddNode(tree, 0, LanguageOA::Text(TextKey::TreePopups), 0);
-    TreeNodeUtils::AddChildNodes(gNavPopupsNode, popups);
+
+    bool sortPages() {
+        const QVector<int> sorted = PagesSortedByName(gBook);
+        m_all.reserve(sorted.size());
+        for (int row : sorted) {
+            const PageEntry& page = gBook.Page(row);
+            m_all.append({page.Name, row});
+            if (page.Type.compare(PageTypes::PopupPage, Qt::CaseInsensitive) == 0)
+                m_popups.append({page.Name, row});
+        }
+        m_next = 0;
+        return false;
+    }
+
+    bool addAllPages() { return addList(gNavAllPagesNode, TextKey::TreeAlpha, m_all); }
+    bool addPopups() { return addList(gNavPopupsNode, TextKey::TreePopups, m_popups); }
+
+private:
+    static constexpr int kChunk = 200;
+
+    bool addList(QTreeWidgetItem*& header, TextKey caption,
+                 const QVector<std::pair<QString, int>>& rows) {
+        if (m_next == 0) header = TreeNodeUtils::AddNode(m_tree, 0, LanguageOA::Text(caption), 0);
+        const int count = std::min(int(rows.size()) - m_next, kChunk);
+        TreeNodeUtils::AddChildNodes(header, rows.mid(m_next, count));
+        m_next += count;
+        if (m_next < rows.size()) return true;
+        m_next = 0;
+        return false;
+    }
+
+    QTreeWidget* m_tree;
+    QVector<OutlineEntry> m_outline;
+    QVector<std::pair<QString, int>> m_all;
+    QVector<std::pair<QString, int>> m_popups;
+    int m_next = 0;
+    bool m_started = false;
+};
+
+void fillPageTree(QTreeWidget* tree) {
+    auto fill = std::make_shared<PageTreeFill>(tree);
+    TreeNodeUtils::StartFill(
+        tree, {[fill] { return fill->addOutline(); }, [fill] { return fill->sortPages(); },
+               [fill] { return fill->addAllPages(); }, [fill] { return fill->addPopups(); }});
 }
 
 } // namespace
@@ -65,9 +112,7 @@ void RebuildNavigatorTrees(bool rebuildOutline) {
 
     if (QTreeWidget* tree = TreeNodeUtils::PagesTree()) {
         TreeNodeUtils::ClearTree(tree);
-        fillOutline(tree);
-        fillPageLists(tree);
-        TreeNodeUtils::SetIcons();
+        fillPageTree(tree);
     }
     statusText(QString());
 }

@@ -6,9 +6,12 @@
 #include "book/TypeDefsModule.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPalette>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -133,9 +136,124 @@ void setPicture(QTreeWidgetItem* node, int picture) {
     if (iconProvider()) node->setIcon(0, iconProvider()(picture));
 }
 
+int pictureOf(const QTreeWidgetItem* node) {
+    const int tag = NodeTag(node);
+    if (tag == 0)
+        return node == node->treeWidget()->topLevelItem(0) ? kFirstNodeIcon : kHeadingIcon;
+    if (node->parent() && NodeTag(node->parent()) == tag) return kRepeatIcon;
+    if (gBook.HasPage(tag)) return PageIcon(gBook.Page(tag).Type, gBook.Page(tag).Style);
+    return kDefaultIcon;
+}
+
+void setBold(QTreeWidgetItem* node, bool bold) {
+    QFont font = node->font(0);
+    if (font.bold() == bold) return;
+    font.setBold(bold);
+    node->setFont(0, font);
+}
+
+// A fill of the page tree under way, and the marks set while it runs, which the nodes it
+// adds later take.
+struct Fill {
+    QPointer<QTreeWidget> tree;
+    QVector<FillStep> steps;
+    int step = 0;
+    int generation = 0;
+    bool inSlice = false;
+    QList<QTreeWidgetItem*> fresh; // added by the running slice
+    QSet<int> highlighted;
+    QSet<int> visited;
+    int bold = 0;
+    int select = 0; // a page selected before its first node was added
+
+    bool active() const { return tree && step < steps.size(); }
+    void end() {
+        ++generation;
+        tree = nullptr;
+        steps.clear();
+        step = 0;
+        fresh.clear();
+        highlighted.clear();
+        visited.clear();
+        bold = 0;
+        select = 0;
+    }
+};
+
+Fill& fill() {
+    static Fill f;
+    return f;
+}
+
+// A slice adds at least this many nodes, so that a small book's tree is whole at once.
+constexpr int kSliceNodes = 400;
+constexpr int kSliceMs = 4;
+
+void decorate(Fill& f, QTreeWidgetItem* node) {
+    const int tag = NodeTag(node);
+    setPicture(node, pictureOf(node));
+    if (tag == 0) return;
+    if (f.highlighted.contains(tag))
+        node->setBackground(0, f.tree->palette().brush(QPalette::Light));
+    if (f.visited.contains(tag)) MarkVisitedPath(node);
+    if (tag == f.bold) setBold(node, true);
+}
+
+void decorateFresh(Fill& f) {
+    QTreeWidgetItem* selected = nullptr;
+    {
+        // One repaint for the slice rather than a change told to the view for every node.
+        const QSignalBlocker quiet(f.tree->model());
+        for (QTreeWidgetItem* node : std::as_const(f.fresh)) {
+            decorate(f, node);
+            if (!selected && f.select != 0 && NodeTag(node) == f.select) selected = node;
+        }
+    }
+    f.fresh.clear();
+    f.tree->viewport()->update();
+    if (!selected) return;
+    f.select = 0;
+    if (NodeTag(f.tree->currentItem()) != NodeTag(selected)) f.tree->setCurrentItem(selected);
+    f.tree->scrollToItem(selected);
+}
+
+void runSlice(bool whole);
+
+void scheduleSlice(Fill& f) {
+    const int generation = f.generation;
+    QTimer::singleShot(0, f.tree.data(), [generation] {
+        if (fill().generation == generation) runSlice(false);
+    });
+}
+
+void runSlice(bool whole) {
+    Fill& f = fill();
+    if (f.inSlice || !f.active()) return;
+    const int generation = f.generation;
+    QElapsedTimer clock;
+    clock.start();
+    int added = 0;
+    f.inSlice = true;
+    while (f.active()) {
+        const bool more = f.steps[f.step]();
+        if (generation != f.generation) break; // a step emptied the tree
+        added += int(f.fresh.size());
+        decorateFresh(f);
+        if (!more) ++f.step;
+        if (!whole && added >= kSliceNodes && clock.elapsed() >= kSliceMs) break;
+    }
+    f.inSlice = false;
+    if (generation != f.generation) return;
+    if (f.active())
+        scheduleSlice(f);
+    else
+        f.end();
+}
+
 QTreeWidgetItem* newNode(const QString& caption, int tag) {
     auto* node = new QTreeWidgetItem(QStringList(caption));
     node->setData(0, TagRole, tag);
+    if (fill().inSlice) fill().fresh.append(node);
     return node;
 }
 
@@ -148,6 +266,7 @@ QTreeWidget* PagesTree() {
 void SetPagesTree(QTreeWidget* tree) {
     pagesTreeSlot() = tree;
     memory().forget();
+    fill().end();
 }
 
 void SetIconProvider(IconProvider provider) {
@@ -186,6 +305,7 @@ void AddChildNodes(QTreeWidgetItem* parent, const QVector<std::pair<QString, int
 
 void ClearTree(QTreeWidget* tree) {
     AddNode(nullptr, 0, QString(), 0);
+    if (tree && tree == fill().tree) fill().end();
     if (tree && tree == PagesTree()) {
         gNavAllPagesNode = nullptr;
         gNavPopupsNode = nullptr;
@@ -210,29 +330,39 @@ int PageIcon(const QString& type, const QString& style) {
     return typeDefault;
 }
 
+void StartFill(QTreeWidget* tree, QVector<FillStep> steps) {
+    Fill& f = fill();
+    f.end();
+    if (!tree) return;
+    f.tree = tree;
+    f.steps = std::move(steps);
+    if (f.inSlice)
+        scheduleSlice(f);
+    else
+        runSlice(false);
+}
+
+bool Filling() {
+    return fill().active();
+}
+
+void FinishFill() {
+    runSlice(true);
+}
+
 void SetIcons() {
     QTreeWidget* tree = PagesTree();
     if (!tree) return;
     // One repaint for the whole tree rather than a change told to the view for every node.
     const QSignalBlocker quiet(tree->model());
-    QTreeWidgetItem* first = tree->topLevelItem(0);
-    forEachNode(tree, [first](QTreeWidgetItem* node) {
-        const int tag = NodeTag(node);
-        if (tag == 0)
-            setPicture(node, node == first ? kFirstNodeIcon : kHeadingIcon);
-        else if (node->parent() && NodeTag(node->parent()) == tag)
-            setPicture(node, kRepeatIcon);
-        else if (gBook.HasPage(tag))
-            setPicture(node, PageIcon(gBook.Page(tag).Type, gBook.Page(tag).Style));
-        else
-            setPicture(node, kDefaultIcon);
-    });
+    forEachNode(tree, [](QTreeWidgetItem* node) { setPicture(node, pictureOf(node)); });
     tree->viewport()->update();
 }
 
 void HighlightPage(int row) {
     QTreeWidget* tree = PagesTree();
     if (!tree) return;
+    if (fill().tree == tree) fill().highlighted.insert(row);
     const QBrush light = tree->palette().brush(QPalette::Light);
     forEachNode(tree, [row, &light](QTreeWidgetItem* node) {
         if (NodeTag(node) == row) node->setBackground(0, light);
@@ -240,6 +370,7 @@ void HighlightPage(int row) {
 }
 
 void ClearHighlights() {
+    fill().highlighted.clear();
     // No brush of its own: the node shows the window's background.
     forEachNode(PagesTree(),
                 [](QTreeWidgetItem* node) { node->setData(0, Qt::BackgroundRole, QVariant()); });
@@ -258,17 +389,20 @@ void SelectPageInTree(int row) {
     if (tree) {
         QTreeWidgetItem* firstTagged = nullptr;
         forEachNode(tree, [row, &firstTagged](QTreeWidgetItem* node) {
-            QFont font = node->font(0);
             const bool tagged = NodeTag(node) == row;
             if (tagged) {
                 if (!firstTagged) firstTagged = node;
                 MarkVisitedPath(node);
             }
-            if (font.bold() != tagged) {
-                font.setBold(tagged);
-                node->setFont(0, font);
-            }
+            setBold(node, tagged);
         });
+        if (fill().tree == tree) {
+            // The nodes still to come take the marks; the first of them, when none is
+            // there yet, becomes the selected node.
+            fill().visited.insert(row);
+            fill().bold = row;
+            fill().select = firstTagged ? 0 : row;
+        }
         if (firstTagged && NodeTag(tree->currentItem()) != row) tree->setCurrentItem(firstTagged);
         if (tree->currentItem()) tree->scrollToItem(tree->currentItem());
     }

@@ -44,6 +44,19 @@ void ClearTree(QTreeWidget* tree);
 
 int NodeTag(const QTreeWidgetItem* node);
 
+// Filling the page tree of a large book takes longer than a window may stop answering, so
+// it runs a slice of a few milliseconds at a time from the event loop. Each step adds some
+// nodes and answers whether it has more to add; the first slice runs at once. The nodes
+// get their icons as they are added, and the marks (changed, visited, bold, selected) that
+// were set meanwhile, as if they had been there all along. Emptying the tree or starting
+// another fill ends a fill.
+using FillStep = std::function<bool()>;
+void StartFill(QTreeWidget* tree, QVector<FillStep> steps);
+// Whether a fill of the page tree is still adding nodes.
+bool Filling();
+// Adds what is left of the fill now, for work that needs every node.
+void FinishFill();
+
 // The picture number of a page of this type and style (compared with case).
 int PageIcon(const QString& type, const QString& style);
 

@@ -436,6 +436,12 @@ QString PageListXML(int mode) {
     return xml + QStringLiteral("</BOOK>");
 }
 
+QString PartialBookXML(int mode, const QString& pageXML) {
+    return QStringLiteral("<BOOK PARTIAL=\"True\">") + kCrLf +
+           checkedInfoXML(nullptr, {}, {}, mode) + kCrLf + pageXML + kCrLf +
+           QStringLiteral("</BOOK>");
+}
+
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase) {
     static const QString prefix = QStringLiteral("<A HREF=\"lesson://");
     if (!lowerCase) return;

@@ -90,6 +90,9 @@ int PagesReusedByLastBookXML();
 // is listed, though the book XML leaves it out: going there leaves the player on the page
 // it shows.)
 QString PageListXML(int mode);
+// What such a player shows first, before the list has come: INFO and the one page, whole,
+// in a BOOK marked PARTIAL="True".
+QString PartialBookXML(int mode, const QString& pageXML);
 
 // Lesson links in the book XML to installed lessons get their id in lower case.
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase);

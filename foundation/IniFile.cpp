@@ -290,6 +290,19 @@ bool Write(const QString& file, const QString& section, const QString& key, cons
         error);
 }
 
+bool WriteValues(const QString& file, const QString& section,
+                 const QVector<std::pair<QString, QString>>& values, QString* error) {
+    return editFile(
+        file,
+        [&](const QByteArray& before) {
+            QString content = decodeIni(before);
+            for (const auto& [key, value] : values)
+                content = withValue(content, section, key, value);
+            return encodeIni(content);
+        },
+        error);
+}
+
 bool Remove(const QString& file, const QString& section, const QString& key, QString* error) {
     return editFile(
         file, [&](const QByteArray& before) { return WithoutKey(before, section, key); }, error);

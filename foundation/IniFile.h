@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <optional>
+#include <utility>
 
 namespace IniFile {
 
@@ -41,6 +43,9 @@ QString Read(const QString& file, const QString& section, const QString& key,
 // atomically. False, with the reason in error, when it could not.
 bool Write(const QString& file, const QString& section, const QString& key, const QString& value,
            QString* error = nullptr);
+// Sets several keys of one section in one write, as Write sets each.
+bool WriteValues(const QString& file, const QString& section,
+                 const QVector<std::pair<QString, QString>>& values, QString* error = nullptr);
 bool Remove(const QString& file, const QString& section, const QString& key,
             QString* error = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "foundation/CryptModule.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/IniFile.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
 #include "uitext/LanguageOA.h"
@@ -20,6 +21,9 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <variant>
 
 PrefsRecord gPrefs;
@@ -397,6 +401,106 @@ RecentFileRecord parseRecent(const QString& value) {
     return r;
 }
 
+// A setting that is not kept is told, once for a run of failed writes (closing the program
+// writes dozens of them), and again after a write has succeeded meanwhile.
+void tellPrefWrite(const QString& file, bool written, const QString& why) {
+    static bool failureTold = false;
+    if (written) {
+        failureTold = false;
+        return;
+    }
+    if (failureTold) return;
+    failureTold = true;
+    QString message = LanguageOA::Text(TextKey::FileSaveFailed);
+    if (message.isEmpty()) message = QStringLiteral("Could not save {1}: {2}");
+    WinAPI::ErrorBox(Strings::PrintF(message, QDir::toNativeSeparators(file), why));
+}
+
+// The recent-book list's saves: one thread at a time writes the newest list asked for, so
+// an earlier list can never be written after a later one. What each write came to is told
+// on the window's thread, in order.
+class RecentSaver {
+public:
+    using Values = QVector<std::pair<QString, QString>>;
+
+    // At the program's very end nothing is left to tell: only the write is waited for.
+    ~RecentSaver() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    void save(const QString& file, Values values) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = Job{file, std::move(values)};
+        if (m_running) return;
+        if (m_thread.joinable()) m_thread.join(); // it has left its loop
+        m_running = true;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // Called on the window's thread only, as save is.
+    void wait() {
+        if (m_thread.joinable()) m_thread.join();
+        tellResults();
+    }
+
+private:
+    struct Job {
+        QString file;
+        Values values;
+    };
+    struct Result {
+        QString file;
+        bool written = false;
+        QString why;
+    };
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_pending) {
+                    m_running = false;
+                    return;
+                }
+                job = std::move(*m_pending);
+                m_pending.reset();
+            }
+            Result result{job.file, false, QString()};
+            result.written =
+                IniFile::WriteValues(job.file, kRecentSection, job.values, &result.why);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_results.append(result);
+            }
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [this] { tellResults(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void tellResults() {
+        QVector<Result> results;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            results.swap(m_results);
+        }
+        for (const Result& r : results)
+            tellPrefWrite(r.file, r.written, r.why);
+    }
+
+    std::mutex m_mutex;
+    std::thread m_thread;
+    bool m_running = false;
+    std::optional<Job> m_pending;
+    QVector<Result> m_results;
+};
+
+RecentSaver& recentSaver() {
+    static RecentSaver saver;
+    return saver;
+}
+
 QString formKey(const QWidget* form) {
     const QString name = form->objectName();
     return name.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : name;
@@ -407,24 +511,16 @@ QString formKey(const QWidget* form) {
 namespace PrefsModule {
 
 QString GetPref(const QString& section, const QString& key, const QString& defaultValue) {
+    FinishRecentFileSaves();
     return WinAPI::ReadIni(FileNameModule::PrefsIniPath(), section, key, defaultValue);
 }
 
 void SetPref(const QString& section, const QString& key, const QString& value) {
-    // A setting that is not kept is told, once for a run of failed writes (closing the
-    // program writes dozens of them), and again after a write has succeeded meanwhile.
-    static bool failureTold = false;
+    FinishRecentFileSaves();
     const QString file = FileNameModule::PrefsIniPath();
     QString why;
-    if (WinAPI::WriteIni(file, section, key, value, &why)) {
-        failureTold = false;
-        return;
-    }
-    if (failureTold) return;
-    failureTold = true;
-    QString message = LanguageOA::Text(TextKey::FileSaveFailed);
-    if (message.isEmpty()) message = QStringLiteral("Could not save {1}: {2}");
-    WinAPI::ErrorBox(Strings::PrintF(message, QDir::toNativeSeparators(file), why));
+    const bool written = WinAPI::WriteIni(file, section, key, value, &why);
+    tellPrefWrite(file, written, why);
 }
 
 void PrefsLoad() {
@@ -492,11 +588,17 @@ void AddRecentFile(const QString& path, const QString& title, const QString& pag
 }
 
 void SaveRecentFiles() {
+    QVector<std::pair<QString, QString>> values;
     for (int slot = 1; slot <= kRecentFileSlots; ++slot) {
         const RecentFileRecord& r = gPrefs.RecentFiles[slot - 1];
-        SetPref(kRecentSection, recentKey(slot),
-                r.Path + QLatin1Char('|') + r.Title + QLatin1Char('|') + r.PageName);
+        values.append(
+            {recentKey(slot), r.Path + QLatin1Char('|') + r.Title + QLatin1Char('|') + r.PageName});
     }
+    recentSaver().save(FileNameModule::PrefsIniPath(), std::move(values));
+}
+
+void FinishRecentFileSaves() {
+    recentSaver().wait();
 }
 
 QVector<RecentMenuItem> RecentFilesMenuItems(const QString& openBookPath) {

@@ -84,7 +84,13 @@ void PrefsSave();
 
 void LoadRecentFiles();
 void AddRecentFile(const QString& path, const QString& title, const QString& page);
+// Writes the list on a thread of its own, so that opening a book does not wait for the
+// disk; saves are written in the order they were asked for, and a failure is told on the
+// window's thread as a failed SetPref is. Every other GetPref and SetPref waits for the
+// list's save first, so that the file reads as it was last asked to be.
 void SaveRecentFiles();
+// Waits until the list's saves are on disk (the program's end).
+void FinishRecentFileSaves();
 void UpdateRecentFilesMenu();
 
 // One recent-book item of the File menu.

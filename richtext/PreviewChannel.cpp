@@ -26,6 +26,12 @@ bool sameText(const QString& a, QLatin1String b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// What the player reads is made with the player's attributes, and only that.
+template <typename Make> QString inPlayerMode(Make make) {
+    PlayerXMLModeScope playerMode;
+    return make();
+}
+
 // The two pages that exist only in the player.
 bool isPlayerOnlyPage(const QString& name) {
     return sameText(name, QLatin1String("About this lesson")) ||
@@ -96,31 +102,39 @@ void PreviewChannel::DocumentCompleted(bool ok) {
 void PreviewChannel::Stuff() {
     if (!m_ready) return;
     if (gBookXMLStale) {
-        // The book goes as its page list: the player asks for the page to show next, and
-        // each page is made when it is shown, so a large book opens without a wait.
+        // The page shown goes first, with the book's information, so that the student view
+        // shows it at once (it is on its way while the list is made); then the book as its
+        // page list. Each other page is made when it is shown, so a large book opens without
+        // a wait.
         gBookXMLStale = false;
-        QString book;
-        {
-            PlayerXMLModeScope playerMode;
-            book = FlashMX_Export::PageListXML(FlashMX_Export::JQueryPlayer);
-        }
-        DataToHTML(QStringLiteral("BOOK"), book);
+        const QString first = inPlayerMode([] {
+            const QString page = currentPageXML();
+            return page.isEmpty()
+                       ? page
+                       : FlashMX_Export::PartialBookXML(FlashMX_Export::JQueryPlayer, page);
+        });
+        if (!first.isEmpty()) DataToHTML(QStringLiteral("BOOK"), first);
+        DataToHTML(QStringLiteral("BOOK"), inPlayerMode([] {
+                       return FlashMX_Export::PageListXML(FlashMX_Export::JQueryPlayer);
+                   }));
         return;
     }
-    if (gCurrentPageIndex == 0 || gCurrentPage.Name.isEmpty()) return;
-    QString page;
-    {
-        PlayerXMLModeScope playerMode;
-        page = FlashMX_Export::PageXML(gCurrentPage, QString(), FlashMX_Export::JQueryPlayer);
-    }
-    // A page whose markup could not be repaired is still shown as what it is, so that the
-    // student view does not stay on the page before with no word.
-    if (page.isEmpty())
-        page = QStringLiteral("<PAGE") +
-               XMLModule::XMLAttribute(QStringLiteral("ID"), gCurrentPage.Name) +
-               XMLModule::XMLAttribute(QStringLiteral("TYPE"), gCurrentPage.Type) +
-               QStringLiteral(" UNREADABLE=\"True\"></PAGE>");
-    DataToHTML(QStringLiteral("PAGE"), page);
+    const QString page = inPlayerMode([] { return currentPageXML(); });
+    if (!page.isEmpty()) DataToHTML(QStringLiteral("PAGE"), page);
+}
+
+// The current page as the player reads it (in player mode); empty when no page is current.
+// A page whose markup could not be repaired is still shown as what it is, so that the
+// student view does not stay on the page before with no word.
+QString PreviewChannel::currentPageXML() {
+    if (gCurrentPageIndex == 0 || gCurrentPage.Name.isEmpty()) return QString();
+    const QString page =
+        FlashMX_Export::PageXML(gCurrentPage, QString(), FlashMX_Export::JQueryPlayer);
+    if (!page.isEmpty()) return page;
+    return QStringLiteral("<PAGE") +
+           XMLModule::XMLAttribute(QStringLiteral("ID"), gCurrentPage.Name) +
+           XMLModule::XMLAttribute(QStringLiteral("TYPE"), gCurrentPage.Type) +
+           QStringLiteral(" UNREADABLE=\"True\"></PAGE>");
 }
 
 void PreviewChannel::SetHostNavigation(bool host) {
@@ -208,6 +222,7 @@ void PreviewChannel::DataToHost(const QString& message) {
             m_ready = true;
             gBookXMLStale = true;
             Stuff();
+            sendPendingPopup();
         } else if (sameText(command, QLatin1String("PAGE"))) {
             Stuff();
             sendPendingPopup();

@@ -57,11 +57,11 @@ public:
     // A document of the previewer finished loading: the first that loaded leads to the
     // player page.
     void DocumentCompleted(bool ok);
-    // Sends the current page, or the whole book when it is stale; nothing before the
-    // player's INIT.
+    // Sends the current page, or, when the book is stale, the current page with the book's
+    // information and then the book's page list; nothing before the player's INIT.
     void Stuff();
     // Sends a pop-up page's XML as the page to show; before INIT it waits, and goes out
-    // after the page the player asks for first.
+    // after the first page and the book.
     void PopupPage(const QString& xml);
     // Queues one text for "dataInput", escaped for the field (kind is not sent).
     void DataToHTML(const QString& kind, const QString& xml);
@@ -84,6 +84,7 @@ public:
     QTimer* timerChildCheck = nullptr;
 
 private:
+    static QString currentPageXML();
     void flushOutbox();
     void takeMessage();
     void pollSoon();

@@ -173,6 +173,7 @@ QList<int> highlightedRows() {
     QList<int> rows;
     QTreeWidget* tree = TreeNodeUtils::PagesTree();
     if (!tree) return rows;
+    TreeNodeUtils::FinishFill();
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->data(0, Qt::BackgroundRole).isValid()) rows.append(TreeNodeUtils::NodeTag(*it));
     return rows;

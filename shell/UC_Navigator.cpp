@@ -533,6 +533,8 @@ void UC_Navigator::PagesOutline_NodeClick(QTreeWidgetItem* node) {
 }
 
 void UC_Navigator::PageList_Click(int index) {
+    // The lists come last into the tree of a large book: the author asked for them now.
+    TreeNodeUtils::FinishFill();
     QTreeWidgetItem* node = nullptr;
     if (index == 0)
         node = PagesOutline->topLevelItem(1);
@@ -551,6 +553,7 @@ void UC_Navigator::PageList_Click(int index) {
 void UC_Navigator::RenamePage(const QString& oldName, const QString& newName) {
     const int row = BookManager::FindPage(gBook, newName);
     if (row == 0) return;
+    TreeNodeUtils::FinishFill();
     for (QTreeWidgetItemIterator it(PagesOutline); *it; ++it) {
         int nodeRow = 0;
         const NodeKind kind = ClassifyNode(*it, &nodeRow);

@@ -215,6 +215,8 @@ void TestBookLifeCycle::cleanup() {
     if (ORVAAuthorForm* main = ORVAAuthorForm::Loaded()) main->close();
     flushDeletes();
     TreeNodeUtils::SetPagesTree(nullptr);
+    // The recent-book list is written aside: into this test's program folder, before it goes.
+    PrefsModule::FinishRecentFileSaves();
     m_boxes.reset();
     m_fileDialogs.reset();
     BookManager::SetBookOpsHooks({});

@@ -12,6 +12,7 @@
 #include "checks/LinkCheckerClass.h"
 #include "foundation/WinAPI.h"
 #include "shell/BookInfoForm.h"
+#include "shell/ORVAAuthorForm.h"
 #include "shell/UC_Navigator.h"
 #include "uitext/LanguageOA.h"
 
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 using TestPages::bookPage;
@@ -42,6 +44,44 @@ QVector<PageEntry> fixtureRows() {
             row(quiz),
             row(popup),
             row(topicsPage("Sub", {{"Deep", "I2"}}))};
+}
+
+// Every node of the tree in order, as "depth caption #row icon", and the marks of the node.
+QStringList treeRows(QTreeWidget* tree) {
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        rows << QStringLiteral("%1 %2 #%3 i%4")
+                    .arg(depth)
+                    .arg((*it)->text(0))
+                    .arg(TreeNodeUtils::NodeTag(*it))
+                    .arg((*it)->data(0, TreeNodeUtils::IconRole).toInt());
+    }
+    return rows;
+}
+
+// The rows a tree of the open book must show: its node, its outline, all pages by name,
+// the pop-up pages.
+QStringList expectedTreeCaptions() {
+    QStringList rows{LanguageOA::Text(TextKey::TreeAboutBook)};
+    for (const OutlineEntry& entry : gBook.Outline)
+        if (entry.Level < TreeNodeUtils::MaxLevels) rows << entry.Caption;
+    rows << LanguageOA::Text(TextKey::TreeAlpha);
+    QStringList popups;
+    for (int row : BookManager::PagesSortedByName(gBook)) {
+        rows << gBook.Page(row).Name;
+        if (gBook.Page(row).Type == PageTypes::PopupPage) popups << gBook.Page(row).Name;
+    }
+    return rows << LanguageOA::Text(TextKey::TreePopups) << popups;
+}
+
+QStringList captionsOf(QTreeWidget* tree) {
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        captions << (*it)->text(0);
+    return captions;
 }
 
 QTreeWidgetItem* findNode(QTreeWidgetItem* under, const QString& caption) {
@@ -82,6 +122,10 @@ private slots:
     void largeBookSearchAndLinkCheckStopWhenAsked();
     void mapperTabHostsTheLessonMapOnceItExists();
     void arrowKeysInTheTreeGoToPages();
+    void largeBookTreeFillsInSlicesAsAWholeFillWould();
+    void aSectionAskedForMidFillIsThereAtOnce();
+    void aBookLeftMidFillLeavesNothingBehind_data();
+    void aBookLeftMidFillLeavesNothingBehind();
 
 private:
     UC_Navigator* navigator() const { return UC_Navigator::Loaded(); }
@@ -583,6 +627,95 @@ void TestNavigator::arrowKeysInTheTreeGoToPages() {
     QTest::keyClick(navigator()->PagesOutline, Qt::Key_Down);
     QCOMPARE(gCurrentPage.Name, QStringLiteral("I2"));
     QCOMPARE(navigator()->PagesOutline->currentItem(), alphaNode("I2"));
+}
+
+// A book of thousands of pages goes into the tree a slice at a time while the window keeps
+// answering, and the tree ends as one filled at once: the same rows in the same order with
+// their icons, the first page selected and bold, and a page gone to before its node came
+// marked as the author sees a selected page.
+void TestNavigator::largeBookTreeFillsInSlicesAsAWholeFillWould() {
+    BookRecord generated;
+    BookGenerator::Generate(generated, 3000);
+    openFixture(generated.Pages);
+    QTreeWidget* tree = navigator()->PagesOutline;
+    QVERIFY(TreeNodeUtils::Filling());
+    QCOMPARE(TreeNodeUtils::NodeTag(tree->currentItem()), 1);
+    QVERIFY(tree->currentItem()->font(0).bold());
+
+    // The page last by name: its node in the list of all pages comes last.
+    const int last = BookManager::PagesSortedByName(gBook).last();
+    A_Utils::GotoPage(gBook.Page(last).Name, false);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!TreeNodeUtils::Filling(), 20000);
+    QVERIFY2(ticks > 3, "the tree was filled in one go");
+
+    QCOMPARE(captionsOf(tree), expectedTreeCaptions());
+    const QStringList rows = treeRows(tree);
+    TreeNodeUtils::SetIcons();
+    QCOMPARE(treeRows(tree), rows);
+
+    const QColor purple(0x80, 0x00, 0x80);
+    QTreeWidgetItem* firstTagged = nullptr;
+    int tagged = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const int tag = TreeNodeUtils::NodeTag(*it);
+        QCOMPARE((*it)->font(0).bold(), tag == last);
+        if (tag != last && tag != 1) continue;
+        QCOMPARE((*it)->foreground(0).color(), purple);
+        if (tag != last) continue;
+        ++tagged;
+        if (!firstTagged) firstTagged = *it;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            QCOMPARE(up->foreground(0).color(), purple);
+    }
+    QVERIFY(tagged >= 1);
+    QCOMPARE(tree->currentItem(), firstTagged);
+}
+
+// The section buttons need the lists that come last: pressed while the tree fills, the
+// section is there and selected at once.
+void TestNavigator::aSectionAskedForMidFillIsThereAtOnce() {
+    BookRecord generated;
+    BookGenerator::Generate(generated, 3000);
+    openFixture(generated.Pages);
+    QVERIFY(TreeNodeUtils::Filling());
+    QTest::mouseClick(navigator()->PageList[2], Qt::LeftButton);
+    QVERIFY(!TreeNodeUtils::Filling());
+    QVERIFY(gNavPopupsNode);
+    QCOMPARE(navigator()->PagesOutline->currentItem(), gNavPopupsNode);
+    QCOMPARE(captionsOf(navigator()->PagesOutline), expectedTreeCaptions());
+}
+
+void TestNavigator::aBookLeftMidFillLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("another");
+    QTest::newRow("closed") << false;
+    QTest::newRow("another book opened") << true;
+}
+
+// Closing the book, or opening another, while its tree is being filled leaves no row of it.
+void TestNavigator::aBookLeftMidFillLeavesNothingBehind() {
+    QFETCH(bool, another);
+    WinAPI::ScriptedBoxes boxes;
+    BookRecord generated;
+    BookGenerator::Generate(generated, 3000);
+    openFixture(generated.Pages);
+    QVERIFY(TreeNodeUtils::Filling());
+    gBook.Dirty = false;
+    if (another) {
+        openFixture();
+    } else {
+        ORVAAuthorForm::Loaded()->mnuFileClose->trigger();
+    }
+    QTest::qWait(200);
+    QVERIFY(!TreeNodeUtils::Filling());
+    QTreeWidget* tree = navigator()->PagesOutline;
+    if (another)
+        QCOMPARE(captionsOf(tree), expectedTreeCaptions());
+    else
+        QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(TestNavigator)

@@ -12,6 +12,7 @@
 #include "foundation/Strings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +23,65 @@
 #include <unistd.h>
 
 namespace {
+
+// The previewer's player page, with the test as the program at the other end of its two
+// fields.
+class PreviewHost {
+public:
+    PreviewHost() {
+        page.load(QUrl::fromLocalFile(QStringLiteral(ORVA_BUILD_DIR "/OADATA/jq/lesson.html")));
+    }
+    // What the player wrote, once it wrote it; "" when it wrote nothing within the time.
+    QString take(int timeoutMs = 5000) {
+        QString message;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            message = run(page, QStringLiteral("var o = document.getElementById('dataOutput');"
+                                               "var v = o ? o.value : ''; if (o) o.value = ''; v"))
+                          .toString();
+            if (!message.isEmpty()) break;
+            QTest::qWait(10);
+        }
+        return message;
+    }
+    // Hands the player a text as the program does, once it has taken the one before.
+    void give(const QString& xml) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            run(page, QStringLiteral("document.getElementById('dataInput').value === ''")).toBool(),
+            5000);
+        run(page, QStringLiteral("document.getElementById('dataInput').value = %1")
+                      .arg(Strings::JSStringLiteral(Strings::EscapeHTMLText(xml))));
+    }
+    QString shown() {
+        return run(page, QStringLiteral("document.documentElement.getAttribute('data-page-id')"
+                                        " || ''"))
+            .toString();
+    }
+    WebTestPage page;
+};
+
+QString partialBook(const QString& pageXml) {
+    return QStringLiteral("<BOOK PARTIAL=\"True\"><INFO><TITLE>Hosted</TITLE></INFO>") + pageXml +
+           QStringLiteral("</BOOK>");
+}
+
+QString pageList(const QStringList& names) {
+    QString xml = QStringLiteral("<BOOK><INFO><TITLE>Hosted</TITLE></INFO>");
+    for (const QString& name : names)
+        xml += QStringLiteral("<PAGE ID=\"%1\"/>").arg(name);
+    return xml + QStringLiteral("</BOOK>");
+}
+
+// A Contents page whose table lists this many pages, each a link.
+QString longContents(int entries) {
+    QString toc;
+    for (int i = 1; i <= entries; ++i)
+        toc += QStringLiteral("<LI><A HREF=\"jump://Page %1\">Page %1</A></LI>").arg(i);
+    return QStringLiteral("<PAGE ID=\"Contents\" TYPE=\"Topics\" NEXTPAGE=\"Page 1\">"
+                          "<TOC><UL>%1</UL></TOC></PAGE>")
+        .arg(toc);
+}
 
 QString shownPopup(QWebEnginePage& page) {
     return run(page, "document.documentElement.getAttribute('data-popup-id') || ''").toString();
@@ -106,6 +166,9 @@ private slots:
     void hostileTextsShowAsTyped();
     void authorMarkupRunsAndFetchesNothing_data();
     void authorMarkupRunsAndFetchesNothing();
+    void previewPlayerShowsThePageBeforeItsList();
+    void previewPlayerDrawsALongContentsInSlicesAndDropsThemWhenLeft_data();
+    void previewPlayerDrawsALongContentsInSlicesAndDropsThemWhenLeft();
     void framedFilesOfTheLessonsOwnSiteCannotReachIt_data();
     void framedFilesOfTheLessonsOwnSiteCannotReachIt();
 
@@ -374,6 +437,89 @@ void TestPlayer::pictureAddressesStayInsideTheFolder() {
                  Strings::JSStringLiteral(pageXml)));
     QCOMPARE(text(page, shown), expectedThere);
     QCOMPARE(page.errors, QStringList());
+}
+
+// The program sends the page shown first, with the book's information, and the list of
+// pages after it: the page shows at once with the book's title, asks for nothing more, and
+// its Next and its branches go to the program before the list has come; once the list has
+// come, the page shown is still whole.
+void TestPlayer::previewPlayerShowsThePageBeforeItsList() {
+    PreviewHost host;
+    QCOMPARE(host.take(), QStringLiteral("INIT"));
+    const QString quiz = QStringLiteral(
+        "<PAGE ID=\"Quiz\" TYPE=\"Multiple Choice\" STYLE=\"Choose Buttons\" NEXTPAGE=\"Later\">"
+        "<QUESTION><P>Ready?</P></QUESTION><BUTTON>Not yet</BUTTON><BUTTON>Done</BUTTON>"
+        "<FEEDBACK DETAIL=\"1\" BUTTON=\"1\" GRADE=\"WRONG\"><P>Read on.</P></FEEDBACK>"
+        "<FEEDBACK DETAIL=\"1\" BUTTON=\"2\" GRADE=\"RIGHT\" NEXTPAGE=\"Branch\">"
+        "<P>Well done.</P></FEEDBACK></PAGE>");
+    host.give(partialBook(quiz));
+    QTRY_COMPARE_WITH_TIMEOUT(host.shown(), QStringLiteral("Quiz"), 5000);
+    QCOMPARE(text(host.page, "document.querySelector('.orva-title').textContent"),
+             QStringLiteral("Hosted"));
+    QCOMPARE(host.take(300), QString());
+
+    clickButton(host.page, "orva-next");
+    QCOMPARE(host.take(), QStringLiteral("GOTOPAGE|Later"));
+    clickButton(host.page, "orva-choice-2");
+    clickButton(host.page, "orva-continue");
+    QCOMPARE(host.take(), QStringLiteral("GOTOPAGE|Branch"));
+
+    // The list comes: the page shown stays whole, so Next still goes where it leads.
+    host.give(
+        pageList({QStringLiteral("Quiz"), QStringLiteral("Later"), QStringLiteral("Branch")}));
+    QTest::qWait(200);
+    QCOMPARE(host.take(300), QString());
+    QCOMPARE(host.shown(), QStringLiteral("Quiz"));
+    QCOMPARE(run(host.page, "document.getElementById('orva-next').disabled").toBool(), false);
+    clickButton(host.page, "orva-next");
+    QCOMPARE(host.take(), QStringLiteral("GOTOPAGE|Later"));
+    host.give(QStringLiteral("<PAGE ID=\"Branch\"><TEXT><P>b</P></TEXT></PAGE>"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.shown(), QStringLiteral("Branch"), 5000);
+    clickButton(host.page, "orva-back");
+    QCOMPARE(host.take(), QStringLiteral("GOTOPAGE|Quiz"));
+    QCOMPARE(host.page.errors, QStringList());
+}
+
+void TestPlayer::previewPlayerDrawsALongContentsInSlicesAndDropsThemWhenLeft_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("left for a page") << "<PAGE ID=\"Page 7\"><TEXT><P>seven</P></TEXT></PAGE>";
+    QTest::newRow("another book") << pageList({QStringLiteral("Elsewhere")});
+    QTest::newRow("stays") << QString();
+}
+
+// A table of contents of thousands of pages shows its heading at once and its rows a slice
+// at a time, all of them in order in the end; a page or a book that comes meanwhile is not
+// overdrawn by rows of the table left.
+void TestPlayer::previewPlayerDrawsALongContentsInSlicesAndDropsThemWhenLeft() {
+    QFETCH(QString, then);
+    const int entries = 20000;
+    PreviewHost host;
+    QCOMPARE(host.take(), QStringLiteral("INIT"));
+    run(host.page,
+        QStringLiteral("window.links = () => document.querySelectorAll('.orva-toc a').length"));
+    host.give(partialBook(longContents(entries)));
+    QTRY_COMPARE_WITH_TIMEOUT(host.shown(), QStringLiteral("Contents"), 5000);
+    const int first = run(host.page, QStringLiteral("links()")).toInt();
+    QVERIFY2(first < entries, qPrintable(QString::number(first)));
+    QCOMPARE(text(host.page, "document.querySelector('.orva-page h2').textContent"),
+             QStringLiteral("Contents"));
+    if (then.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(run(host.page, QStringLiteral("links()")).toInt(), entries,
+                                  20000);
+        QCOMPARE(text(host.page,
+                      "Array.from(document.querySelectorAll('.orva-toc a'))"
+                      ".map(a => a.textContent).filter((t, i) => t !== 'Page ' + (i + 1))"
+                      ".length"),
+                 QStringLiteral("0"));
+        return;
+    }
+    host.give(then);
+    QTRY_VERIFY_WITH_TIMEOUT(run(host.page, QStringLiteral("links()")).toInt() == 0, 5000);
+    QTest::qWait(300);
+    QCOMPARE(run(host.page, QStringLiteral("links()")).toInt(), 0);
+    QCOMPARE(host.shown(),
+             then.startsWith(QLatin1String("<PAGE")) ? QStringLiteral("Page 7") : QString());
+    QCOMPARE(host.page.errors, QStringList());
 }
 
 void TestPlayer::hostileBookXmlReadsBack_data() {

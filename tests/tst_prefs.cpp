@@ -2,6 +2,7 @@
 // kept out of the file, the recent-book list, window positions and the tips at start.
 #include "foundation/CryptModule.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/IniFile.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/WinAPI.h"
 #include "shell/A_UtilsBook.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -43,6 +45,8 @@ private slots:
     void addMovesBookToTopAndDropsOldest();
     void loadSkipsMissingAndRepeatedBooks();
     void menuItemsEscapeAmpersandsAndCheckOpenBook();
+    void recentListIsWrittenAsideInTheOrderAsked();
+    void recentListThatCannotBeWrittenIsTold();
 
     void maximizedWindowKeepsLastNormalPlacement();
     void tipsAtStartup_data();
@@ -503,6 +507,42 @@ void TestPrefs::loadSkipsMissingAndRepeatedBooks() {
     PrefsModule::SaveRecentFiles();
     QCOMPARE(PrefsModule::GetPref(section, "FILE2", QString()), b + QStringLiteral("|B|"));
     QCOMPARE(PrefsModule::GetPref(section, "FILE8", QString()), QStringLiteral("||"));
+}
+
+// Opening a book does not wait for the settings file, even while another copy of the
+// program holds it: the list is written once the file is free, the last list asked for
+// last, and reads as written from then on.
+void TestPrefs::recentListIsWrittenAsideInTheOrderAsked() {
+    const QStringList books{makeBook(QStringLiteral("one.OVX")),
+                            makeBook(QStringLiteral("two.OVX")),
+                            makeBook(QStringLiteral("three.OVX"))};
+    PrefsModule::SetPref("Prefs", "Language", "English");
+    auto held = std::make_unique<QLockFile>(iniPath() + QStringLiteral(".lock"));
+    QVERIFY(held->lock());
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& book : books)
+        PrefsModule::AddRecentFile(book, QFileInfo(book).baseName(), QStringLiteral("P"));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(IniFile::Read(iniPath(), "RECENT FILES", "FILE1", QString()), QString());
+
+    held.reset();
+    const QString section = QStringLiteral("RECENT FILES");
+    QCOMPARE(PrefsModule::GetPref(section, "FILE1", QString()), books[2] + "|three|P");
+    QCOMPARE(PrefsModule::GetPref(section, "FILE2", QString()), books[1] + "|two|P");
+    QCOMPARE(PrefsModule::GetPref(section, "FILE3", QString()), books[0] + "|one|P");
+}
+
+// A list that cannot be written is told, naming the file, as any setting is.
+void TestPrefs::recentListThatCannotBeWrittenIsTold() {
+    const QString book = makeBook(QStringLiteral("a.OVX"));
+    QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should be
+    WinAPI::ScriptedBoxes boxes;
+    PrefsModule::AddRecentFile(book, QStringLiteral("A"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.shown().size(), 1, 10000);
+    QCOMPARE(boxes.shown().first().kind, WinAPI::BoxKind::Error);
+    QVERIFY2(boxes.shown().first().text.contains(iniPath()),
+             qPrintable(boxes.shown().first().text));
 }
 
 void TestPrefs::menuItemsEscapeAmpersandsAndCheckOpenBook() {

@@ -165,16 +165,26 @@ private slots:
         QVERIFY(gBookXMLStale);
     }
 
-    // INIT (without an argument) is answered with the book, escaped for the field: its
-    // information and its pages by name, without their content, which is made only for the
-    // page shown. The player then asks for the page and gets the current one, built in
-    // player mode.
-    void initIsAnsweredWithTheBookThenThePageAskedFor() {
+    // INIT (without an argument) is answered first with the current page, built in player
+    // mode, and the book's information, so that the student view shows it at once; then
+    // with the book, escaped for the field: its information and its pages by name, without
+    // their content, which is made only for the page shown. A player that shows no page
+    // asks for it and gets the current one.
+    void initIsAnsweredWithThePageThenTheBook() {
         startPlayer();
         playerSays(QStringLiteral("INIT"));
         QVERIFY(m_channel->Ready());
         QVERIFY(!gBookXMLStale);
         QCOMPARE(m_port.delivered.size(), 1);
+        const QString first = m_port.consume();
+        QVERIFY(!first.contains(QLatin1Char('<')));
+        QVERIFY(unescaped(first).startsWith(QLatin1String("<BOOK PARTIAL=\"True\">")));
+        QVERIFY(unescaped(first).contains(QLatin1String("<TITLE>")));
+        QVERIFY(unescaped(first).contains(currentPageXML()));
+        QVERIFY(currentPageXML().contains(QLatin1String("SORTNAME=")));
+
+        m_channel->Poll();
+        QCOMPARE(m_port.delivered.size(), 2);
         const QString book = m_port.consume();
         QVERIFY(book.startsWith(QLatin1String("&lt;BOOK&gt;")));
         QVERIFY(!book.contains(QLatin1Char('<')));
@@ -183,12 +193,20 @@ private slots:
         QVERIFY(!book.contains(QLatin1String("fish")));
 
         playerSays(QStringLiteral("PAGE"));
-        QCOMPARE(m_port.delivered.size(), 2);
-        const QString page = unescaped(m_port.consume());
-        QVERIFY(page.startsWith(QLatin1String("<PAGE ID=\"Contents\"")));
-        QVERIFY(page.contains(QLatin1String("SORTNAME=")));
-        QCOMPARE(page, currentPageXML());
+        QCOMPARE(m_port.delivered.size(), 3);
+        QCOMPARE(unescaped(m_port.consume()), currentPageXML());
         QVERIFY(!gPlayerXMLMode);
+    }
+
+    // With no page current the book goes alone.
+    void withNoPageTheBookGoesAlone() {
+        gCurrentPageIndex = 0;
+        startPlayer();
+        playerSays(QStringLiteral("INIT"));
+        QCOMPARE(m_port.delivered.size(), 1);
+        QVERIFY(m_port.consume().startsWith(QLatin1String("&lt;BOOK&gt;")));
+        m_channel->Poll();
+        QCOMPARE(m_port.delivered.size(), 1);
     }
 
     void aTreeRebuildMakesTheNextSendTheBook() {
@@ -198,8 +216,10 @@ private slots:
         BookManager::RebuildNavigatorTrees(false);
         QVERIFY(gBookXMLStale);
         m_channel->Stuff();
-        QVERIFY(m_port.consume().startsWith(QLatin1String("&lt;BOOK&gt;")));
+        QVERIFY(m_port.consume().startsWith(QLatin1String("&lt;BOOK PARTIAL=")));
         QVERIFY(!gBookXMLStale);
+        m_channel->Poll();
+        QVERIFY(m_port.consume().startsWith(QLatin1String("&lt;BOOK&gt;")));
     }
 
     // One text in the field at a time: what the player has not taken yet is not
@@ -217,15 +237,15 @@ private slots:
         QVERIFY(m_channel->Outbox().isEmpty());
     }
 
-    // A pop-up followed before the player was ready is shown after the page it asks for
-    // first, so that showing that page does not close it.
+    // A pop-up followed before the player was ready is shown after the page and the book,
+    // so that showing that page does not close it.
     void aPopupSentBeforeInitFollowsThePage() {
         startPlayer();
         m_channel->PopupPage(QStringLiteral("<PAGE ID=\"Tip\" TYPE=\"Pop-up page\"></PAGE>"));
         playerSays(QStringLiteral("INIT"));
+        QVERIFY(unescaped(m_port.consume()).contains(QLatin1String("<PAGE ID=\"Contents\"")));
+        m_channel->Poll();
         QVERIFY(m_port.consume().startsWith(QLatin1String("&lt;BOOK&gt;")));
-        playerSays(QStringLiteral("PAGE"));
-        QVERIFY(unescaped(m_port.consume()).startsWith(QLatin1String("<PAGE ID=\"Contents\"")));
         m_channel->Poll();
         QVERIFY(unescaped(m_port.consume()).startsWith(QLatin1String("<PAGE ID=\"Tip\"")));
     }
@@ -444,10 +464,13 @@ private:
         m_channel->DocumentCompleted(true);
     }
 
-    // A player that has said INIT and taken the book; the port starts counting afresh.
+    // A player that has said INIT and taken the page and the book; the port starts counting
+    // afresh.
     void readyPlayer() {
         startPlayer();
         playerSays(QStringLiteral("INIT"));
+        m_port.consume();
+        m_channel->Poll();
         m_port.consume();
         m_port.delivered.clear();
         m_port.takes = 0;

@@ -11,7 +11,10 @@
  * player.setHost({navigate: function (name) {}, lesson: function (id) {}}) makes
  * Contents, Next, Back and the page links ask the host for the page instead of moving;
  * the host answers with storeBook(bookXmlText) and showPage(pageXmlText), and the
- * pictures then come from the folder of the book file named in the book's INFO. A page
+ * pictures then come from the folder of the book file named in the book's INFO. A host
+ * may send first a book marked PARTIAL="True" that holds the INFO and the one page to
+ * show, whole, and the list of every page after it: the page shows at once, and until
+ * the list has come any page the student asks for goes to the host. A page
  * the host could not make well-formed comes as <PAGE ID=".." UNREADABLE="True"/>, and the
  * player says in its place that it cannot be shown. With a host, Next and the branches
  * may also lead to the pages only the program's player has ("Lesson Completed", "About
@@ -410,6 +413,8 @@
         this.pendingBack = null;
         this.mediaBase = '';
         this.answers = {};
+        // Whether the book's list of pages has come (a partial book has one page only).
+        this.listed = true;
         this.build();
     }
 
@@ -507,19 +512,32 @@
     };
 
     // Keeps a book the host sent (the pages already visited stay in the history, their
-    // answers in the score); the host then sends the page to show.
+    // answers in the score, the page shown stays whole); the host then sends the page to
+    // show, unless the book is a partial one, whose page shows at once.
     Player.prototype.storeBook = function (bookText) {
+        var root = this.parseHosted(bookText, 'BOOK');
+        var partial = attribute(root, 'PARTIAL').toLowerCase() === 'true';
         var history = this.history;
         var current = this.current;
+        var shown = current ? this.page(current) : null;
         var answers = this.answers;
-        var info = this.keepBook(this.parseHosted(bookText, 'BOOK'), null);
+        var pendingBack = this.pendingBack;
+        var info = this.keepBook(root, null);
         var self = this;
-        this.history = history.filter(function (name) { return self.page(name) !== null; });
-        this.current = current && this.page(current) ? current : null;
-        Object.keys(answers).forEach(function (key) { if (self.page(key)) self.answers[key] = answers[key]; });
+        var kept = function (name) { return partial || self.page(name) !== null; };
+        this.listed = !partial;
+        this.history = history.filter(kept);
+        this.current = current && kept(current) ? current : null;
+        if (this.current && shown) this.pages[this.current.toLowerCase()] = shown;
+        if (partial) this.pendingBack = pendingBack;
+        Object.keys(answers).forEach(function (key) { if (kept(key)) self.answers[key] = answers[key]; });
         this.showScore();
         var location = info ? firstChild(info, 'OVXLOCATION') : null;
         this.mediaBase = location ? folderAddress(location.textContent) : '';
+        if (!this.current) this.stopDrawing(this.pageArea, true);
+        var page = partial ? firstChild(root, 'PAGE') : null;
+        if (page) this.showPageElement(page);
+        this.updateButtons();
     };
 
     // Caches the pages of a book and shows its title; answers the book information.
@@ -542,6 +560,7 @@
         this.current = null;
         this.pendingBack = null;
         this.answers = {};
+        this.listed = true;
         this.showScore();
         this.say('');
         return info;
@@ -550,7 +569,10 @@
     // Shows a page the host sent, keeping it in place of the book's older copy; a pop-up
     // page opens over the page shown.
     Player.prototype.showPage = function (pageText) {
-        var page = this.parseHosted(pageText, 'PAGE');
+        this.showPageElement(this.parseHosted(pageText, 'PAGE'));
+    };
+
+    Player.prototype.showPageElement = function (page) {
         var name = attribute(page, 'ID');
         var key = name.toLowerCase();
         if (!(key in this.pages)) this.order.push(name);
@@ -614,6 +636,7 @@
     Player.prototype.reachable = function (name) {
         if (!name) return false;
         if (this.page(name) !== null) return true;
+        if (this.host && !this.listed) return true;
         return !!this.host && PLAYER_ONLY[String(name).trim().toLowerCase()] === true;
     };
 
@@ -621,7 +644,7 @@
         var page = this.page(this.current);
         this.nextButton.disabled = !page || !this.reachable(pageNext(page));
         this.backButton.disabled = this.history.length === 0;
-        this.contentsButton.disabled = !this.page('Contents');
+        this.contentsButton.disabled = !this.reachable('Contents');
     };
 
     Player.prototype.showPopup = function (name) {
@@ -634,7 +657,7 @@
 
     Player.prototype.closePopup = function () {
         this.popup.hidden = true;
-        this.popupArea.textContent = '';
+        this.stopDrawing(this.popupArea, true);
         document.documentElement.removeAttribute('data-popup-id');
     };
 
@@ -657,6 +680,7 @@
     // ---- one page ----
 
     Player.prototype.render = function (page, area) {
+        this.stopDrawing(area, false);
         area.textContent = '';
         var name = attribute(page, 'ID');
         area.appendChild(make('h2', 'orva-page-name', name));
@@ -729,7 +753,7 @@
 
     Player.prototype.staticParts = function (page, area) {
         var toc = firstChild(page, 'TOC');
-        if (toc) area.appendChild(this.richText(toc, 'orva-toc'));
+        if (toc) this.copyInSlices(toc, area.appendChild(make('div', 'orva-toc')), area);
         var self = this;
         ['TOPIC', 'TEXT', 'QUESTION', 'TOPICS'].forEach(function (tag) {
             var part = firstChild(page, tag);
@@ -770,27 +794,23 @@
 
     Player.prototype.copyChildren = function (from, to) {
         for (var child = from.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === 3 || child.nodeType === 4) {
-                to.appendChild(document.createTextNode(child.nodeValue));
-            } else if (child.nodeType === 1) {
-                this.copyElement(child, to);
-            }
+            var into = this.copyNode(child, to);
+            if (into) this.copyChildren(child, into);
         }
     };
 
-    Player.prototype.copyElement = function (node, to) {
+    // Copies one node of a page part into the element; answers the element its children
+    // go into, or null when they are not copied.
+    Player.prototype.copyNode = function (node, to) {
+        if (node.nodeType === 3 || node.nodeType === 4) {
+            to.appendChild(document.createTextNode(node.nodeValue));
+            return null;
+        }
+        if (node.nodeType !== 1) return null;
         var tag = upper(node.nodeName);
-        if (DROPPED[tag]) return;
-        if (!ELEMENTS[tag]) {
-            this.copyChildren(node, to);
-            return;
-        }
-        if (tag === 'A') {
-            var anchor = this.link(attribute(node, 'HREF'), '');
-            this.copyChildren(node, anchor);
-            to.appendChild(anchor);
-            return;
-        }
+        if (DROPPED[tag]) return null;
+        if (!ELEMENTS[tag]) return to;
+        if (tag === 'A') return to.appendChild(this.link(attribute(node, 'HREF'), ''));
         var element = document.createElement(tag);
         for (var i = 0; i < node.attributes.length; i++) {
             var name = upper(node.attributes[i].name);
@@ -801,11 +821,67 @@
         }
         if (tag === 'IMG') {
             var address = pictureAddress(attribute(node, 'SRC'), this.mediaBase);
-            if (!address) return;
+            if (!address) return null;
             element.setAttribute('src', address);
         }
-        this.copyChildren(node, element);
-        to.appendChild(element);
+        return to.appendChild(element);
+    };
+
+    // A table of contents can hold every page of the book: it is copied a few milliseconds
+    // at a time, so that the page's heading shows at once and the reader keeps answering.
+    // The copy ends as soon as the area is drawn again or emptied.
+    var SLICE_MS = 8;
+
+    function now() {
+        return global.performance ? global.performance.now() : Date.now();
+    }
+
+    // Runs the function as a task of its own, after what waits already (painting, the
+    // host's calls). Not a timer: a page the browser does not show gets its timers once a
+    // second.
+    function later(next) {
+        if (!global.MessageChannel) {
+            global.setTimeout(next, 0);
+            return;
+        }
+        var channel = new global.MessageChannel();
+        channel.port1.onmessage = function () { next(); };
+        channel.port2.postMessage(null);
+    }
+
+    Player.prototype.copyInSlices = function (from, to, area) {
+        var self = this;
+        var drawing = {};
+        area.orvaDrawing = drawing;
+        var open = [{next: from.firstChild, to: to}];
+        function slice() {
+            if (area.orvaDrawing !== drawing) return;
+            var end = now() + SLICE_MS;
+            for (var count = 1; open.length > 0; count++) {
+                if (count % 64 === 0 && now() > end) {
+                    later(slice);
+                    return;
+                }
+                var frame = open[open.length - 1];
+                var child = frame.next;
+                if (!child) {
+                    open.pop();
+                    continue;
+                }
+                frame.next = child.nextSibling;
+                var into = self.copyNode(child, frame.to);
+                if (into) open.push({next: child.firstChild, to: into});
+            }
+            area.orvaDrawing = null;
+        }
+        slice();
+    };
+
+    Player.prototype.stopDrawing = function (area, empty) {
+        area.orvaDrawing = null;
+        if (!empty) return;
+        area.textContent = '';
+        if (area === this.pageArea) document.documentElement.removeAttribute('data-page-id');
     };
 
     // The page's picture with its hot spots laid over it where the picture's pixels are.
