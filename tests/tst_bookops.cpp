@@ -160,6 +160,9 @@ void TestBookOps::cleanup() {
     BookManager::SetClock({});
     BookManager::SetBookOpsHooks({});
     BookManager::SetOutlineRebuilder({});
+    // A closed book's place in the recent-book list is written aside: into this test's
+    // program folder, before it goes.
+    PrefsModule::FinishRecentFileSaves();
     m_boxes.reset();
 }
 
