@@ -103,6 +103,7 @@ private slots:
     void keptLookupsAnswerAsTheDisk_data();
     void keptLookupsAnswerAsTheDisk();
     void keptPageMadeAgainWhenItOrItsMediaChange();
+    void keptMediaAnswersAskedAgainWhenTheFolderChanges();
     void notesTakenAsideAreLearntInTheOrderHandedOn();
     void lessonPagesMadeOnThreadsAreThoseOfOneThread();
 
@@ -265,6 +266,49 @@ void TestExportCaches::keptPageMadeAgainWhenItOrItsMediaChange() {
     QVERIFY(remeasured != edited);
     SetExportCachesEnabled(false);
     QCOMPARE(remeasured, bookData(QStringLiteral("kept reference")));
+}
+
+// What the disk answered about a book's folder is kept from one export to the next once the
+// folder has been still: a picture written anew and a file that appears where a page names it
+// in another letter case are seen by the next export, as an export without anything kept sees
+// them.
+void TestExportCaches::keptMediaAnswersAskedAgainWhenTheFolderChanges() {
+    const QString folder = m_root.filePath(QStringLiteral("still book"));
+    writePicture(folder + QStringLiteral("/pic.png"), 10, 11);
+    BookRecord book;
+    BookGenerator::Generate(book, 1);
+    PageRecord page;
+    page.Name = QStringLiteral("Named media");
+    page.Type = QStringLiteral("Book Page");
+    page.Align = QStringLiteral("AUTO");
+    page.PictureFile = QStringLiteral("pic.png");
+    page.ImageMap.AreaCount = 1;
+    page.ImageMap.Areas[1] = {1, 1, 5, 5, QStringLiteral("INFO"), QString(), QStringLiteral("x")};
+    page.Text = QStringLiteral("<P><IMG SRC=\"LATER.PNG\"></P>");
+    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
+                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    book.Path = folder + QStringLiteral("/still.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+    const auto bookData = [&](const QString& name) {
+        return TestFiles::readBytes(run(exportJQuery, name) +
+                                    QStringLiteral("/lesson/jqBookData.xml"));
+    };
+    // A change within two seconds of a look could hide in the same tick of the clock.
+    QTest::qWait(2100);
+    const QByteArray before = bookData(QStringLiteral("still first"));
+    QCOMPARE(bookData(QStringLiteral("still again")), before);
+    QVERIFY(before.contains("LATER.PNG"));
+
+    writePicture(folder + QStringLiteral("/pic.png"), 30, 40);
+    writePicture(folder + QStringLiteral("/later.png"), 5, 5);
+    const QByteArray changed = bookData(QStringLiteral("still changed"));
+    QVERIFY(changed.contains("later.png"));
+    QVERIFY(changed != before);
+    SetExportCachesEnabled(false);
+    QCOMPARE(changed, bookData(QStringLiteral("still reference")));
+    SetExportCachesEnabled(true);
+    QVERIFY(LoadSavedBook(m_bookFolder + QStringLiteral("/lesson.ovx")));
 }
 
 // Two pages made in the wrong order, each with what it tells the export taken aside, then handed
