@@ -41,6 +41,22 @@ void writePicture(const QString& path, int width, int height) {
     QVERIFY(picture.save(path));
 }
 
+// A page of text whose picture has one hot spot, added to book.
+void addPageWithHotSpot(BookRecord& book, const QString& name, const QString& picture,
+                        const QString& link, const QString& text) {
+    PageRecord page;
+    page.Name = name;
+    page.Type = QStringLiteral("Book Page");
+    page.Align = QStringLiteral("AUTO");
+    page.PictureFile = picture;
+    page.ImageMap.AreaCount = 1;
+    page.ImageMap.Areas[1] = {
+        10, 10, 20, 20, QStringLiteral("INFO"), link, QStringLiteral("a spot")};
+    page.Text = text;
+    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
+                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+}
+
 // Every file under folder with its bytes, by its path from folder.
 QMap<QString, QByteArray> treeOf(const QString& folder) {
     QMap<QString, QByteArray> tree;
@@ -135,27 +151,16 @@ void TestExportCaches::initTestCase() {
                         m_bookFolder + QStringLiteral("/linkdir")));
     QVERIFY(QFile::link(m_bookFolder + QStringLiteral("/spot.png"),
                         m_bookFolder + QStringLiteral("/link-in.png")));
-    PageRecord page;
-    page.Name = QStringLiteral("Hostile media");
-    page.Type = QStringLiteral("Book Page");
-    page.Align = QStringLiteral("AUTO");
-    page.PictureFile = QStringLiteral("SPOT.PNG");
     // A picture with a hot spot is measured for the jQuery player.
-    page.ImageMap.AreaCount = 1;
-    page.ImageMap.Areas[1] = {10,
-                              10,
-                              20,
-                              20,
-                              QStringLiteral("INFO"),
-                              QStringLiteral("popup://Gone"),
-                              QStringLiteral("a spot")};
-    page.Text = QStringLiteral(
-        "<P><IMG SRC=\"../outside.png\"> <IMG SRC=\"link-out.png\"> <IMG SRC=\"linkdir/far.png\">"
-        " <IMG SRC=\"media/sub%20pic.png\"> <IMG SRC=\"MEDIA\\Sub Pic.PNG\">"
-        " <IMG SRC=\"media/../spot.png\"> <IMG SRC=\"link-in.png\"> <IMG SRC=\"gone.png\">"
-        " <A HREF=\"media/Sub Pic.png\">the picture</A></P>");
-    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
-                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    addPageWithHotSpot(
+        book, QStringLiteral("Hostile media"), QStringLiteral("SPOT.PNG"),
+        QStringLiteral("popup://Gone"),
+        QStringLiteral(
+            "<P><IMG SRC=\"../outside.png\"> <IMG SRC=\"link-out.png\"> <IMG "
+            "SRC=\"linkdir/far.png\">"
+            " <IMG SRC=\"media/sub%20pic.png\"> <IMG SRC=\"MEDIA\\Sub Pic.PNG\">"
+            " <IMG SRC=\"media/../spot.png\"> <IMG SRC=\"link-in.png\"> <IMG SRC=\"gone.png\">"
+            " <A HREF=\"media/Sub Pic.png\">the picture</A></P>"));
     book.Path = m_bookFolder + QStringLiteral("/lesson.ovx");
     QVERIFY(BookManagerFormat2::WriteBook(book));
     QVERIFY(LoadSavedBook(book.Path));
@@ -277,16 +282,8 @@ void TestExportCaches::keptMediaAnswersAskedAgainWhenTheFolderChanges() {
     writePicture(folder + QStringLiteral("/pic.png"), 10, 11);
     BookRecord book;
     BookGenerator::Generate(book, 1);
-    PageRecord page;
-    page.Name = QStringLiteral("Named media");
-    page.Type = QStringLiteral("Book Page");
-    page.Align = QStringLiteral("AUTO");
-    page.PictureFile = QStringLiteral("pic.png");
-    page.ImageMap.AreaCount = 1;
-    page.ImageMap.Areas[1] = {1, 1, 5, 5, QStringLiteral("INFO"), QString(), QStringLiteral("x")};
-    page.Text = QStringLiteral("<P><IMG SRC=\"LATER.PNG\"></P>");
-    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
-                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    addPageWithHotSpot(book, QStringLiteral("Named media"), QStringLiteral("pic.png"), QString(),
+                       QStringLiteral("<P><IMG SRC=\"LATER.PNG\"></P>"));
     book.Path = folder + QStringLiteral("/still.ovx");
     QVERIFY(BookManagerFormat2::WriteBook(book));
     QVERIFY(LoadSavedBook(book.Path));
