@@ -10,6 +10,7 @@
 #include "foundation/XMLModule.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -17,6 +18,10 @@
 #include <QUrl>
 
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -62,10 +67,148 @@ struct FolderIndex {
 };
 FolderIndex* s_index = nullptr;
 
+// A folder or a file as the disk describes it: whatever is added to, taken from or renamed in
+// a folder, and whatever is written to a file, changes its stamp.
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;
+    bool operator==(const Stamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+               changed == o.changed;
+    }
+};
+using Stamps = QVector<std::pair<QString, Stamp>>;
+
+constexpr qint64 kSecond = 1000000000;
+
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * kSecond + t.tv_nsec;
+}
+
+std::optional<Stamp> stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return Stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                 nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+bool isLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The answers about paths inside the book's folder and the program's data folder, kept from
+// one export to the next. Each folder on the way to such a path and each picture measured is
+// stamped; an export asks the disk anew once any stamp differs. A stamp younger than two
+// seconds is not trusted (a change within the same tick of the file system's clock would
+// leave it as it was): the answers taken with it serve their own export only.
+struct KeptIndex {
+    QStringList roots; // each ending in "/", as given and as the disk names it
+    FolderIndex answers;
+    QHash<QString, Stamp> stamps;
+    bool settled = true;
+};
+KeptIndex* s_keptIndex = nullptr;
+
+QStringList indexRoots() {
+    QStringList roots;
+    for (const QString& folder : {bookFolder(gBook), FileNameModule::DataFolder()}) {
+        if (folder.isEmpty()) continue;
+        roots << folder;
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (!real.isEmpty()) roots << Strings::AddTrailingSeparator(real, QStringLiteral("/"));
+    }
+    return roots;
+}
+
+// Where the root that path lies in ends (just past its "/"); 0 when it lies in none.
+qsizetype rootEnd(const QString& path) {
+    if (!s_keptIndex) return 0;
+    for (const QString& root : std::as_const(s_keptIndex->roots))
+        if (path.startsWith(root)) return root.size();
+    return 0;
+}
+
+// Whether the kept index holds a stamp of path already.
+bool stamped(const QString& path) {
+    const std::lock_guard<std::mutex> locked(s_keptLock);
+    return s_keptIndex && s_keptIndex->stamps.contains(path);
+}
+
+// Stamps each folder from the root down to the one that holds path; false when the way leads
+// through a link to nowhere, whose target may appear outside the stamped folders.
+bool stampWay(const QString& path, Stamps& stamps) {
+    const qsizetype end = rootEnd(path);
+    if (end == 0) return false;
+    for (qsizetype at = end - 1; at >= 0; at = path.indexOf(QLatin1Char('/'), at + 1)) {
+        const QString folder = at == 0 ? QStringLiteral("/") : path.left(at);
+        if (stamped(folder)) continue;
+        const std::optional<Stamp> stamp = stampOf(folder);
+        if (!stamp) return !isLink(folder);
+        stamps.append({folder, *stamp});
+    }
+    return true;
+}
+
+// Whether the kept answers still hold: every stamp as the disk gives it now.
+bool stampsHold(const KeptIndex& index) {
+    if (!index.settled) return false;
+    for (auto it = index.stamps.constBegin(); it != index.stamps.constEnd(); ++it) {
+        const std::optional<Stamp> now = stampOf(it.key());
+        if (!now || !(*now == it.value())) return false;
+    }
+    return true;
+}
+
+// Opens the kept index for an export of gBook: the one kept while every stamp holds.
+void settleKeptIndex() {
+    const QStringList roots = indexRoots();
+    if (s_keptIndex && (s_keptIndex->roots != roots || !stampsHold(*s_keptIndex))) {
+        delete s_keptIndex;
+        s_keptIndex = nullptr;
+    }
+    if (!s_keptIndex) s_keptIndex = new KeptIndex{roots, {}, {}, true};
+}
+
+// The answer for key, kept in this export's index or, when lasting, in the kept one; else the
+// one compute gives (with the stamps it rests on and whether it may last), which is then kept.
+// Two threads may compute the same answer at once; the disk gives both the same.
+template <typename Value, typename Compute>
+Value known(QHash<QString, Value> FolderIndex::*table, const QString& key, Compute compute) {
+    {
+        const std::lock_guard<std::mutex> locked(s_keptLock);
+        for (const FolderIndex* index : {s_keptIndex ? &s_keptIndex->answers : nullptr, s_index}) {
+            if (!index) continue;
+            const auto found = (index->*table).constFind(key);
+            if (found != (index->*table).constEnd()) return *found;
+        }
+    }
+    Stamps stamps;
+    bool lasting = false;
+    Value value = compute(stamps, lasting);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::lock_guard<std::mutex> locked(s_keptLock);
+    if (!lasting || !s_keptIndex) return *(s_index->*table).insert(key, std::move(value));
+    for (const auto& [path, stamp] : std::as_const(stamps)) {
+        if (std::max(stamp.modified, stamp.changed) > nanoseconds(now) - 2 * kSecond)
+            s_keptIndex->settled = false;
+        s_keptIndex->stamps.insert(path, stamp);
+    }
+    return *(s_keptIndex->answers.*table).insert(key, std::move(value));
+}
+
 QString onDisk(const QString& path) {
     const QString slashed = FileNameModule::ToSlashes(path);
     if (!s_index) return FileNameModule::ResolvePath(slashed);
-    return kept(s_index->resolved, slashed, [&] { return FileNameModule::ResolvePath(slashed); });
+    return known(&FolderIndex::resolved, slashed, [&](Stamps& stamps, bool& lasting) {
+        const QString resolved = FileNameModule::ResolvePath(slashed);
+        lasting = stampWay(slashed, stamps) && (resolved == slashed || stampWay(resolved, stamps));
+        return resolved;
+    });
 }
 
 FolderIndex::Facts lookAt(const QString& path) {
@@ -80,7 +223,14 @@ FolderIndex::Facts lookAt(const QString& path) {
 
 FolderIndex::Facts factsOf(const QString& path) {
     if (!s_index) return lookAt(path);
-    return kept(s_index->facts, path, [&] { return lookAt(path); });
+    return known(&FolderIndex::facts, path, [&](Stamps& stamps, bool& lasting) {
+        const FolderIndex::Facts facts = lookAt(path);
+        // A link to nowhere may find its target later, outside the folders stamped.
+        lasting = stampWay(path, stamps) &&
+                  (facts.exists ? facts.canonical == path || stampWay(facts.canonical, stamps)
+                                : !isLink(path));
+        return facts;
+    });
 }
 
 bool exists(const QString& path) {
@@ -98,7 +248,12 @@ QString canonical(const QString& path) {
 // The picture's size in pixels as its header gives it; invalid when it is no picture.
 QSize pictureSize(const QString& file) {
     if (!s_index) return QImageReader(file).size();
-    return kept(s_index->pictureSizes, file, [&] { return QImageReader(file).size(); });
+    return known(&FolderIndex::pictureSizes, file, [&](Stamps& stamps, bool& lasting) {
+        const std::optional<Stamp> stamp = stampOf(file);
+        lasting = stamp && rootEnd(file) > 0;
+        if (stamp) stamps.append({file, *stamp});
+        return QImageReader(file).size();
+    });
 }
 
 // The name of the file in folder that matches name ignoring case; "" when none.
@@ -301,7 +456,8 @@ struct MediaLookups {
     QSet<QString> outsideSet;
 };
 MediaLookups* s_lookups = nullptr;
-MediaLookupLog* s_lookupLog = nullptr;
+// Each thread that builds a text keeps the lookups it made.
+thread_local MediaLookupLog* s_lookupLog = nullptr;
 // The notes this thread takes aside, when it does.
 thread_local MediaNotes* t_notes = nullptr;
 
@@ -423,7 +579,9 @@ PictureSize measure(const QString& reference) {
 MediaLookupScope::MediaLookupScope() : m_owner(s_lookups == nullptr) {
     if (!m_owner) return;
     s_lookups = new MediaLookups;
-    if (s_cachesEnabled) s_index = new FolderIndex;
+    if (!s_cachesEnabled) return;
+    s_index = new FolderIndex;
+    settleKeptIndex();
 }
 
 MediaLookupScope::~MediaLookupScope() {

@@ -109,9 +109,9 @@ struct MediaLookup {
                width == other.width && height == other.height && substitute == other.substitute;
     }
 };
-// While one is open, the lookups of MediaFileName and GetImageSize are kept, each once, in
-// the order made: what a text built meanwhile took from the book's folder. Logs do not nest:
-// an inner one keeps the lookups while it is open.
+// While one is open, the lookups of MediaFileName and GetImageSize its thread makes are kept,
+// each once, in the order made: what a text built meanwhile took from the book's folder. Logs
+// do not nest: an inner one keeps the lookups while it is open.
 class MediaLookupLog {
 public:
     MediaLookupLog();

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <mutex>
+
 namespace BookFileReferences {
 
 namespace {
@@ -285,18 +287,47 @@ QVector<FileReference> InfoReferences(const BookInfoRecord& info) {
     return refs.result();
 }
 
+namespace {
+
+QVector<FileReference> referencesOf(const PageEntry& entry) {
+    PageRecord page;
+    try {
+        page = BookManager::ParsePage(entry.Name, entry.Text);
+    } catch (...) {
+        // What a damaged page's text names still counts.
+    }
+    if (page.Name.isEmpty()) page.Name = entry.Name;
+    return PageReferences(page, entry.Text);
+}
+
+// A page's references as last found, with the stored text they were found in.
+struct FoundReferences {
+    QString text;
+    QVector<FileReference> references;
+};
+
+} // namespace
+
 QVector<FileReference> BookReferences(const BookRecord& book) {
+    // A page's references are a matter of its name and stored text alone, and every export asks
+    // for all of them: each page is read again only when its text is not the one they were
+    // found in. The page table hands out the very characters kept here until the page is
+    // edited, so an unchanged page is known at once.
+    static std::mutex lock;
+    static QHash<QString, FoundReferences> last;
+    const std::lock_guard<std::mutex> locked(lock);
+    QHash<QString, FoundReferences> found;
+    found.reserve(book.Pages.size());
     QVector<FileReference> all = InfoReferences(book.Info);
     for (const PageEntry& entry : book.Pages) {
-        PageRecord page;
-        try {
-            page = BookManager::ParsePage(entry.Name, entry.Text);
-        } catch (...) {
-            // What a damaged page's text names still counts.
-        }
-        if (page.Name.isEmpty()) page.Name = entry.Name;
-        all += PageReferences(page, entry.Text);
+        FoundReferences page = last.take(entry.Name);
+        const bool same = page.text.constData() == entry.Text.constData() &&
+                          page.text.size() == entry.Text.size();
+        if (!same || page.text.isNull()) page = {entry.Text, referencesOf(entry)};
+        all += page.references;
+        found.insert(entry.Name, std::move(page));
     }
+    last = std::move(found);
     return all;
 }
 

@@ -255,23 +255,25 @@ bool holdsText(const QString& path, const QList<QStringView>& pieces) {
     return true;
 }
 
-// Encodes the pieces and a line end into the writer a part at a time through one buffer.
+// Encodes the pieces and a line end into the writer a part at a time through one buffer, which
+// many small pieces fill together.
 bool appendEncoded(AtomicFile::Writer& writer, const QList<QStringView>& pieces) {
     constexpr qsizetype part = 1 << 20;
     QByteArray buffer;
     buffer.reserve(part + 2);
     for (QStringView piece : pieces + QList<QStringView>{kCrLf}) {
         while (!piece.isEmpty()) {
-            qsizetype cut = std::min(part, piece.size());
+            qsizetype cut = std::min(part - buffer.size(), piece.size());
             // A character of two halves is encoded whole.
             if (cut < piece.size() && piece[cut - 1].isHighSurrogate()) ++cut;
-            buffer.resize(0);
             Strings::AppendAnsi(buffer, piece.left(cut));
-            if (!writer.append(buffer)) return false;
             piece = piece.mid(cut);
+            if (buffer.size() < part) continue;
+            if (!writer.append(buffer)) return false;
+            buffer.resize(0);
         }
     }
-    return true;
+    return buffer.isEmpty() || writer.append(buffer);
 }
 
 // Whether the file at path holds the pieces' text already; a file known not to be there is
@@ -572,9 +574,13 @@ void MediaCopier::CopyUsedMedia(const std::function<bool(const QString&)>& admit
 }
 
 void MediaCopier::CopyBookReferences(const std::function<bool(const QString&)>& admit) {
+    // Many pages name the same file: each reference is followed once.
+    QSet<QString> followed;
     for (const BookFileReferences::FileReference& found :
          BookFileReferences::BookReferences(gBook)) {
         if (m_log->Abort) return;
+        if (followed.contains(found.reference)) continue;
+        followed.insert(found.reference);
         CopyReference(found.reference, admit);
     }
 }

@@ -13,6 +13,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/PrefsModule.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
@@ -24,10 +25,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <vector>
 
 QString gPlayerFolder;
 QString gFlashPageName;
@@ -122,9 +128,9 @@ bool admitted(const PageEntry& entry, int mode) {
 // stored text, its map block or an answer about its media (a file's name, a picture's size)
 // changed. The Contents page, which carries the whole outline, is always made anew.
 struct CachedPage {
-    QString text;
+    QString text; // shares its characters with the page table's text until the page is edited
     QString mapBlock;
-    QString xml;
+    QString xml; // with its line end
     QVector<BookManagerExportHTML::MediaLookup> media;
     int run = 0;
 };
@@ -139,39 +145,107 @@ PageCache& pageCache() {
     return cache;
 }
 
-// The page's XML from the cache when it still holds; "" when it must be made.
-QString cachedPageXML(const PageEntry& entry, int mode) {
-    PageCache& cache = pageCache();
-    const auto found = cache.pages.find({mode, entry.Name});
-    if (found == cache.pages.end() || found->text != entry.Text || found->mapBlock != entry.MapXML)
-        return QString();
-    if (!BookManagerExportHTML::SameAnswers(found->media)) {
-        cache.pages.erase(found);
-        return QString();
+// Whether a kept text is the page's text now. The page table hands out the very characters
+// the cache kept until the page is edited, so that answers at once; a text read anew (the book
+// opened again) is compared character by character.
+bool sameKeptText(const QString& kept, const QString& now) {
+    return (kept.constData() == now.constData() && kept.size() == now.size()) || kept == now;
+}
+
+// A page row as the pages are made from it: taken from the page table before the making
+// starts, so that the threads that make pages never read the table, which the author's
+// events may change between pages.
+struct PageRow {
+    int row = 0;
+    QString name;
+    QString text;
+    QString mapBlock;
+};
+
+// One page's XML as a thread made it or found it kept, with what the making told the
+// export's scopes, for the export's thread to take in the book's order.
+struct MadePage {
+    QString xml; // with its line end; "" when the page is left out
+    bool kept = false;
+    // Made again on the export's thread, with its log: the page came out empty, so the log
+    // is to say why, or its map block may have something to say.
+    bool again = false;
+    QVector<BookManagerExportHTML::MediaLookup> media;
+    BookManagerExportHTML::PageNotes notes;
+    std::exception_ptr unexpected;
+};
+
+QString madePageXML(const PageRow& row, int mode, CStatusLog* log, bool withLocation) {
+    PageRecord page = BookManager::ParsePage(row.name, row.text);
+    return PageXML(page, row.mapBlock, mode, log, withLocation);
+}
+
+// The page's XML from the cache when it still holds, with what asking told the scopes taken
+// aside; false when it must be made.
+bool findKept(const PageRow& row, int mode, MadePage& made) {
+    const BookManagerExportHTML::TakingPageNotes taking(made.notes);
+    const PageCache& cache = pageCache();
+    const auto found = cache.pages.constFind({mode, row.name});
+    if (found == cache.pages.constEnd() || !sameKeptText(found->text, row.text) ||
+        found->mapBlock != row.mapBlock || !BookManagerExportHTML::SameAnswers(found->media))
+        return false;
+    made.xml = found->xml;
+    made.kept = true;
+    return true;
+}
+
+// Makes a page on any thread, with no log: a page that cannot be made well-formed is left to
+// the export's thread to make again and log.
+void makePage(const PageRow& row, int mode, bool withLocation, bool logged, MadePage& made) {
+    const BookManagerExportHTML::TakingPageNotes taking(made.notes);
+    try {
+        made.again = logged && !row.mapBlock.isEmpty();
+        if (made.again) return;
+        const BookManagerExportHTML::MediaLookupLog lookups;
+        made.xml = madePageXML(row, mode, nullptr, withLocation);
+        made.again = logged && made.xml.isEmpty();
+        if (made.xml.isEmpty()) return;
+        made.xml += kCrLf;
+        made.media = lookups.Lookups();
+    } catch (...) {
+        made.unexpected = std::current_exception();
     }
-    found->run = cache.run;
-    ++cache.reused;
-    return found->xml;
 }
 
-QString madePageXML(const PageEntry& entry, int mode, CStatusLog* log, bool withLocation) {
-    PageRecord page = BookManager::ParsePage(entry.Name, entry.Text);
-    return PageXML(page, entry.MapXML, mode, log, withLocation);
-}
-
-// An export's page XML, through the cache: a page that comes out empty or logged an error is
-// not kept, so that what was wrong is logged again.
-QString exportPageXML(const PageEntry& entry, int mode, CStatusLog* log) {
-    if (isContents(entry.Name)) return madePageXML(entry, mode, log, false);
-    if (QString xml = cachedPageXML(entry, mode); !xml.isEmpty()) return xml;
+// A page made on the export's thread with its log. An export keeps what came out, unless it
+// is empty or its making logged an error, so that what was wrong is logged again.
+QString pageXMLLogged(const PageRow& row, int mode, CStatusLog* log, bool withLocation,
+                      bool cached) {
     const BookManagerExportHTML::MediaLookupLog lookups;
     const int errors = log ? log->LogErrCnt : 0;
-    QString xml = madePageXML(entry, mode, log, false);
-    // A page whose making logged an error is made again, so that the error is told again.
-    if (!xml.isEmpty() && (!log || log->LogErrCnt == errors))
-        pageCache().pages.insert({mode, entry.Name}, {entry.Text, entry.MapXML, xml,
-                                                      lookups.Lookups(), pageCache().run});
+    QString xml = madePageXML(row, mode, log, withLocation);
+    if (xml.isEmpty()) return xml;
+    xml += kCrLf;
+    if (cached && (!log || log->LogErrCnt == errors))
+        pageCache().pages.insert({mode, row.name},
+                                 {row.text, row.mapBlock, xml, lookups.Lookups(), pageCache().run});
     return xml;
+}
+
+// The made page taken on the export's thread, in the book's order: the scopes learn what its
+// making told them and the cache keeps it. Answers its XML.
+QString takePage(const PageRow& row, MadePage& made, int mode, CStatusLog* log, bool withLocation,
+                 bool cached) {
+    if (made.unexpected) std::rethrow_exception(made.unexpected);
+    if (made.again) return pageXMLLogged(row, mode, log, withLocation, cached);
+    made.notes.HandToScopes();
+    if (!cached || made.xml.isEmpty()) return made.xml;
+    PageCache& cache = pageCache();
+    if (made.kept) {
+        CachedPage& kept = cache.pages[{mode, row.name}];
+        kept.run = cache.run;
+        kept.text = row.text;
+        ++cache.reused;
+    } else {
+        cache.pages.insert({mode, row.name},
+                           {row.text, row.mapBlock, made.xml, made.media, cache.run});
+    }
+    return made.xml;
 }
 
 // Begins a cached book XML run: a cache of another book is dropped.
@@ -191,15 +265,40 @@ void finishCachedRun(int mode) {
         it = it.key().first == mode && it->run != cache.run ? cache.pages.erase(it) : ++it;
 }
 
-// Appends one page row's XML and its line end; a page that comes out empty is left out.
-void appendPage(QString& xml, const PageEntry& entry, int mode, CStatusLog* log, bool withLocation,
-                bool cached) {
-    const QString pageXML =
-        cached ? exportPageXML(entry, mode, log) : madePageXML(entry, mode, log, withLocation);
-    if (pageXML.isEmpty()) return;
-    xml += pageXML;
-    xml += kCrLf;
+// The rows of gBook's pages a player's book XML holds after Contents, in the book's order.
+std::vector<PageRow> admittedRows(int mode) {
+    std::vector<PageRow> rows;
+    rows.reserve(size_t(gBook.PageCount()));
+    for (int row = 1; row <= gBook.PageCount(); ++row) {
+        const PageEntry& entry = std::as_const(gBook).Page(row);
+        if (admitted(entry, mode)) rows.push_back({row, entry.Name, entry.Text, entry.MapXML});
+    }
+    return rows;
 }
+
+// Window events run between pages, so that the Stop button works, though not after every
+// page: a page taken from the cache costs far less than a pass of the event loop.
+class EventBreaks {
+public:
+    explicit EventBreaks(CStatusLog* log) : m_log(log) { m_since.start(); }
+    void between(int row, int count) {
+        if (!m_log || m_since.elapsed() < kIntervalMs) return;
+        m_log->Update(row, count);
+        QCoreApplication::processEvents();
+        m_since.restart();
+    }
+
+private:
+    static constexpr int kIntervalMs = 20;
+    CStatusLog* m_log;
+    QElapsedTimer m_since;
+};
+
+// Pages to make are made on threads of their own when there are at least so many, and at
+// most so many ahead of the page the export's thread takes: enough to keep every core busy,
+// little wasted when the author stops the export.
+constexpr size_t kWorthThreads = 16;
+constexpr size_t kMadeAhead = 256;
 
 // The media the Flash player cannot play, each named with the converted copy it needs
 // when the book's folder lacks it.
@@ -377,8 +476,9 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
     return xml.insert(close, map);
 }
 
-bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,
-             QString& bookXML, const QString& fileLabel, int mode, bool withLocation) {
+bool BookXMLPieces(CStatusLog* log, const QString& lessonId, const QString& contact,
+                   QString& infoXML, QStringList& pieces, const QString& fileLabel, int mode,
+                   bool withLocation) {
     infoXML = checkedInfoXML(log, lessonId, contact, mode);
 
     const int count = gBook.PageCount();
@@ -386,36 +486,74 @@ bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, Q
         log->PushTopic(Strings::PrintF(LanguageOA::Text(TextKey::WaitGenerating), fileLabel), true);
         log->Update(0, count);
     }
+    // Every path the pages' media lead to is asked of the disk once for the whole book.
+    const BookManagerExportHTML::MediaLookupScope lookups;
     // Only an export keeps pages for the next: the viewers inside the program add the media's
     // full paths, and run while the author edits.
     const bool cached = log && !withLocation && BookManagerExportHTML::ExportCachesEnabled();
     if (cached) startCachedRun();
-    QString xml;
-    xml.reserve(int(std::min<qint64>(qint64(gBook.Pages.size()) * 4096, 1 << 28)));
-    xml += QStringLiteral("<BOOK>") + kCrLf + infoXML + kCrLf;
+    pieces.clear();
+    pieces.reserve(count + 3);
+    pieces << QStringLiteral("<BOOK>") + kCrLf + infoXML + kCrLf;
     const int contentsRow = BookManager::FindPage(gBook, QStringLiteral("Contents"));
-    if (contentsRow > 0)
-        appendPage(xml, gBook.Page(contentsRow), mode, log, withLocation, cached);
-    else if (log)
+    if (contentsRow > 0) {
+        const PageEntry& entry = std::as_const(gBook).Page(contentsRow);
+        const PageRow row{contentsRow, entry.Name, entry.Text, entry.MapXML};
+        if (QString xml = pageXMLLogged(row, mode, log, withLocation, false); !xml.isEmpty())
+            pieces << xml;
+    } else if (log) {
         log->LogErr(LanguageOA::Text(TextKey::ErrXMLNoContents));
-
-    bool complete = true;
-    for (int row = 1; row <= count; ++row) {
-        if (log) {
-            log->Update(row, count);
-            QCoreApplication::processEvents();
-        }
-        const PageEntry& entry = gBook.Page(row);
-        if (admitted(entry, mode)) appendPage(xml, entry, mode, log, withLocation, cached);
-        if (log && log->Abort) {
-            complete = false;
-            break;
-        }
     }
+
+    // The pages the cache does not hold are made on every core, a stretch ahead of this
+    // thread, which takes every page in the book's order: the log, the media the export copies
+    // and the XML are as one thread makes them.
+    const std::vector<PageRow> rows = admittedRows(mode);
+    std::vector<MadePage> made(rows.size());
+    std::vector<size_t> toMake;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!cached || !findKept(rows[i], mode, made[i])) toMake.push_back(i);
+    const auto make = [&](size_t k) {
+        makePage(rows[toMake[k]], mode, withLocation, log != nullptr, made[toMake[k]]);
+    };
+    std::optional<ParallelWork::InOrder> makers;
+    if (toMake.size() >= kWorthThreads)
+        makers.emplace(toMake.size(), std::max(1, QThread::idealThreadCount() - 1), kMadeAhead,
+                       make);
+    EventBreaks breaks(log);
+    bool complete = true;
+    size_t nextToMake = 0;
+    for (size_t i = 0; i < rows.size() && complete; ++i) {
+        breaks.between(rows[i].row, count);
+        if (nextToMake < toMake.size() && toMake[nextToMake] == i) {
+            if (makers)
+                makers->WaitFor(nextToMake);
+            else
+                make(nextToMake);
+            ++nextToMake;
+        }
+        if (QString xml = takePage(rows[i], made[i], mode, log, withLocation, cached);
+            !xml.isEmpty())
+            pieces << xml;
+        complete = !(log && log->Abort);
+    }
+    makers.reset();
+    if (log && log->Abort) complete = false;
     if (cached && complete) finishCachedRun(mode);
-    xml += QStringLiteral("</BOOK>");
-    bookXML = xml;
-    if (log) log->PopTopic();
+    pieces << QStringLiteral("</BOOK>");
+    if (log) {
+        log->Update(count, count);
+        log->PopTopic();
+    }
+    return complete;
+}
+
+bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,
+             QString& bookXML, const QString& fileLabel, int mode, bool withLocation) {
+    QStringList pieces;
+    const bool complete =
+        BookXMLPieces(log, lessonId, contact, infoXML, pieces, fileLabel, mode, withLocation);
+    bookXML = pieces.join(QString());
     return complete;
 }
 
@@ -444,18 +582,28 @@ QString PartialBookXML(int mode, const QString& pageXML) {
 
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase) {
     static const QString prefix = QStringLiteral("<A HREF=\"lesson://");
+    // The link is found from its colon, which is rare in the XML: the search for a character
+    // is many times quicker than one for a text that ignores case.
+    constexpr qsizetype colonAt = 15;
     if (!lowerCase) return;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = xml.indexOf(prefix, from, Qt::CaseInsensitive);
-        if (at < 0) return;
+    for (qsizetype colon = xml.indexOf(QLatin1Char(':'), colonAt); colon >= 0;
+         colon = xml.indexOf(QLatin1Char(':'), colon + 1)) {
+        const qsizetype at = colon - colonAt;
+        if (at + prefix.size() > xml.size() ||
+            QStringView(xml).sliced(at, prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
+            continue;
         const qsizetype idStart = at + prefix.size();
         const qsizetype close = xml.indexOf(QLatin1Char('"'), idStart);
         if (close < 0) return;
         const QString id = xml.mid(idStart, close - idStart);
         if (LessonInfoModule::FindLesson(id) > 0) xml.replace(idStart, id.size(), id.toLower());
-        from = close + 1;
+        colon = close + colonAt; // the next link begins after this one
     }
+}
+
+void RewriteLessonLinks(QStringList& pieces, bool inPlace, bool lowerCase) {
+    for (QString& piece : pieces)
+        RewriteLessonLinks(piece, inPlace, lowerCase);
 }
 
 void CopyFlashShared(CStatusLog* log, const QString& folder, int kind) {
@@ -527,9 +675,9 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     checkFlashMedia(log);
 
     QString info;
-    QString book;
+    QStringList book;
     const QString lessonId = Strings::BaseNameOf(gBook.Path).toUpper();
-    BookXML(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
+    BookXMLPieces(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
     RewriteLessonLinks(book, inPlace, true);
     CopyNamedMedia(media);
     if (!log->Abort) {
@@ -537,7 +685,9 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
         if (!info.isEmpty())
             WriteFileIfChanged(log, folder, QStringLiteral("bookinfo.xml"), info + kCrLf, false,
                                true);
-        WriteFileIfChanged(log, folder, QStringLiteral("bookdata.xml"), {book, kCrLf}, false, true);
+        QList<QStringView> data(book.cbegin(), book.cend());
+        data << kCrLf;
+        WriteFileIfChanged(log, folder, QStringLiteral("bookdata.xml"), data, false, true);
         if (info.isEmpty()) log->LogErr(QStringLiteral("XML not saved due to bad XML codes"));
     }
     BookManagerExportHTML::CommitFiles(log, batch, folder);

@@ -6,6 +6,7 @@
 #include "book/TypeDefsModule.h"
 
 #include <QString>
+#include <QStringList>
 
 class CStatusLog;
 namespace BookManagerExportHTML {
@@ -78,6 +79,11 @@ QString PageXML(PageRecord& page, const QString& mapBlock, int mode, CStatusLog*
 // well-formed.
 bool BookXML(CStatusLog* log, const QString& lessonId, const QString& contact, QString& infoXML,
              QString& bookXML, const QString& fileLabel, int mode, bool withLocation = false);
+// The same book XML as the texts that make it one after the other (the book's head with INFO,
+// a page each, the close), which the exports write without joining them.
+bool BookXMLPieces(CStatusLog* log, const QString& lessonId, const QString& contact,
+                   QString& infoXML, QStringList& pieces, const QString& fileLabel, int mode,
+                   bool withLocation = false);
 
 // How many pages the last BookXML with a log took from the page cache: an export keeps each
 // page's finished XML for the next one, and takes it again while the page's stored text and
@@ -96,6 +102,8 @@ QString PartialBookXML(int mode, const QString& pageXML);
 
 // Lesson links in the book XML to installed lessons get their id in lower case.
 void RewriteLessonLinks(QString& xml, bool inPlace, bool lowerCase);
+// The same in each of the book XML's pieces; a link never runs from one into the next.
+void RewriteLessonLinks(QStringList& pieces, bool inPlace, bool lowerCase);
 
 // The Flash export of gBook into destination (created when missing): the player page
 // under playerPageName, the shared player files in "../share/F82/" when copyShared, the

@@ -78,19 +78,20 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                         QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
     }
     QString info;
-    QString book;
+    QStringList book;
     {
         PlayerXMLModeScope playerMode;
-        FlashMX_Export::BookXML(log, Strings::BaseNameOf(gBook.Path).toUpper(), QString(), info,
-                                book, QStringLiteral("jqBookData.xml"),
-                                FlashMX_Export::JQueryPlayer);
+        FlashMX_Export::BookXMLPieces(log, Strings::BaseNameOf(gBook.Path).toUpper(), QString(),
+                                      info, book, QStringLiteral("jqBookData.xml"),
+                                      FlashMX_Export::JQueryPlayer);
     }
     if (!dataOnly) FlashMX_Export::CopyNamedMedia(media);
     if (!log->Abort) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
+        QList<QStringView> data{u"<?xml version=\"1.0\" ?>\r\n"};
+        data.append(QList<QStringView>(book.cbegin(), book.cend()));
         BookManagerExportHTML::WriteFileIfChanged(log, folder, QStringLiteral("jqBookData.xml"),
-                                                  {u"<?xml version=\"1.0\" ?>\r\n", book}, false,
-                                                  true);
+                                                  data, false, true);
     }
     BookManagerExportHTML::CommitFiles(log, batch, folder);
     log->PopTopic();

@@ -41,6 +41,22 @@ void writePicture(const QString& path, int width, int height) {
     QVERIFY(picture.save(path));
 }
 
+// A page of text whose picture has one hot spot, added to book.
+void addPageWithHotSpot(BookRecord& book, const QString& name, const QString& picture,
+                        const QString& link, const QString& text) {
+    PageRecord page;
+    page.Name = name;
+    page.Type = QStringLiteral("Book Page");
+    page.Align = QStringLiteral("AUTO");
+    page.PictureFile = picture;
+    page.ImageMap.AreaCount = 1;
+    page.ImageMap.Areas[1] = {
+        10, 10, 20, 20, QStringLiteral("INFO"), link, QStringLiteral("a spot")};
+    page.Text = text;
+    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
+                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+}
+
 // Every file under folder with its bytes, by its path from folder.
 QMap<QString, QByteArray> treeOf(const QString& folder) {
     QMap<QString, QByteArray> tree;
@@ -103,6 +119,7 @@ private slots:
     void keptLookupsAnswerAsTheDisk_data();
     void keptLookupsAnswerAsTheDisk();
     void keptPageMadeAgainWhenItOrItsMediaChange();
+    void keptMediaAnswersAskedAgainWhenTheFolderChanges();
     void notesTakenAsideAreLearntInTheOrderHandedOn();
     void lessonPagesMadeOnThreadsAreThoseOfOneThread();
 
@@ -134,27 +151,16 @@ void TestExportCaches::initTestCase() {
                         m_bookFolder + QStringLiteral("/linkdir")));
     QVERIFY(QFile::link(m_bookFolder + QStringLiteral("/spot.png"),
                         m_bookFolder + QStringLiteral("/link-in.png")));
-    PageRecord page;
-    page.Name = QStringLiteral("Hostile media");
-    page.Type = QStringLiteral("Book Page");
-    page.Align = QStringLiteral("AUTO");
-    page.PictureFile = QStringLiteral("SPOT.PNG");
     // A picture with a hot spot is measured for the jQuery player.
-    page.ImageMap.AreaCount = 1;
-    page.ImageMap.Areas[1] = {10,
-                              10,
-                              20,
-                              20,
-                              QStringLiteral("INFO"),
-                              QStringLiteral("popup://Gone"),
-                              QStringLiteral("a spot")};
-    page.Text = QStringLiteral(
-        "<P><IMG SRC=\"../outside.png\"> <IMG SRC=\"link-out.png\"> <IMG SRC=\"linkdir/far.png\">"
-        " <IMG SRC=\"media/sub%20pic.png\"> <IMG SRC=\"MEDIA\\Sub Pic.PNG\">"
-        " <IMG SRC=\"media/../spot.png\"> <IMG SRC=\"link-in.png\"> <IMG SRC=\"gone.png\">"
-        " <A HREF=\"media/Sub Pic.png\">the picture</A></P>");
-    BookManager::PageAddToBook(book, 0, page.Name, page.Type, page.Style, page.NextPage,
-                               page.NextPageDisabled, page.Scoring, BookManager::PageToText(page));
+    addPageWithHotSpot(
+        book, QStringLiteral("Hostile media"), QStringLiteral("SPOT.PNG"),
+        QStringLiteral("popup://Gone"),
+        QStringLiteral(
+            "<P><IMG SRC=\"../outside.png\"> <IMG SRC=\"link-out.png\"> <IMG "
+            "SRC=\"linkdir/far.png\">"
+            " <IMG SRC=\"media/sub%20pic.png\"> <IMG SRC=\"MEDIA\\Sub Pic.PNG\">"
+            " <IMG SRC=\"media/../spot.png\"> <IMG SRC=\"link-in.png\"> <IMG SRC=\"gone.png\">"
+            " <A HREF=\"media/Sub Pic.png\">the picture</A></P>"));
     book.Path = m_bookFolder + QStringLiteral("/lesson.ovx");
     QVERIFY(BookManagerFormat2::WriteBook(book));
     QVERIFY(LoadSavedBook(book.Path));
@@ -265,6 +271,41 @@ void TestExportCaches::keptPageMadeAgainWhenItOrItsMediaChange() {
     QVERIFY(remeasured != edited);
     SetExportCachesEnabled(false);
     QCOMPARE(remeasured, bookData(QStringLiteral("kept reference")));
+}
+
+// What the disk answered about a book's folder is kept from one export to the next once the
+// folder has been still: a picture written anew and a file that appears where a page names it
+// in another letter case are seen by the next export, as an export without anything kept sees
+// them.
+void TestExportCaches::keptMediaAnswersAskedAgainWhenTheFolderChanges() {
+    const QString folder = m_root.filePath(QStringLiteral("still book"));
+    writePicture(folder + QStringLiteral("/pic.png"), 10, 11);
+    BookRecord book;
+    BookGenerator::Generate(book, 1);
+    addPageWithHotSpot(book, QStringLiteral("Named media"), QStringLiteral("pic.png"), QString(),
+                       QStringLiteral("<P><IMG SRC=\"LATER.PNG\"></P>"));
+    book.Path = folder + QStringLiteral("/still.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+    const auto bookData = [&](const QString& name) {
+        return TestFiles::readBytes(run(exportJQuery, name) +
+                                    QStringLiteral("/lesson/jqBookData.xml"));
+    };
+    // A change within two seconds of a look could hide in the same tick of the clock.
+    QTest::qWait(2100);
+    const QByteArray before = bookData(QStringLiteral("still first"));
+    QCOMPARE(bookData(QStringLiteral("still again")), before);
+    QVERIFY(before.contains("LATER.PNG"));
+
+    writePicture(folder + QStringLiteral("/pic.png"), 30, 40);
+    writePicture(folder + QStringLiteral("/later.png"), 5, 5);
+    const QByteArray changed = bookData(QStringLiteral("still changed"));
+    QVERIFY(changed.contains("later.png"));
+    QVERIFY(changed != before);
+    SetExportCachesEnabled(false);
+    QCOMPARE(changed, bookData(QStringLiteral("still reference")));
+    SetExportCachesEnabled(true);
+    QVERIFY(LoadSavedBook(m_bookFolder + QStringLiteral("/lesson.ovx")));
 }
 
 // Two pages made in the wrong order, each with what it tells the export taken aside, then handed
