@@ -4,6 +4,7 @@
 #include "book/BookManagerPage.h"
 #include "book/MediaPaths.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/Strings.h"
 #include "richtext/HtmlFragmentEntities.h"
 #include "uitext/LanguageOA.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <vector>
 
 namespace BookFileReferences {
 
@@ -286,8 +289,10 @@ QVector<FileReference> InfoReferences(const BookInfoRecord& info) {
 }
 
 QVector<FileReference> BookReferences(const BookRecord& book) {
-    QVector<FileReference> all = InfoReferences(book.Info);
-    for (const PageEntry& entry : book.Pages) {
+    // Each page is read on whichever core is free; the references keep the book's order.
+    std::vector<QVector<FileReference>> ofPage(size_t(book.Pages.size()));
+    ParallelWork::ForEachIndex(ofPage.size(), [&](size_t i) {
+        const PageEntry& entry = book.Pages[qsizetype(i)];
         PageRecord page;
         try {
             page = BookManager::ParsePage(entry.Name, entry.Text);
@@ -295,8 +300,11 @@ QVector<FileReference> BookReferences(const BookRecord& book) {
             // What a damaged page's text names still counts.
         }
         if (page.Name.isEmpty()) page.Name = entry.Name;
-        all += PageReferences(page, entry.Text);
-    }
+        ofPage[i] = PageReferences(page, entry.Text);
+    });
+    QVector<FileReference> all = InfoReferences(book.Info);
+    for (const QVector<FileReference>& references : ofPage)
+        all += references;
     return all;
 }
 
