@@ -4,6 +4,7 @@
 #include "book/BookManagerPage.h"
 #include "book/MediaPaths.h"
 #include "foundation/FileNameModule.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/Strings.h"
 #include "richtext/HtmlFragmentEntities.h"
 #include "uitext/LanguageOA.h"
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <mutex>
+#include <vector>
 
 namespace BookFileReferences {
 
@@ -312,20 +314,31 @@ QVector<FileReference> BookReferences(const BookRecord& book) {
     // A page's references are a matter of its name and stored text alone, and every export asks
     // for all of them: each page is read again only when its text is not the one they were
     // found in. The page table hands out the very characters kept here until the page is
-    // edited, so an unchanged page is known at once.
+    // edited, so an unchanged page is known at once. The pages to read again are read on
+    // whichever core is free; the references keep the book's order.
     static std::mutex lock;
     static QHash<QString, FoundReferences> last;
     const std::lock_guard<std::mutex> locked(lock);
-    QHash<QString, FoundReferences> found;
-    found.reserve(book.Pages.size());
-    QVector<FileReference> all = InfoReferences(book.Info);
-    for (const PageEntry& entry : book.Pages) {
+    std::vector<FoundReferences> ofPage(size_t(book.Pages.size()));
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < ofPage.size(); ++i) {
+        const PageEntry& entry = book.Pages[qsizetype(i)];
         FoundReferences page = last.take(entry.Name);
         const bool same = page.text.constData() == entry.Text.constData() &&
                           page.text.size() == entry.Text.size();
-        if (!same || page.text.isNull()) page = {entry.Text, referencesOf(entry)};
-        all += page.references;
-        found.insert(entry.Name, std::move(page));
+        if (!same || page.text.isNull()) toRead.push_back(i);
+        ofPage[i] = std::move(page);
+    }
+    ParallelWork::ForEachIndex(toRead.size(), [&](size_t k) {
+        const PageEntry& entry = book.Pages[qsizetype(toRead[k])];
+        ofPage[toRead[k]] = {entry.Text, referencesOf(entry)};
+    });
+    QHash<QString, FoundReferences> found;
+    found.reserve(book.Pages.size());
+    QVector<FileReference> all = InfoReferences(book.Info);
+    for (size_t i = 0; i < ofPage.size(); ++i) {
+        all += ofPage[i].references;
+        found.insert(book.Pages[qsizetype(i)].Name, std::move(ofPage[i]));
     }
     last = std::move(found);
     return all;

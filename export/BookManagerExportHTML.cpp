@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -78,8 +79,12 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The open export's linked references, each once.
-QStringList* s_linkedFiles = nullptr;
+// The open export's linked references, each once in the order met.
+struct LinkedFileList {
+    QStringList inOrder;
+    QSet<QString> met;
+};
+LinkedFileList* s_linkedFiles = nullptr;
 // The references this thread takes aside, when it does.
 thread_local QStringList* t_linkedFiles = nullptr;
 
@@ -282,9 +287,9 @@ bool unchanged(const QString& path, const QList<QStringView>& pieces) {
     return !FileNameModule::IsKnownAbsent(path) && holdsText(path, pieces);
 }
 
-// Writes the generated file at path with the bytes append gives, logging as
-// WriteFileIfChanged says.
-WriteResult writeGenerated(CStatusLog* log, const QString& path, bool makeReadOnly, bool logIt,
+// Writes the generated file at path with the bytes append gives: Written, or Failed with the
+// reason in error. Any thread may write.
+WriteResult writeGenerated(const QString& path, bool makeReadOnly, QString& error,
                            const std::function<bool(AtomicFile::Writer&)>& append) {
     // An existing file may be spelt in another letter case: that file is replaced.
     const QString target = FileNameModule::ResolvePath(path);
@@ -296,16 +301,21 @@ WriteResult writeGenerated(CStatusLog* log, const QString& path, bool makeReadOn
             writer.setPermissions(mode);
         ok = append(writer) && writer.commit();
     }
-    if (!ok) {
-        if (log)
-            log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
-                        writer.errorString());
-        return WriteResult::Failed;
-    }
-    if (logIt && log)
+    error = ok ? QString() : writer.errorString();
+    return ok ? WriteResult::Written : WriteResult::Failed;
+}
+
+// What the log says of a generated file written or not, as WriteFileIfChanged says it.
+WriteResult logGenerated(CStatusLog* log, const QString& path, bool logIt, WriteResult result,
+                         const QString& error) {
+    if (!log || result == WriteResult::Unchanged) return result;
+    if (result == WriteResult::Failed)
+        log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
+                    error);
+    else if (logIt)
         log->Message(Strings::PrintF(LanguageOA::Text(TextKey::WaitGeneratedFile), path), false,
                      CStatusLog::ColorPurple);
-    return WriteResult::Written;
+    return result;
 }
 
 } // namespace
@@ -314,9 +324,11 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
                                const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
     const QString path = folderPath(folder) + fileName;
     if (unchanged(path, pieces)) return WriteResult::Unchanged;
-    return writeGenerated(log, path, makeReadOnly, logIt, [&](AtomicFile::Writer& writer) {
-        return appendEncoded(writer, pieces);
-    });
+    QString error;
+    const WriteResult result =
+        writeGenerated(path, makeReadOnly, error,
+                       [&](AtomicFile::Writer& writer) { return appendEncoded(writer, pieces); });
+    return logGenerated(log, path, logIt, result, error);
 }
 
 GeneratedFile PrepareGeneratedFile(const QString& folder, const QString& fileName,
@@ -331,11 +343,19 @@ GeneratedFile PrepareGeneratedFile(const QString& folder, const QString& fileNam
     return file;
 }
 
-WriteResult WriteGeneratedFile(CStatusLog* log, const GeneratedFile& file, bool makeReadOnly,
+void WriteGeneratedFileAhead(GeneratedFile& file, bool makeReadOnly) {
+    file.writtenAhead = true;
+    if (file.unchanged) return;
+    file.result =
+        writeGenerated(file.path, makeReadOnly, file.error,
+                       [&](AtomicFile::Writer& writer) { return writer.append(file.bytes); });
+    file.bytes.clear();
+}
+
+WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeReadOnly,
                                bool logIt) {
-    if (file.unchanged) return WriteResult::Unchanged;
-    return writeGenerated(log, file.path, makeReadOnly, logIt,
-                          [&](AtomicFile::Writer& writer) { return writer.append(file.bytes); });
+    if (!file.writtenAhead) WriteGeneratedFileAhead(file, makeReadOnly);
+    return logGenerated(log, file.path, logIt, file.result, file.error);
 }
 
 namespace {
@@ -605,7 +625,7 @@ void MediaCopier::ReportOutside() {
 // ---- files the lesson's links name ----
 
 LinkedFilesScope::LinkedFilesScope() : m_owner(s_linkedFiles == nullptr) {
-    if (m_owner) s_linkedFiles = new QStringList;
+    if (m_owner) s_linkedFiles = new LinkedFileList;
 }
 
 LinkedFilesScope::~LinkedFilesScope() {
@@ -622,8 +642,10 @@ void NoteLinkedFile(const QString& reference) {
     if (file.isEmpty()) return;
     if (t_linkedFiles)
         t_linkedFiles->append(file);
-    else if (!s_linkedFiles->contains(file))
-        s_linkedFiles->append(file);
+    else if (!s_linkedFiles->met.contains(file)) {
+        s_linkedFiles->met.insert(file);
+        s_linkedFiles->inOrder.append(file);
+    }
 }
 
 TakingPageNotes::TakingPageNotes(PageNotes& notes)
@@ -642,7 +664,7 @@ void PageNotes::HandToScopes() const {
 }
 
 QStringList LinkedFiles() {
-    return s_linkedFiles ? *s_linkedFiles : QStringList();
+    return s_linkedFiles ? s_linkedFiles->inOrder : QStringList();
 }
 
 // ---- script literals ----

@@ -88,18 +88,24 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QList<QStringView>& pieces, bool makeReadOnly, bool logIt);
 
-// A generated file made ready on any thread, for the export's own thread to write: whether
-// the file holds its text already (as WriteFileIfChanged compares) and, when not, its bytes.
+// A generated file made ready on any thread: whether the file holds its text already (as
+// WriteFileIfChanged compares) and, when not, its bytes; once written ahead, how that went.
 struct GeneratedFile {
     QString path;
     bool unchanged = false;
     QByteArray bytes;
+    bool writtenAhead = false;
+    WriteResult result = WriteResult::Unchanged;
+    QString error; // why the write failed
 };
 GeneratedFile PrepareGeneratedFile(const QString& folder, const QString& fileName,
                                    const QString& text);
-// Writes a prepared file, as WriteFileIfChanged writes it.
-WriteResult WriteGeneratedFile(CStatusLog* log, const GeneratedFile& file, bool makeReadOnly,
-                               bool logIt);
+// Writes a prepared file on the thread that made it (in the export's batch when a
+// AtomicFile::Batch::Place joins it), keeping what the log is to say for WriteGeneratedFile.
+void WriteGeneratedFileAhead(GeneratedFile& file, bool makeReadOnly);
+// Writes a prepared file unless it was written ahead, and logs it as WriteFileIfChanged does:
+// on the export's own thread, in the order its files are told.
+WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeReadOnly, bool logIt);
 
 // Puts the files of an export's batch in place; each that could not be is one red line.
 // After a failed write of the run none is, and one red line names the export's folder.

@@ -149,14 +149,14 @@ QString templateFileName(const PageRecord& page) {
 
 int s_pageThreads = -1;
 
-// The export's own thread, which writes every file, sets the pace: two makers keep ahead of it
-// (one where the processor has but two cores); more would only take its processor from it.
+// The makers write the pages too, so they set the pace: one for every core but the export's
+// own thread, which takes the pages in order and logs them.
 int pageThreads() {
-    return s_pageThreads >= 0 ? s_pageThreads : std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+    return s_pageThreads >= 0 ? s_pageThreads : std::max(1, QThread::idealThreadCount() - 1);
 }
 
-// One page of the lesson as it is made: its file made ready to write, what the log is to
-// say of it, and what its making told the export's scopes.
+// One page of the lesson as it is made: its file written ahead, what the log is to say of it,
+// and what its making told the export's scopes.
 struct MadePage {
     GeneratedFile file;      // no path: the page has no file
     QString missingTemplate; // its template's file, when neither it nor unsup.htm is there
@@ -266,7 +266,8 @@ private:
     void copyFrameFiles();
     void copyBookMedia();
     void writePages();
-    void makePage(const QString& name, const QString& pageText, MadePage& made);
+    void makePage(const QString& name, const QString& pageText, MadePage& made,
+                  AtomicFile::Batch* batch, qint64 place);
     void writePage(const QString& name, MadePage& made);
     void copyUsedMedia();
     void write(const QString& fileName, const QString& html) {
@@ -431,14 +432,20 @@ void LessonWriter::copyUsedMedia() {
     m_media.ReportOutside();
 }
 
-// The page's file made ready, from its name and stored text alone: on any thread.
-void LessonWriter::makePage(const QString& name, const QString& pageText, MadePage& made) {
+// The page's file made and written, from its name and stored text alone: on any thread. The
+// file joins the export's batch at its page's place, so that the batch puts the pages in
+// place in the book's order whichever thread wrote them.
+void LessonWriter::makePage(const QString& name, const QString& pageText, MadePage& made,
+                            AtomicFile::Batch* batch, qint64 place) {
     const PageRecord page = BookManager::ParsePage(name, pageText);
     try {
         bool noTemplate = false;
         const QString html = PageHTML(page, m_templates, &noTemplate);
         if (noTemplate) made.missingTemplate = templateFileName(page);
-        if (!html.isEmpty()) made.file = PrepareGeneratedFile(m_folder, PageFileName(name), html);
+        if (html.isEmpty()) return;
+        made.file = PrepareGeneratedFile(m_folder, PageFileName(name), html);
+        const AtomicFile::Batch::Place joined(batch, place);
+        WriteGeneratedFileAhead(made.file, false);
     } catch (const OrvaError& error) {
         made.failure = error.description();
     }
@@ -483,12 +490,16 @@ void LessonWriter::writePages() {
         if (Strings::Like(entry.Name.toUpper(), namePattern) && Strings::Like(kind, typePattern))
             rows.push_back({row, entry.Name, entry.Text});
     }
+    // Each page's file has its place in the batch's order, kept for it in the book's order.
+    AtomicFile::Batch* batch = AtomicFile::Batch::Open();
+    const qint64 firstPlace = batch ? batch->reservePlaces(qint64(rows.size())) : 0;
+    const auto make = [&](int index, MadePage& made) {
+        makePage(rows[size_t(index)].name, rows[size_t(index)].text, made, batch,
+                 firstPlace + index);
+    };
     const int threads = std::min(pageThreads(), int(rows.size()));
     std::optional<PageMaker> maker;
-    if (threads > 0)
-        maker.emplace(int(rows.size()), threads, [&](int index, MadePage& made) {
-            makePage(rows[size_t(index)].name, rows[size_t(index)].text, made);
-        });
+    if (threads > 0) maker.emplace(int(rows.size()), threads, make);
     int next = 0;
     for (int row = 1; row <= count && row <= gBook.PageCount(); ++row) {
         if (next < int(rows.size()) && rows[size_t(next)].row == row) {
@@ -499,12 +510,16 @@ void LessonWriter::writePages() {
             if (maker)
                 page = maker->take(next);
             else
-                makePage(current.name, current.text, page);
+                make(next, page);
             ++next;
             writePage(current.name, page);
         }
         if (m_log->Abort) break;
     }
+    // Pages the makers wrote ahead of a stop are not the lesson's: only those the log told are.
+    maker.reset();
+    if (batch && next < int(rows.size()))
+        batch->dropPlaces(firstPlace + next, qint64(rows.size()) - next);
     m_log->PopMessage(text(TextKey::WaitExportPages));
 }
 

@@ -24,10 +24,10 @@ namespace BookManagerExportHTML {
 // in red and the export goes on.
 void ExportInteractiveLesson(CStatusLog* log, bool exportPages, bool copySharedFiles);
 
-// How many threads make the pages of the lessons exported next while the export's own thread
-// writes them: by default (-1) two, or one on a processor of two cores; 0 makes each page on
-// the export's thread as its row comes, the way a check of the threaded pages makes the
-// lesson it compares them with.
+// How many threads make and write the pages of the lessons exported next while the export's
+// own thread takes them in order and logs them: by default (-1) one for every core but one;
+// 0 makes each page on the export's thread as its row comes, the way a check of the threaded
+// pages makes the lesson it compares them with.
 void SetLessonPageThreads(int threads);
 
 // The data folder's lesson templates, each read once ("BookPage" reads BookPage.htm); the

@@ -24,7 +24,14 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace OVX2ePubModule {
@@ -41,13 +48,14 @@ struct SpineItem {
 };
 
 // A page whose building has had every effect in order (its items, links, pictures and
-// warnings), waiting for the passes that need nothing but its own text.
+// warnings), waiting for the passes that need nothing but its own text, its file's write
+// among them.
 struct PendingPage {
     QString path;
     QString title;
     QString xhtml;      // well-formed, pictures in place; "" when it could not be made so
-    QByteArray bytes;   // the file
     bool empty = false; // the page could not be made valid: it keeps only its heading
+    QString writeError; // why its file could not be written
 };
 
 // What one build keeps while it runs.
@@ -64,6 +72,9 @@ struct BuildState {
     // Pages made up to their pictures, whose last passes run together on every core.
     std::vector<PendingPage> pending;
     bool roundsOfPages = false;
+    // The round of pages whose last passes run on the other cores while the next is made.
+    std::vector<PendingPage> finishing;
+    std::future<void> finished;
 };
 
 // Pages waiting at most for their last passes: enough to keep every core busy, few enough
@@ -71,6 +82,7 @@ struct BuildState {
 constexpr size_t kPagesPerRound = 256;
 
 void writePendingPages();
+void startRoundOfPages();
 
 BuildState& state() {
     static BuildState s;
@@ -703,23 +715,25 @@ void writeAbout(const QString& work) {
     WriteXHTMLPage(0, work, QStringLiteral("about"), QStringLiteral("About"), content);
 }
 
-// The work tree's names are exact, so a file is compared and written by its own name,
-// without the letter-case lookup of the book's files.
-bool writeBytesIfChanged(const QString& path, const QByteArray& bytes) {
+// Whether the file at path holds bytes already. The work tree's names are exact, so a file
+// is compared and written by its own name, without the letter-case lookup of the book's
+// files.
+bool holdsBytes(const QString& path, const QByteArray& bytes) {
     QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes)
-        return false;
-    old.close();
-    QString error;
-    if (AtomicFile::Write(path, bytes, &error)) return true;
+    return old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes;
+}
+
+void logWriteFailure(const QString& path, const QString& error) {
     if (state().log)
         state().log->LogErr(QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
                             error);
-    return false;
 }
 
-bool writeIfChanged(const QString& path, const QString& text) {
-    return writeBytesIfChanged(path, Strings::EncodeAnsi(text) + "\r\n");
+void writeIfChanged(const QString& path, const QString& text) {
+    const QByteArray bytes = Strings::EncodeAnsi(text) + "\r\n";
+    QString error;
+    if (!holdsBytes(path, bytes) && !AtomicFile::Write(path, bytes, &error))
+        logWriteFailure(path, error);
 }
 
 void writeNCX(const QString& work) {
@@ -862,6 +876,11 @@ void copyFiles(const QString& work) {
     BuildState& s = state();
     CStatusLog* log = s.log;
     const QString from = s.templateFolder;
+    // Each folder that receives copies is listed once, not again after every copy into it.
+    std::vector<std::unique_ptr<FileNameModule::PinnedFolder>> pinned;
+    for (const char* folder : {"", "META-INF", "OEBPS/Text", "OEBPS/Images", "OEBPS/ImagesLesson"})
+        pinned.push_back(
+            std::make_unique<FileNameModule::PinnedFolder>(work + QLatin1String(folder)));
     const auto copy = [&](const QString& source, const QString& target) {
         QFileInfo existing(target);
         if (existing.isSymLink()) QFile::remove(target);
@@ -1158,12 +1177,16 @@ void WriteXHTMLPage(int pageRow, const QString& workFolder, const QString& itemI
     page.xhtml = XMLModule::HTMLToXHTML(nullptr, title, withLineBreaks(body), false, false);
     if (!page.xhtml.isEmpty()) page.xhtml = FixImages(page.xhtml);
     s.pending.push_back(std::move(page));
-    if (!s.roundsOfPages || s.pending.size() >= kPagesPerRound) writePendingPages();
+    if (!s.roundsOfPages)
+        writePendingPages();
+    else if (s.pending.size() >= kPagesPerRound)
+        startRoundOfPages();
 }
 
 namespace {
 
-// The passes of a page that touch nothing but the page: valid XHTML 1.1 and the file.
+// The passes of a page that touch nothing but the page: valid XHTML 1.1, and its file made
+// and written.
 void finishPage(PendingPage& page) {
     QString xhtml = page.xhtml.isEmpty() ? QString() : MapToXHTML11(page.xhtml);
     page.empty = xhtml.isEmpty();
@@ -1183,25 +1206,70 @@ void finishPage(PendingPage& page) {
         QStringLiteral("</title><link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\" />"
                        "</head><body>") +
         xhtml + QStringLiteral("</body></html>");
-    page.bytes = Strings::EncodeAnsi(file) + "\r\n";
+    const QByteArray bytes = Strings::EncodeAnsi(file) + "\r\n";
+    // One look tells whether there is a file of the same size to compare with (none in a new
+    // tree). A link in the tree's place is replaced, never written through.
+    const QByteArray native = QFile::encodeName(page.path);
+    struct stat there {};
+    const bool found = ::lstat(native.constData(), &there) == 0;
+    if (found && S_ISLNK(there.st_mode)) ::unlink(native.constData());
+    const bool same = found && S_ISREG(there.st_mode) && there.st_size == bytes.size() &&
+                      holdsBytes(page.path, bytes);
+    if (!same) AtomicFile::Write(page.path, bytes, &page.writeError);
 }
 
-// Writes the pages waiting, in the order they were made: their last passes first, each
-// page on whichever core is free.
-void writePendingPages() {
+// Finishes and writes pages on every core. Each file takes its page's place in the open
+// batch's order, so that the batch renames them in the order the pages were made.
+std::function<void()> finishingOf(std::vector<PendingPage>& pages) {
+    AtomicFile::Batch* batch = AtomicFile::Batch::Open();
+    const qint64 firstPlace = batch ? batch->reservePlaces(qint64(pages.size())) : 0;
+    return [&pages, batch, firstPlace] {
+        ParallelWork::ForEachIndex(pages.size(), [&](size_t i) {
+            const AtomicFile::Batch::Place joined(batch, firstPlace + qint64(i));
+            finishPage(pages[i]);
+        });
+    };
+}
+
+// Waits for the round finishing on the other cores and logs what its pages tell, in the order
+// they were made.
+void collectRoundOfPages() {
     BuildState& s = state();
-    std::vector<PendingPage> pages = std::move(s.pending);
-    s.pending.clear();
-    ParallelWork::ForEachIndex(pages.size(), [&](size_t i) { finishPage(pages[i]); });
-    for (const PendingPage& page : pages) {
+    if (!s.finished.valid()) return;
+    s.finished.get();
+    for (const PendingPage& page : s.finishing) {
         if (page.empty && s.log)
             s.log->Message(Strings::PrintF(QStringLiteral("Warning: page {1} could not be made "
                                                           "well-formed; its e-book page is empty."),
                                            page.title),
                            false, CStatusLog::ColorPurple);
-        if (QFileInfo(page.path).isSymLink()) QFile::remove(page.path);
-        writeBytesIfChanged(page.path, page.bytes);
+        if (!page.writeError.isEmpty()) logWriteFailure(page.path, page.writeError);
     }
+    s.finishing.clear();
+}
+
+// The pages waiting become the round that finishes on the other cores while the next round
+// is made.
+void startRoundOfPages() {
+    BuildState& s = state();
+    collectRoundOfPages();
+    s.finishing = std::move(s.pending);
+    s.pending.clear();
+    s.finished = std::async(std::launch::async, finishingOf(s.finishing));
+}
+
+// Finishes and writes every page made so far, and logs what they tell: before the build logs
+// anything itself, so that the log keeps the order of the pages.
+void writePendingPages() {
+    BuildState& s = state();
+    collectRoundOfPages();
+    if (s.pending.empty()) return;
+    s.finishing = std::move(s.pending);
+    s.pending.clear();
+    std::packaged_task<void()> finishing(finishingOf(s.finishing));
+    s.finished = finishing.get_future();
+    finishing();
+    collectRoundOfPages();
 }
 
 } // namespace
@@ -1230,8 +1298,20 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
                        true);
     for (const char* sub : {"META-INF", "OEBPS/Text", "OEBPS/Images", "OEBPS/ImagesLesson"})
         QDir().mkpath(work + QLatin1String(sub));
+    // The pages' folder and the book's are listed once for the build: a page is not looked for
+    // where the listing says there is none, and a picture named in another letter case does
+    // not list the book's folder again (which a save of the book has just changed).
+    const FileNameModule::PinnedFolder textFolder(work + QStringLiteral("OEBPS/Text"));
+    std::optional<FileNameModule::PinnedFolder> bookFolder;
+    if (!gBook.Path.isEmpty()) bookFolder.emplace(QFileInfo(gBook.Path).absolutePath());
     // The pages and copies are synced to disk together, once, rather than once a file.
     AtomicFile::Batch batch;
+    // A round of pages still finishing when the build ends early writes for this batch.
+    struct WaitForRound {
+        ~WaitForRound() {
+            if (state().finished.valid()) state().finished.wait();
+        }
+    } waitForRound;
     const int pages = gBook.PageCount();
     bool stopped = false;
     s.roundsOfPages = true;

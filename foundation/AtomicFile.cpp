@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +40,13 @@ QString realTarget(const QString& path) {
     return path;
 }
 
+// The folder a file of the batch lies in.
+QString folderOf(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    if (cut > 0 && path.startsWith(QLatin1Char('/'))) return path.left(cut);
+    return QFileInfo(path).absolutePath();
+}
+
 void syncFolder(const QString& folder) {
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (dir < 0) return;
@@ -55,7 +64,7 @@ Writer::~Writer() {
 
 bool Writer::fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
-    if (Batch* batch = Batch::current()) batch->m_writeFailed = true;
+    if (Batch* batch = Batch::current()) batch->noteFailure();
     return false;
 }
 
@@ -261,9 +270,11 @@ bool Copy(const QString& from, const QString& to, QString* error, bool keepModif
 
 namespace {
 thread_local Batch* openBatch = nullptr;
+// The place a Place gave this thread's files; -1 for the next place of the batch.
+thread_local qint64 threadPlace = -1;
 } // namespace
 
-Batch::Batch() {
+Batch::Batch() : m_owner(openBatch ? openBatch : this) {
     if (openBatch) {
         m_joined = true;
         return;
@@ -277,20 +288,73 @@ Batch::~Batch() {
     openBatch = nullptr;
 }
 
+Batch* Batch::Open() {
+    return openBatch;
+}
+
 Batch* Batch::current() {
     return openBatch;
 }
 
+int Batch::pending() const {
+    const Batch* batch = m_owner;
+    const std::lock_guard<std::mutex> locked(batch->m_lock);
+    return int(batch->m_files.size());
+}
+
 bool Batch::writeFailed() const {
-    const Batch* batch = m_joined ? openBatch : this;
-    return batch && batch->m_writeFailed;
+    const Batch* batch = m_owner;
+    const std::lock_guard<std::mutex> locked(batch->m_lock);
+    return !batch->m_failures.isEmpty();
+}
+
+qint64 Batch::reservePlaces(qint64 count) {
+    Batch* batch = m_owner;
+    const std::lock_guard<std::mutex> locked(batch->m_lock);
+    const qint64 first = batch->m_nextPlace;
+    batch->m_nextPlace += std::max<qint64>(count, 0);
+    return first;
+}
+
+void Batch::dropPlaces(qint64 first, qint64 count) {
+    Batch* batch = m_owner;
+    const auto dropped = [&](qint64 place) { return place >= first && place < first + count; };
+    const std::lock_guard<std::mutex> locked(batch->m_lock);
+    batch->m_files.removeIf([&](const File& file) {
+        if (!dropped(file.place)) return false;
+        ::unlink(QFile::encodeName(file.temp).constData());
+        return true;
+    });
+    batch->m_failures.removeIf(dropped);
+}
+
+Batch::Place::Place(Batch* batch, qint64 place) {
+    if (!batch) return;
+    m_set = true;
+    m_outerBatch = openBatch;
+    m_outerPlace = threadPlace;
+    openBatch = batch->m_owner;
+    threadPlace = place;
+}
+
+Batch::Place::~Place() {
+    if (!m_set) return;
+    openBatch = m_outerBatch;
+    threadPlace = m_outerPlace;
 }
 
 void Batch::add(const QString& temp, const QString& target) {
-    m_files.append({temp, target});
+    const std::lock_guard<std::mutex> locked(m_lock);
+    m_files.append({temp, target, threadPlace >= 0 ? threadPlace : m_nextPlace++});
+}
+
+void Batch::noteFailure() {
+    const std::lock_guard<std::mutex> locked(m_lock);
+    m_failures.append(threadPlace >= 0 ? threadPlace : m_nextPlace++);
 }
 
 void Batch::drop() {
+    const std::lock_guard<std::mutex> locked(m_lock);
     for (const File& file : std::as_const(m_files))
         ::unlink(QFile::encodeName(file.temp).constData());
     m_files.clear();
@@ -300,16 +364,28 @@ bool Batch::commit(QStringList* failed, QString* error) {
     if (failed) failed->clear();
     if (error) error->clear();
     if (m_joined) return true; // the open batch commits them
+    QVector<File> files;
+    {
+        const std::lock_guard<std::mutex> locked(m_lock);
+        files.swap(m_files);
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const File& a, const File& b) { return a.place < b.place; });
     QString firstReason;
     auto note = [&](const QString& target, const QString& why) {
         if (failed) failed->append(target);
         if (firstReason.isEmpty()) firstReason = why;
     };
     // One sync for each file system the files are on: the data of every file of the batch
-    // is on disk before any of them replaces its target.
+    // is on disk before any of them replaces its target. A folder's files share its file
+    // system, so only the first file of each folder is asked for its own.
     QVector<dev_t> synced;
+    QSet<QString> asked;
     bool syncFailed = false;
-    for (const File& file : std::as_const(m_files)) {
+    for (const File& file : std::as_const(files)) {
+        const QString folder = folderOf(file.temp);
+        if (asked.contains(folder)) continue;
+        asked.insert(folder);
         struct stat st {};
         if (::stat(QFile::encodeName(file.temp).constData(), &st) != 0) continue;
         if (synced.contains(st.st_dev)) continue;
@@ -323,24 +399,25 @@ bool Batch::commit(QStringList* failed, QString* error) {
         if (syncFailed) break;
     }
     if (syncFailed) {
-        for (const File& file : std::as_const(m_files))
+        for (const File& file : std::as_const(files)) {
             if (failed) failed->append(file.target);
-        drop();
+            ::unlink(QFile::encodeName(file.temp).constData());
+        }
         if (error) *error = firstReason;
         return false;
     }
     QStringList folders;
-    for (const File& file : std::as_const(m_files)) {
+    for (const File& file : std::as_const(files)) {
         if (::rename(QFile::encodeName(file.temp).constData(),
                      QFile::encodeName(file.target).constData()) != 0) {
             note(file.target, systemReason(errno));
             ::unlink(QFile::encodeName(file.temp).constData());
             continue;
         }
-        const QString folder = QFileInfo(file.target).absolutePath();
-        if (!folders.contains(folder)) folders.append(folder);
+        const QString folder = folderOf(file.target);
+        if (folders.isEmpty() || folders.last() != folder) folders.append(folder);
     }
-    m_files.clear();
+    folders.removeDuplicates();
     for (const QString& folder : std::as_const(folders))
         syncFolder(folder);
     if (error) *error = firstReason;

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <mutex>
+
 namespace AtomicFile {
 
 // Writes bytes as the whole new content of path. An existing target keeps its permission
@@ -74,6 +76,11 @@ private:
 // file closed under its temporary name; the batch's commit syncs them all, then renames
 // each over its target. Until then a target reads as it was before the batch. Batches do
 // not nest: an inner one joins the open one. A batch left without commit drops its files.
+//
+// Other threads may write files for the batch too, each inside a Place: the batch puts every
+// file in place in the order of the places its files were given, whichever thread wrote
+// first, so that a task whose files are written on several threads renames them in the
+// order one thread would have written them.
 class Batch {
 public:
     Batch();
@@ -81,30 +88,60 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
+    // The batch open on this thread (the one an inner batch joined); nullptr when none is.
+    static Batch* Open();
+
     // Syncs and renames every file of the batch. False when any could not be put in place:
     // failed lists those targets (each left as it was) and error holds the first reason.
     bool commit(QStringList* failed = nullptr, QString* error = nullptr);
     // The files waiting for the commit.
-    int pending() const { return int(m_files.size()); }
+    int pending() const;
     // Whether a write made while the batch was open failed. Its commit still puts the other
     // files in place; a task that must be whole or leave what was there drops the batch.
     // (A batch that joined an open one answers for that one.)
     bool writeFailed() const;
+
+    // Count places in the batch's order, for files other threads are to write: answers the
+    // first. A file written afterwards outside a Place comes after them.
+    qint64 reservePlaces(qint64 count);
+    // Drops the files written at the places first .. first + count - 1, and forgets their
+    // failed writes: what a task wrote ahead and no longer wants.
+    void dropPlaces(qint64 first, qint64 count);
+
+    // While one is open, the files its thread writes join batch at place (none when batch is
+    // nullptr: the files are then written as without a batch, unless the thread has one).
+    class Place {
+    public:
+        Place(Batch* batch, qint64 place);
+        ~Place();
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+
+    private:
+        bool m_set = false;
+        Batch* m_outerBatch = nullptr;
+        qint64 m_outerPlace = -1;
+    };
 
 private:
     friend class Writer;
     struct File {
         QString temp;
         QString target;
+        qint64 place = 0;
     };
     static Batch* current();
     void add(const QString& temp, const QString& target);
+    void noteFailure();
     void drop();
 
+    // Files and failures reach the batch from every thread that writes for it.
+    mutable std::mutex m_lock;
     QVector<File> m_files;
-    Batch* m_outer = nullptr;
+    QVector<qint64> m_failures; // the places of the writes that failed
+    qint64 m_nextPlace = 0;
+    Batch* m_owner; // the batch that commits: this one, or the open one it joined
     bool m_joined = false;
-    bool m_writeFailed = false;
 };
 
 } // namespace AtomicFile

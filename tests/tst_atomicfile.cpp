@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,8 @@ private slots:
     void batchReplacesTargetsOnlyAtItsCommit();
     void batchLeftWithoutCommitLeavesTargetsAlone();
     void failedWriteInABatchIsToldAtOnce();
+    void filesOfOtherThreadsArePutInPlaceInTheOrderOfTheirPlaces();
+    void failedWriteOnAnotherThreadIsTheBatchs();
 };
 
 void TestAtomicFile::writeReplacesWholeFile() {
@@ -223,6 +227,83 @@ void TestAtomicFile::failedWriteInABatchIsToldAtOnce() {
     QVERIFY(batch.commit());
     QCOMPARE(readBytes(a), QByteArray("old"));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a", "b"}));
+}
+
+// Threads write for the batch of the thread that opened it, each file at the place it was
+// given: the commit renames in the order of the places, whichever thread wrote first, so the
+// last place of one target is the file that stays.
+void TestAtomicFile::filesOfOtherThreadsArePutInPlaceInTheOrderOfTheirPlaces() {
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared.htm"));
+    QVERIFY(AtomicFile::Write(shared, "old"));
+    AtomicFile::Batch batch;
+    QVERIFY(AtomicFile::Write(dir.filePath(QStringLiteral("before.htm")), "first"));
+    const qint64 first = batch.reservePlaces(4);
+    // The thread of the last place writes first, the one of the first place last.
+    bool written = true;
+    for (int place = 3; place >= 0; --place) {
+        std::thread([&, place] {
+            const AtomicFile::Batch::Place joined(&batch, first + place);
+            written = AtomicFile::Write(shared, QByteArray::number(place)) &&
+                      AtomicFile::Write(dir.filePath(QStringLiteral("p%1.htm").arg(place)), "p") &&
+                      written;
+        }).join();
+    }
+    QVERIFY(written);
+    // Written after the places: it comes after them.
+    QVERIFY(AtomicFile::Write(shared, "after"));
+    QCOMPARE(batch.pending(), 10);
+    QCOMPARE(readBytes(shared), QByteArray("old"));
+    QVERIFY(!batch.writeFailed());
+    QVERIFY(batch.commit());
+    QCOMPARE(readBytes(shared), QByteArray("after"));
+    QCOMPARE(filesIn(dir.path()),
+             (QStringList{"before.htm", "p0.htm", "p1.htm", "p2.htm", "p3.htm", "shared.htm"}));
+
+    const qint64 next = batch.reservePlaces(2);
+    for (int place : {1, 0})
+        std::thread([&, place] {
+            const AtomicFile::Batch::Place joined(&batch, next + place);
+            written = AtomicFile::Write(shared, QByteArray::number(place)) && written;
+        }).join();
+    QVERIFY(written);
+    QVERIFY(batch.commit());
+    QCOMPARE(readBytes(shared), QByteArray("1"));
+}
+
+// A write another thread makes for the batch and the disk refuses makes the batch's task fail
+// as one of its own thread would; the files of places dropped (written ahead and not wanted)
+// leave no file and no failure behind.
+void TestAtomicFile::failedWriteOnAnotherThreadIsTheBatchs() {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    QVERIFY(AtomicFile::Write(kept, "old"));
+    AtomicFile::Batch batch;
+    const qint64 first = batch.reservePlaces(2);
+    QString error;
+    bool small = false;
+    bool big = true;
+    std::thread([&] {
+        const AtomicFile::Batch::Place joined(&batch, first);
+        small = AtomicFile::Write(kept, "small");
+        const FileSizeLimit limit(64);
+        const AtomicFile::Batch::Place next(&batch, first + 1);
+        big = AtomicFile::Write(dir.filePath(QStringLiteral("big")), QByteArray(1000, 'b'), &error);
+    }).join();
+    QVERIFY(small && !big);
+    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QVERIFY(batch.writeFailed());
+    QCOMPARE(batch.pending(), 1);
+    // A thread outside any place writes without the batch.
+    std::thread([&] { AtomicFile::Write(dir.filePath(QStringLiteral("alone")), "a"); }).join();
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("alone"))), QByteArray("a"));
+
+    batch.dropPlaces(first, 2);
+    QVERIFY(!batch.writeFailed());
+    QCOMPARE(batch.pending(), 0);
+    QCOMPARE(filesIn(dir.path()), (QStringList{"alone", "kept"}));
+    QVERIFY(batch.commit());
+    QCOMPARE(readBytes(kept), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

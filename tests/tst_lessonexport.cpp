@@ -13,9 +13,11 @@
 #include "foundation/WinAPI.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace BookManagerExportHTML;
@@ -239,7 +241,9 @@ private slots:
     void missingTypeTemplateFallsBackToUnsup();
     void templateWithoutBlockLogsRedLineAndGoesOn();
     void missingOutlineTemplateStopsTheExport();
+    void failedWriteLeavesTheWholeOldLesson_data();
     void failedWriteLeavesTheWholeOldLesson();
+    void stopLeavesOutThePagesMadeAhead();
     void plainFieldsAreWrittenAsTheirExactText();
     void linkedFilesTravelWithTheLesson_data();
     void linkedFilesTravelWithTheLesson();
@@ -702,9 +706,18 @@ void TestLessonExport::missingOutlineTemplateStopsTheExport() {
     gExport.TemplateFolder.clear();
 }
 
+void TestLessonExport::failedWriteLeavesTheWholeOldLesson_data() {
+    QTest::addColumn<int>("pageThreads");
+    QTest::newRow("pages written by the export's thread") << 0;
+    QTest::newRow("pages written by the threads that make them") << 3;
+}
+
 // A lesson is whole or stays as it was: when the disk refuses some of its files, the ones it
-// took do not join the old lesson either.
+// took do not join the old lesson either, whichever thread wrote them.
 void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
+    QFETCH(int, pageThreads);
+    SetLessonPageThreads(pageThreads);
+    const auto threads = qScopeGuard([] { SetLessonPageThreads(-1); });
     QVERIFY(m_fixture.load());
     gExport.TemplateFolder.clear();
     const QString root = m_dir.filePath(QStringLiteral("full"));
@@ -731,6 +744,31 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     const QStringList leftovers =
         QDir(root + QStringLiteral("/lesson")).entryList({"*.tmp"}, QDir::Hidden | QDir::Files);
     QCOMPARE(leftovers, QStringList());
+}
+
+// Stop pressed at the first page: the lesson holds the pages the log told, whether the pages
+// were made one by one or written ahead by the threads that make them.
+void TestLessonExport::stopLeavesOutThePagesMadeAhead() {
+    QVERIFY(m_fixture.load());
+    gExport.TemplateFolder.clear();
+    const auto stoppedExport = [&](int threads, const QString& name) {
+        SetLessonPageThreads(threads);
+        CStatusLog log;
+        QTimer::singleShot(0, [&log] { log.Abort = true; });
+        const QString root = m_dir.filePath(name);
+        exportLesson(log, root);
+        SetLessonPageThreads(-1);
+        return filesWithBytes(root);
+    };
+    const QMap<QString, QByteArray> oneByOne = stoppedExport(0, QStringLiteral("stopped"));
+    const QMap<QString, QByteArray> ahead = stoppedExport(3, QStringLiteral("stopped ahead"));
+    QCOMPARE(
+        ahead.keys().replaceInStrings(QStringLiteral("stopped ahead"), QStringLiteral("stopped")),
+        oneByOne.keys());
+    QCOMPARE(ahead.values(), oneByOne.values());
+    CStatusLog whole;
+    exportLesson(whole, m_dir.filePath(QStringLiteral("whole")));
+    QVERIFY(filesWithBytes(m_dir.filePath(QStringLiteral("whole"))).size() > oneByOne.size());
 }
 
 // Plain fields are text: none of the page HTML's rewriting touches them, and a line feed
