@@ -11,6 +11,7 @@
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
 #include "foundation/OrvaError.h"
+#include "foundation/ParallelWork.h"
 #include "foundation/StatusLogForm.h"
 #include "foundation/Strings.h"
 #include "foundation/WinAPI.h"
@@ -22,10 +23,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -171,76 +170,34 @@ struct MadePage {
 class PageMaker {
 public:
     using Make = std::function<void(int index, MadePage& page)>;
-    PageMaker(int count, int threads, Make make) : m_make(std::move(make)), m_pages(size_t(count)) {
-        m_pool.setMaxThreadCount(threads);
-        for (int i = 0; i < threads; ++i)
-            m_pool.start([this] { work(); });
-    }
-    ~PageMaker() {
-        {
-            const std::lock_guard<std::mutex> locked(m_lock);
-            m_stopped = true;
-        }
-        m_room.notify_all();
-        m_pool.waitForDone();
-    }
-    PageMaker(const PageMaker&) = delete;
-    PageMaker& operator=(const PageMaker&) = delete;
+    PageMaker(int count, int threads, Make make)
+        : m_make(std::move(make)), m_pages(size_t(count)),
+          m_work(size_t(count), threads, kAhead, [this](std::size_t index) { makeOne(index); }) {}
 
     // Page index, once made.
     MadePage take(int index) {
-        std::unique_lock<std::mutex> locked(m_lock);
-        m_made.wait(locked, [&] { return m_pages[size_t(index)].has_value(); });
-        MadePage page = std::move(*m_pages[size_t(index)]);
-        m_pages[size_t(index)].reset();
-        m_taken = index + 1;
-        locked.unlock();
-        m_room.notify_all();
-        return page;
+        m_work.WaitFor(size_t(index));
+        return std::move(m_pages[size_t(index)]);
     }
 
 private:
     // How far the makers may run ahead of the writer: enough to keep them busy, little
     // wasted when the author stops the export.
-    static constexpr int kAhead = 256;
+    static constexpr std::size_t kAhead = 256;
 
-    void work() {
-        for (;;) {
-            int index = 0;
-            {
-                std::unique_lock<std::mutex> locked(m_lock);
-                m_room.wait(locked, [&] {
-                    return m_stopped || m_next >= int(m_pages.size()) || m_next < m_taken + kAhead;
-                });
-                if (m_stopped || m_next >= int(m_pages.size())) return;
-                index = m_next++;
-            }
-            MadePage page;
-            {
-                const TakingPageNotes taking(page.notes);
-                try {
-                    m_make(index, page);
-                } catch (...) {
-                    page.unexpected = std::current_exception();
-                }
-            }
-            {
-                const std::lock_guard<std::mutex> locked(m_lock);
-                m_pages[size_t(index)] = std::move(page);
-            }
-            m_made.notify_all();
+    void makeOne(std::size_t index) {
+        MadePage& page = m_pages[index];
+        const TakingPageNotes taking(page.notes);
+        try {
+            m_make(int(index), page);
+        } catch (...) {
+            page.unexpected = std::current_exception();
         }
     }
 
     Make m_make;
-    std::mutex m_lock;
-    std::condition_variable m_made;
-    std::condition_variable m_room;
-    std::vector<std::optional<MadePage>> m_pages;
-    int m_next = 0;
-    int m_taken = 0;
-    bool m_stopped = false;
-    QThreadPool m_pool;
+    std::vector<MadePage> m_pages;
+    ParallelWork::InOrder m_work; // last: its threads end before the pages go
 };
 
 // ---- one run ----
