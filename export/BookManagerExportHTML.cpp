@@ -529,6 +529,9 @@ void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folde
     // disk) nothing of this run takes the old files' places.
     if (batch.writeFailed()) {
         log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), folder));
+        // The files the log told as written or copied were dropped with the rest.
+        log->Message(Strings::PrintF(LanguageOA::Text(TextKey::ExportNothingSaved), folder), true,
+                     CStatusLog::ColorRed);
         return;
     }
     QStringList failed;
@@ -537,6 +540,11 @@ void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folde
     for (const QString& path : std::as_const(failed))
         log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
                     reason);
+}
+
+bool RunRefused() {
+    const AtomicFile::Batch* batch = AtomicFile::Batch::Open();
+    return batch && batch->writeFailed();
 }
 
 MediaCopier::MediaCopier(CStatusLog* log, const QString& folder)

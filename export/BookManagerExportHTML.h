@@ -108,8 +108,13 @@ void WriteGeneratedFileAhead(GeneratedFile& file, bool makeReadOnly);
 WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeReadOnly, bool logIt);
 
 // Puts the files of an export's batch in place; each that could not be is one red line.
-// After a failed write of the run none is, and one red line names the export's folder.
+// After a failed write of the run none is: two red lines name the export's folder and say
+// that nothing of the run was saved.
 void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder);
+
+// Whether the disk has refused a file of the export's batch (open on this thread): the run is
+// then dropped whole, so its later steps are not taken.
+bool RunRefused();
 
 // Whether writing a lesson's start page made from templateFile at startPage would replace
 // a page this kind of export did not write: another export's start page, or a page of any

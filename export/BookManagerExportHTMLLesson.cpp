@@ -225,7 +225,7 @@ private:
     void writePages();
     void makePage(const QString& name, const QString& pageText, MadePage& made,
                   AtomicFile::Batch* batch, qint64 place);
-    void writePage(const QString& name, MadePage& made);
+    bool writePage(const QString& name, MadePage& made);
     void copyUsedMedia();
     void write(const QString& fileName, const QString& html) {
         WriteFileIfChanged(m_log, m_folder, fileName, html, false, true);
@@ -247,13 +247,22 @@ void LessonWriter::run(bool exportPages) {
     m_log->Message(text(TextKey::WaitExportOutline));
     gExport.LessonId = Strings::BaseNameOf(gBook.Path).toUpper();
     if (!writeOutline()) return;
-    writeLessonPage();
-    writeExitPage();
-    writeTitleAndNavigation();
-    copyFrameFiles();
-    copyBookMedia();
-    if (exportPages) writePages();
-    copyUsedMedia();
+    // Once the disk has refused a file the run is dropped whole: the steps after it are not
+    // taken, and nothing more is told as written.
+    const std::initializer_list<std::function<void()>> steps = {
+        [this] { writeLessonPage(); },
+        [this] { writeExitPage(); },
+        [this] { writeTitleAndNavigation(); },
+        [this] { copyFrameFiles(); },
+        [this] { copyBookMedia(); },
+        [this, exportPages] {
+            if (exportPages) writePages();
+        },
+        [this] { copyUsedMedia(); }};
+    for (const std::function<void()>& step : steps) {
+        if (RunRefused()) return;
+        step();
+    }
 }
 
 QString LessonWriter::readTemplate(const QString& fileName) {
@@ -409,7 +418,8 @@ void LessonWriter::makePage(const QString& name, const QString& pageText, MadePa
 }
 
 // The made page written and logged, on the export's thread, in the book's order.
-void LessonWriter::writePage(const QString& name, MadePage& made) {
+// False when the disk refused its file.
+bool LessonWriter::writePage(const QString& name, MadePage& made) {
     made.notes.HandToScopes();
     if (made.unexpected) std::rethrow_exception(made.unexpected);
     if (!made.missingTemplate.isEmpty())
@@ -418,12 +428,14 @@ void LessonWriter::writePage(const QString& name, MadePage& made) {
                        true, CStatusLog::ColorBlue);
     if (!made.failure.isEmpty()) {
         m_log->LogErr(Strings::PrintF(text(TextKey::ExportPageFailed), name, made.failure));
-        return;
+        return true;
     }
-    if (!made.file.path.isEmpty() &&
-        WriteGeneratedFile(m_log, made.file, false, false) == WriteResult::Written)
+    if (made.file.path.isEmpty()) return true;
+    const WriteResult result = WriteGeneratedFile(m_log, made.file, false, false);
+    if (result == WriteResult::Written)
         m_log->Message(Strings::PrintF(text(TextKey::WaitExportPage1), name, PageURL(name)), false,
                        CStatusLog::ColorPurple);
+    return result != WriteResult::Failed;
 }
 
 void LessonWriter::writePages() {
@@ -469,7 +481,8 @@ void LessonWriter::writePages() {
             else
                 make(next, page);
             ++next;
-            writePage(current.name, page);
+            // The pages after one the disk refused are not written: the run is dropped.
+            if (!writePage(current.name, page)) break;
         }
         if (m_log->Abort) break;
     }

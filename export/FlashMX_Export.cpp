@@ -673,6 +673,11 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     if (copyShared) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
     CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
     checkFlashMedia(log);
+    if (BookManagerExportHTML::RunRefused()) {
+        BookManagerExportHTML::CommitFiles(log, batch, folder);
+        log->PopTopic();
+        return;
+    }
 
     QString info;
     QStringList book;
@@ -680,7 +685,7 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     BookXMLPieces(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
     RewriteLessonLinks(book, inPlace, true);
     CopyNamedMedia(media);
-    if (!log->Abort) {
+    if (!log->Abort && !BookManagerExportHTML::RunRefused()) {
         // A book information that failed its check leaves the last good file in place.
         if (!info.isEmpty())
             WriteFileIfChanged(log, folder, QStringLiteral("bookinfo.xml"), info + kCrLf, false,

@@ -2,6 +2,7 @@
 #include "export/OVX2FlashWizardForm.h"
 
 #include "export/FlashMX_Export.h"
+#include "foundation/Strings.h"
 #include "uitext/LanguageOA.h"
 
 #include <QLineEdit>
@@ -15,7 +16,7 @@ ExportWizardForm::Kind OVX2FlashWizardForm::WizardKind() const {
     using LanguageOA::Text;
     return {1,
             Text(TextKey::OVX2FlashCaption),
-            Text(TextKey::OVX2FlashExportNote),
+            Strings::PrintF(Text(TextKey::OVX2FlashExportNote)), // its lines broken
             Text(TextKey::OVX2FlashExportReady),
             0,
             &PrefsRecord::FlashDirectory,

@@ -77,6 +77,11 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
         FlashMX_Export::CopyFolderMedia(log, media,
                                         QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
     }
+    if (BookManagerExportHTML::RunRefused()) {
+        BookManagerExportHTML::CommitFiles(log, batch, folder);
+        log->PopTopic();
+        return;
+    }
     QString info;
     QStringList book;
     {
@@ -86,7 +91,7 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                       FlashMX_Export::JQueryPlayer);
     }
     if (!dataOnly) FlashMX_Export::CopyNamedMedia(media);
-    if (!log->Abort) {
+    if (!log->Abort && !BookManagerExportHTML::RunRefused()) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
         QList<QStringView> data{u"<?xml version=\"1.0\" ?>\r\n"};
         data.append(QList<QStringView>(book.cbegin(), book.cend()));

@@ -1323,10 +1323,12 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
             stopped = true;
             break;
         }
+        // A page the disk refused ends the build: nothing after it could be kept.
+        if (batch.writeFailed()) break;
     }
     writePendingPages();
     s.roundsOfPages = false;
-    if (!stopped) {
+    if (!stopped && !batch.writeFailed()) {
         writeAbout(work);
         writeNCX(work);
         writeOPF(work);

@@ -309,6 +309,11 @@ bool CStatusLog::FileCopyLow(const QString& srcFilePath, const QDateTime& srcFil
     if (FileNameModule::ToSlashes(srcFilePath)
             .compare(FileNameModule::ToSlashes(dstFilePath), Qt::CaseInsensitive) == 0)
         return false;
+    // The tasks that write in a batch keep all of it or none: once the disk has refused one of
+    // its files, a copy would only be dropped with the rest, and its line tell of a file that
+    // never arrives.
+    if (const AtomicFile::Batch* batch = AtomicFile::Batch::Open(); batch && batch->writeFailed())
+        return false;
 
     // On a file system that minds case, the target may exist under another spelling.
     QString target = FileNameModule::ToSlashes(dstFilePath);

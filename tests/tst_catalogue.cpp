@@ -143,6 +143,7 @@ const PlaceholderRow kPlaceholders[] = {
     {TextKey::BatchBookSkipped, "1", "1"},
     {TextKey::ExportMediaOutside, "1", "1"},
     {TextKey::ExportAskReplaceLesson, "1", "1"},
+    {TextKey::ExportNothingSaved, "1", "1"},
 };
 
 const QStringList kLanguages = {QStringLiteral("EnglishUS"), QStringLiteral("Nederlands")};

@@ -489,6 +489,8 @@ void TestEPub::aWriteTheDiskRefusesMakesNoEBook() {
     const QString templates = FileNameModule::DataFile(QStringLiteral("ePub/template/"));
     CStatusLog first;
     QVERIFY(OVX2ePubModule::BuildEPubFolder(&first, templates, work, QString()));
+    // A file of the tree gone since: the next build would copy it again.
+    QVERIFY(QFile::remove(work + QStringLiteral("META-INF/container.xml")));
     QMap<QString, QByteArray> before;
     for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString file = it.next();
@@ -497,7 +499,9 @@ void TestEPub::aWriteTheDiskRefusesMakesNoEBook() {
     for (PageEntry& entry : gBook.Pages)
         entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
     gBook.Info.Title = QStringLiteral("Small, changed");
-    CStatusLog second;
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    CStatusLog& second = *log;
+    second.Start(false, false);
     bool built = true;
     {
         const FileSizeLimit limit(1200);
@@ -505,6 +509,10 @@ void TestEPub::aWriteTheDiskRefusesMakesNoEBook() {
     }
     QVERIFY(!built);
     QVERIFY(second.LogErrCnt > 0);
+    // The build ends at the refusal: nothing after it is made, copied or told as done.
+    const QStringList red = linesIn(second, CStatusLog::ColorRed);
+    QCOMPARE(red.filter(QStringLiteral("Could not write")).size(), 1);
+    QCOMPARE(linesAfterFirst(second, CStatusLog::ColorRed, CStatusLog::ColorPurple), QStringList());
     QMap<QString, QByteArray> after;
     for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString file = it.next();

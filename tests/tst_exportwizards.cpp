@@ -298,6 +298,9 @@ void TestExportWizards::buttonsPerPanel() {
     QVERIFY(start.endsWith(QLatin1String("/start.html")));
     QVERIFY(QFileInfo::exists(start));
     QCOMPARE(form->TextExportNote->text().isEmpty(), wizard == QLatin1String("jquery"));
+    // A note of several lines shows them as lines, not the catalogue's line-break mark.
+    QVERIFY2(!form->TextExportNote->text().contains(QLatin1String("{n}")),
+             qPrintable(form->TextExportNote->text()));
     KeepTestOutput(m_out.path(), QStringLiteral("exportwizards-") + wizard);
     // The HTML log stays for the author; the players' logs only with errors.
     QCOMPARE(logWindows().size(), wizard == QLatin1String("html") ? 1 : 0);

@@ -708,14 +708,21 @@ void TestLessonExport::missingOutlineTemplateStopsTheExport() {
 
 void TestLessonExport::failedWriteLeavesTheWholeOldLesson_data() {
     QTest::addColumn<int>("pageThreads");
-    QTest::newRow("pages written by the export's thread") << 0;
-    QTest::newRow("pages written by the threads that make them") << 3;
+    QTest::addColumn<int>("limit");      // the largest file the disk takes, in bytes
+    QTest::addColumn<int>("introBytes"); // what the first page gains, in bytes
+    QTest::newRow("pages written by the export's thread") << 0 << 200 << 0;
+    QTest::newRow("pages written by the threads that make them") << 3 << 200 << 0;
+    // Only the first page is refused: the pages after it would fit.
+    QTest::newRow("one large page, by the export's thread") << 0 << 20000 << 40000;
+    QTest::newRow("one large page, by the threads") << 3 << 20000 << 40000;
 }
 
 // A lesson is whole or stays as it was: when the disk refuses some of its files, the ones it
 // took do not join the old lesson either, whichever thread wrote them.
 void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     QFETCH(int, pageThreads);
+    QFETCH(int, limit);
+    QFETCH(int, introBytes);
     SetLessonPageThreads(pageThreads);
     const auto threads = qScopeGuard([] { SetLessonPageThreads(-1); });
     QVERIFY(m_fixture.load());
@@ -726,13 +733,18 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     const QMap<QString, QByteArray> before = filesWithBytes(root);
     // The author changes every page and adds a small page of their own beside the book; the
     // disk takes files of up to 200 bytes, the small page, and refuses the larger pages.
-    for (PageEntry& entry : gBook.Pages)
+    for (PageEntry& entry : gBook.Pages) {
         entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
+        if (entry.Name == QLatin1String("Intro"))
+            entry.Text.replace(QLatin1String("Rivers run"),
+                               QStringLiteral("Rivers run ") +
+                                   QString(introBytes, QLatin1Char('x')));
+    }
     const QString late = m_fixture.bookFolder + QStringLiteral("/late.htm");
     TestFiles::writeBytes(late, "<p>late</p>");
     CStatusLog second;
     {
-        const FileSizeLimit limit(200);
+        const FileSizeLimit refusing{rlim_t(limit)};
         exportLesson(second, root);
     }
     QFile::remove(late);
@@ -740,7 +752,12 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     QVERIFY(filesWithBytes(root) == before);
     const QStringList red = linesIn(second, CStatusLog::ColorRed);
     QVERIFY(!red.filter(LessonFixture::fileOf("Intro")).isEmpty());
-    QVERIFY(!red.isEmpty() && red.last().endsWith(root + QStringLiteral("/lesson/")));
+    // Once the disk has refused a file the log tells no other as written, and it ends saying
+    // that nothing of the run was saved.
+    QCOMPARE(linesAfterFirst(second, CStatusLog::ColorRed, CStatusLog::ColorPurple), QStringList());
+    QVERIFY(!red.isEmpty());
+    QCOMPARE(red.last(), Strings::PrintF(LanguageOA::Text(TextKey::ExportNothingSaved),
+                                         root + QStringLiteral("/lesson/")));
     const QStringList leftovers =
         QDir(root + QStringLiteral("/lesson")).entryList({"*.tmp"}, QDir::Hidden | QDir::Files);
     QCOMPARE(leftovers, QStringList());

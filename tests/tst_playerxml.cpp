@@ -4,6 +4,7 @@
 #include "ExportFixture.h"
 #include "FileSizeLimit.h"
 #include "PlayerBook.h"
+#include "StatusLogLines.h"
 
 #include "export/BookManagerExportHTML.h"
 #include "foundation/Colors.h"
@@ -316,6 +317,11 @@ void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
     QFile::remove(late);
     gBook = kept;
     const QString text = log->Form()->LogText();
+    // Once the disk has refused a file the log tells no other as written or copied, and it
+    // ends saying that nothing of the run was saved.
+    const QStringList toldAfter =
+        linesAfterFirst(*log, CStatusLog::ColorRed, CStatusLog::ColorPurple);
+    const QStringList red = linesIn(*log, CStatusLog::ColorRed);
     log->Finished(false);
     QMap<QString, QByteArray> after;
     for (const QString& file : TestFiles::filesUnder(lesson))
@@ -323,6 +329,9 @@ void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
     QCOMPARE(after.keys(), before.keys());
     QVERIFY(after == before);
     QVERIFY2(text.contains(lesson), qPrintable(text));
+    QCOMPARE(toldAfter, QStringList());
+    QVERIFY(!red.isEmpty());
+    QCOMPARE(red.last(), Strings::PrintF(LanguageOA::Text(TextKey::ExportNothingSaved), lesson));
 }
 
 // A book information that fails its check: the last good bookinfo.xml stays, the book XML
