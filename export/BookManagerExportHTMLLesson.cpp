@@ -246,9 +246,9 @@ private:
 void LessonWriter::run(bool exportPages) {
     m_log->Message(text(TextKey::WaitExportOutline));
     gExport.LessonId = Strings::BaseNameOf(gBook.Path).toUpper();
-    if (!writeOutline()) return;
-    // Once the disk has refused a file the run is dropped whole: the steps after it are not
-    // taken, and nothing more is told as written.
+    // Once the disk has refused a file (a shared one, copied before) the run is dropped
+    // whole: the steps after it are not taken, and nothing more is told as written.
+    if (RunRefused() || !writeOutline()) return;
     const std::initializer_list<std::function<void()>> steps = {
         [this] { writeLessonPage(); },
         [this] { writeExitPage(); },

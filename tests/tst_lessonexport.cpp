@@ -710,11 +710,14 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson_data() {
     QTest::addColumn<int>("pageThreads");
     QTest::addColumn<int>("limit");      // the largest file the disk takes, in bytes
     QTest::addColumn<int>("introBytes"); // what the first page gains, in bytes
-    QTest::newRow("pages written by the export's thread") << 0 << 200 << 0;
-    QTest::newRow("pages written by the threads that make them") << 3 << 200 << 0;
+    QTest::addColumn<bool>("fresh");     // into a folder without a lesson
+    QTest::newRow("pages written by the export's thread") << 0 << 200 << 0 << false;
+    QTest::newRow("pages written by the threads that make them") << 3 << 200 << 0 << false;
     // Only the first page is refused: the pages after it would fit.
-    QTest::newRow("one large page, by the export's thread") << 0 << 20000 << 40000;
-    QTest::newRow("one large page, by the threads") << 3 << 20000 << 40000;
+    QTest::newRow("one large page, by the export's thread") << 0 << 20000 << 40000 << false;
+    QTest::newRow("one large page, by the threads") << 3 << 20000 << 40000 << false;
+    // The first file refused is a shared one, copied before any page is made.
+    QTest::newRow("into a new folder") << 0 << 20000 << 0 << true;
 }
 
 // A lesson is whole or stays as it was: when the disk refuses some of its files, the ones it
@@ -723,13 +726,16 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     QFETCH(int, pageThreads);
     QFETCH(int, limit);
     QFETCH(int, introBytes);
+    QFETCH(bool, fresh);
     SetLessonPageThreads(pageThreads);
     const auto threads = qScopeGuard([] { SetLessonPageThreads(-1); });
     QVERIFY(m_fixture.load());
     gExport.TemplateFolder.clear();
-    const QString root = m_dir.filePath(QStringLiteral("full"));
-    CStatusLog first;
-    exportLesson(first, root);
+    const QString root = m_dir.filePath(fresh ? QStringLiteral("fresh") : QStringLiteral("full"));
+    if (!fresh) {
+        CStatusLog first;
+        exportLesson(first, root);
+    }
     const QMap<QString, QByteArray> before = filesWithBytes(root);
     // The author changes every page and adds a small page of their own beside the book; the
     // disk takes files of up to 200 bytes, the small page, and refuses the larger pages.
@@ -751,7 +757,7 @@ void TestLessonExport::failedWriteLeavesTheWholeOldLesson() {
     QCOMPARE(filesWithBytes(root).keys(), before.keys());
     QVERIFY(filesWithBytes(root) == before);
     const QStringList red = linesIn(second, CStatusLog::ColorRed);
-    QVERIFY(!red.filter(LessonFixture::fileOf("Intro")).isEmpty());
+    if (!fresh) QVERIFY(!red.filter(LessonFixture::fileOf("Intro")).isEmpty());
     // Once the disk has refused a file the log tells no other as written, and it ends saying
     // that nothing of the run was saved.
     QCOMPARE(linesAfterFirst(second, CStatusLog::ColorRed, CStatusLog::ColorPurple), QStringList());
