@@ -323,6 +323,8 @@ WriteResult logGenerated(CStatusLog* log, const QString& path, bool logIt, Write
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
     const QString path = folderPath(folder) + fileName;
+    // A run the disk has refused is dropped whole: nothing more is written or told.
+    if (RunRefused()) return WriteResult::Failed;
     if (unchanged(path, pieces)) return WriteResult::Unchanged;
     QString error;
     const WriteResult result =
@@ -354,7 +356,10 @@ void WriteGeneratedFileAhead(GeneratedFile& file, bool makeReadOnly) {
 
 WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeReadOnly,
                                bool logIt) {
-    if (!file.writtenAhead) WriteGeneratedFileAhead(file, makeReadOnly);
+    if (!file.writtenAhead) {
+        if (RunRefused()) return WriteResult::Failed; // see WriteFileIfChanged
+        WriteGeneratedFileAhead(file, makeReadOnly);
+    }
     return logGenerated(log, file.path, logIt, file.result, file.error);
 }
 
@@ -524,7 +529,7 @@ QString ImageAttributes(const QString& pictureFile) {
 
 // ---- media ----
 
-void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder) {
+bool CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder) {
     // An export is whole or leaves the last one as it was: after a failed write (a full
     // disk) nothing of this run takes the old files' places.
     if (batch.writeFailed()) {
@@ -532,14 +537,15 @@ void CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folde
         // The files the log told as written or copied were dropped with the rest.
         log->Message(Strings::PrintF(LanguageOA::Text(TextKey::ExportNothingSaved), folder), true,
                      CStatusLog::ColorRed);
-        return;
+        return false;
     }
     QStringList failed;
     QString reason;
-    if (batch.commit(&failed, &reason)) return;
+    if (batch.commit(&failed, &reason)) return true;
     for (const QString& path : std::as_const(failed))
         log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
                     reason);
+    return false;
 }
 
 bool RunRefused() {

@@ -8,6 +8,7 @@
 #include "export/BookManagerReport.h"
 #include "export/ExportBatchModuleMapper.h"
 #include "export/FlashMX_Export.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/CSorter.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/FileNameModule.h"
@@ -22,6 +23,7 @@
 #include "uitext/LanguageOA.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace ExportBatchModule {
@@ -59,16 +61,42 @@ bool granted(BookRecord& book) {
     return A_Utils::AuthenticateBook(book);
 }
 
+// Removes the folder and the folders in it when they hold no file; a folder with a file in it
+// stays.
+void removeEmptyFolders(const QString& folder) {
+    QStringList folders{folder};
+    QDirIterator walk(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        folders << walk.next();
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& path : std::as_const(folders))
+        QDir().rmdir(path);
+}
+
 // The shared lesson files the lessons of the web directory use; the batch leaves an existing
-// share folder alone (an earlier export keeps it up to date) and fills a missing one.
+// share folder alone (an earlier export keeps it up to date) and fills a missing one, whole
+// or not at all: a folder left half filled would be left alone by every later run.
 void copyMissingSharedFiles(CStatusLog& log, const QString& root, const BatchOutputs& outputs) {
     log.Message(QStringLiteral("Skipping Shared Files for ") + root, true);
+    const QString share = root + QStringLiteral("share");
+    const QString flashShare = FlashMX_Export::FlashShareFolder(root);
     // The lesson reports take their style sheet and icons from the same folder.
-    const bool lessonFiles = outputs.HTMLVersion || outputs.LessonReport;
-    if (lessonFiles && !QFileInfo(root + QStringLiteral("share")).isDir())
-        BookManagerExportHTML::CopySharedFiles(&log, root);
-    if (outputs.FlashVersion && !QFileInfo(FlashMX_Export::FlashShareFolder(root)).isDir())
-        FlashMX_Export::CopyFlashShared(&log, root, 1);
+    const bool lessonFiles =
+        (outputs.HTMLVersion || outputs.LessonReport) && !QFileInfo(share).isDir();
+    const bool flashFiles = outputs.FlashVersion && !QFileInfo(flashShare).isDir();
+    if (!lessonFiles && !flashFiles) return;
+    bool whole = false;
+    {
+        AtomicFile::Batch batch;
+        if (lessonFiles) BookManagerExportHTML::CopySharedFiles(&log, root);
+        if (flashFiles) FlashMX_Export::CopyFlashShared(&log, root, 1);
+        whole = BookManagerExportHTML::CommitFiles(&log, batch, share + QLatin1Char('/'));
+    }
+    if (whole) return;
+    // The folders the copies made go too, so that the next run copies the files again.
+    removeEmptyFolders(lessonFiles ? share : flashShare);
 }
 
 // The author's open book, with the page being edited and the export settings, set aside

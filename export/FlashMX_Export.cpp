@@ -669,11 +669,14 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     AtomicFile::Batch batch;
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
+    // Once the disk has refused a file the run is dropped whole: the steps after it are not
+    // taken.
+    using BookManagerExportHTML::RunRefused;
     WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName, TitlePlace::TitleTags);
-    if (copyShared) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
-    CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
-    checkFlashMedia(log);
-    if (BookManagerExportHTML::RunRefused()) {
+    if (copyShared && !RunRefused()) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
+    if (!RunRefused()) CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
+    if (!RunRefused()) checkFlashMedia(log);
+    if (RunRefused()) {
         BookManagerExportHTML::CommitFiles(log, batch, folder);
         log->PopTopic();
         return;
@@ -684,8 +687,8 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     const QString lessonId = Strings::BaseNameOf(gBook.Path).toUpper();
     BookXMLPieces(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
     RewriteLessonLinks(book, inPlace, true);
-    CopyNamedMedia(media);
-    if (!log->Abort && !BookManagerExportHTML::RunRefused()) {
+    if (!RunRefused()) CopyNamedMedia(media);
+    if (!log->Abort && !RunRefused()) {
         // A book information that failed its check leaves the last good file in place.
         if (!info.isEmpty())
             WriteFileIfChanged(log, folder, QStringLiteral("bookinfo.xml"), info + kCrLf, false,

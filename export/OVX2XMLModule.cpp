@@ -70,14 +70,18 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     AtomicFile::Batch batch;
     const BookManagerExportHTML::MediaLookupScope named;
     BookManagerExportHTML::MediaCopier media(log, folder);
+    // Once the disk has refused a file the run is dropped whole: the steps after it are not
+    // taken.
+    using BookManagerExportHTML::RunRefused;
     if (!dataOnly) {
         FlashMX_Export::WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName,
                                         FlashMX_Export::TitlePlace::ViewerName);
-        if (copyShared) CopyPlayerShared(log, folder + QStringLiteral("../"));
-        FlashMX_Export::CopyFolderMedia(log, media,
-                                        QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
+        if (copyShared && !RunRefused()) CopyPlayerShared(log, folder + QStringLiteral("../"));
+        if (!RunRefused())
+            FlashMX_Export::CopyFolderMedia(log, media,
+                                            QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
     }
-    if (BookManagerExportHTML::RunRefused()) {
+    if (RunRefused()) {
         BookManagerExportHTML::CommitFiles(log, batch, folder);
         log->PopTopic();
         return;
@@ -90,8 +94,8 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                       info, book, QStringLiteral("jqBookData.xml"),
                                       FlashMX_Export::JQueryPlayer);
     }
-    if (!dataOnly) FlashMX_Export::CopyNamedMedia(media);
-    if (!log->Abort && !BookManagerExportHTML::RunRefused()) {
+    if (!dataOnly && !RunRefused()) FlashMX_Export::CopyNamedMedia(media);
+    if (!log->Abort && !RunRefused()) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
         QList<QStringView> data{u"<?xml version=\"1.0\" ?>\r\n"};
         data.append(QList<QStringView>(book.cbegin(), book.cend()));

@@ -1215,7 +1215,11 @@ void finishPage(PendingPage& page) {
     if (found && S_ISLNK(there.st_mode)) ::unlink(native.constData());
     const bool same = found && S_ISREG(there.st_mode) && there.st_size == bytes.size() &&
                       holdsBytes(page.path, bytes);
-    if (!same) AtomicFile::Write(page.path, bytes, &page.writeError);
+    // Once the disk has refused a file of the build, no more are written: the build is
+    // dropped whole.
+    const AtomicFile::Batch* batch = AtomicFile::Batch::Open();
+    if (!same && !(batch && batch->writeFailed()))
+        AtomicFile::Write(page.path, bytes, &page.writeError);
 }
 
 // Finishes and writes pages on every core. Each file takes its page's place in the open
@@ -1328,13 +1332,19 @@ bool BuildEPubFolder(CStatusLog* log, const QString& templateFolder, const QStri
     }
     writePendingPages();
     s.roundsOfPages = false;
-    if (!stopped && !batch.writeFailed()) {
-        writeAbout(work);
-        writeNCX(work);
-        writeOPF(work);
-        if (log) log->Message(LanguageOA::Text(TextKey::CopyMediaFiles));
-        copyFiles(work);
-        reportOutside();
+    if (!stopped) {
+        // A file the disk refuses ends the build there: nothing after it could be kept.
+        const std::initializer_list<std::function<void()>> steps = {
+            [&] { writeAbout(work); }, [&] { writeNCX(work); }, [&] { writeOPF(work); },
+            [&] {
+                if (log) log->Message(LanguageOA::Text(TextKey::CopyMediaFiles));
+                copyFiles(work);
+            },
+            [&] { reportOutside(); }};
+        for (const std::function<void()>& step : steps) {
+            if (batch.writeFailed()) break;
+            step();
+        }
     }
     QStringList failed;
     QString why;

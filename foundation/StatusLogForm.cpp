@@ -68,6 +68,8 @@ void StatusLogForm::buildUi() {
     for (int i = 0; i < 5; ++i) {
         auto* topic = new QLabel(this);
         topic->setObjectName(QStringLiteral("StatusProgressTopic%1").arg(i));
+        // Topics name books and folders: their characters, never markup.
+        topic->setTextFormat(Qt::PlainText);
         StatusProgressTopic.append(topic);
     }
     for (int i = 0; i < 4; ++i) {

@@ -26,6 +26,7 @@
 #include "uitext/LanguageOA.h"
 
 #include "ExportProgram.h"
+#include "FileSizeLimit.h"
 #include "InstalledProgram.h"
 #include "ModalDialogs.h"
 #include "StatusLogLines.h"
@@ -433,6 +434,22 @@ private slots:
         for (const QString& line : linesIn(*log, CStatusLog::ColorBlack))
             logged = logged || line.trimmed().startsWith(unchanged);
         QVERIFY(logged);
+    }
+
+    // The shared files are copied whole or not at all: a share folder the disk left half
+    // filled would be taken as there by every later run, and its lessons would lack files.
+    void refusedSharedFilesAreCopiedByTheNextRun() {
+        const QStringList books{book(QStringLiteral("open.ovx"))};
+        const QString share = web() + QStringLiteral("/share/");
+        {
+            const FileSizeLimit limit(20000); // the logo and the lesson script are larger
+            run(books);
+        }
+        QVERIFY(!QFileInfo::exists(share + QStringLiteral("LessonText.css")));
+        run(books);
+        for (const char* name : {"LessonText.css", "ORVALessonsLogo.gif", "orva-lesson.js",
+                                 "version.htm", "F82/orva-player.js"})
+            QVERIFY2(QFileInfo::exists(share + QLatin1String(name)), name);
     }
 
     // The report links the map page only when this run wrote it.

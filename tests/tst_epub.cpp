@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -165,6 +166,7 @@ private slots:
     void workFolderIsPrivate();
     void stopDuringThePageWalk();
     void aWriteTheDiskRefusesMakesNoEBook();
+    void aRefusedPageEndsTheBuild();
     void shuffleIsFixed();
     void valuesOfTheBookStayText_data();
     void valuesOfTheBookStayText();
@@ -520,6 +522,44 @@ void TestEPub::aWriteTheDiskRefusesMakesNoEBook() {
     }
     QCOMPARE(after.keys(), before.keys());
     QVERIFY(after == before);
+}
+
+// Every page is larger than the disk takes: the build ends at the first refusal. Only the
+// pages already being written beside it on other cores may be refused too; no later page,
+// package file or copy is made or told.
+void TestEPub::aRefusedPageEndsTheBuild() {
+    const QString folder = m_dir.filePath(QStringLiteral("refusedpages"));
+    QDir().mkpath(folder);
+    BookRecord book;
+    TypeDefsModule::ClearBookRecord(book);
+    book.Info.Title = QStringLiteral("Long pages");
+    for (int i = 1; i <= 200; ++i)
+        addPage(book,
+                makePage(QStringLiteral("Page %1").arg(i), QStringLiteral("Book Page"), QString(),
+                         QStringLiteral("<P>") + QString(3000, QLatin1Char('w')) +
+                             QStringLiteral("</P>")));
+    book.Path = folder + QStringLiteral("/long.ovx");
+    QVERIFY(BookManagerFormat2::WriteBook(book));
+    QVERIFY(LoadSavedBook(book.Path));
+    const QString work = ExportBatchModule::WorkFolder(QStringLiteral("refusedpageswork"));
+    QDir(work).removeRecursively();
+    const QString templates = FileNameModule::DataFile(QStringLiteral("ePub/template/"));
+    std::shared_ptr<CStatusLog> log = CStatusLog::Create();
+    log->Start(false, false);
+    bool built = true;
+    {
+        const FileSizeLimit limit(2000);
+        built = OVX2ePubModule::BuildEPubFolder(log.get(), templates, work, QString());
+    }
+    QVERIFY(!built);
+    const QStringList refused =
+        linesIn(*log, CStatusLog::ColorRed).filter(QStringLiteral("Could not write"));
+    QVERIFY(!refused.isEmpty());
+    QVERIFY2(refused.size() <= std::max(2, QThread::idealThreadCount()),
+             qPrintable(QString::number(refused.size())));
+    QVERIFY(refused.filter(QStringLiteral("content.opf")).isEmpty());
+    QVERIFY(!log->Form()->LogText().contains(LanguageOA::Text(TextKey::CopyMediaFiles)));
+    QCOMPARE(TestFiles::filesUnder(work), QStringList());
 }
 
 void TestEPub::shuffleIsFixed() {

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "book/BookManager.h"
 #include "export/BookManagerExportHTML.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/CStatusLog.h"
 #include "foundation/Colors.h"
 #include "foundation/StatusLogForm.h"
@@ -53,6 +54,7 @@ private slots:
     void readOnlyMarkFollowsTheFlag();
     void failedWriteKeepsTheOldFileAndLogsOneRedLine_data();
     void failedWriteKeepsTheOldFileAndLogsOneRedLine();
+    void aRefusedRunWritesAndTellsNothingMore();
     void playerAndReportText();
     void pictureSizes_data();
     void pictureSizes();
@@ -208,6 +210,34 @@ void TestExportShared::failedWriteKeepsTheOldFileAndLogsOneRedLine() {
     QVERIFY2(text.contains("1. Could not save " + folder + "/page.htm"), qPrintable(text));
     QVERIFY(linesIn(*log, CStatusLog::ColorPurple).isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.htm"});
+    log->Finished(false);
+}
+
+// Within an export's batch, once the disk has refused one file the files after it are neither
+// written nor told: the run is dropped whole, and its log says nothing that did not happen.
+void TestExportShared::aRefusedRunWritesAndTellsNothingMore() {
+    QTemporaryDir dir;
+    auto log = CStatusLog::Create();
+    log->Start(false, true);
+    {
+        AtomicFile::Batch batch;
+        {
+            const FileSizeLimit limit(100);
+            QCOMPARE(WriteFileIfChanged(log.get(), dir.path(), "large.htm", QString(300, 'l'),
+                                        false, true),
+                     WriteResult::Failed);
+        }
+        QVERIFY(RunRefused());
+        QCOMPARE(WriteFileIfChanged(log.get(), dir.path(), "small.htm", "s", false, true),
+                 WriteResult::Failed);
+        GeneratedFile later = PrepareGeneratedFile(dir.path(), "later.htm", "later");
+        QCOMPARE(WriteGeneratedFile(log.get(), later, false, true), WriteResult::Failed);
+        CommitFiles(log.get(), batch, dir.path());
+    }
+    QVERIFY(!RunRefused());
+    QCOMPARE(log->LogErrCnt, 2); // the refused file, then the folder at the commit
+    QCOMPARE(linesIn(*log, CStatusLog::ColorPurple), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     log->Finished(false);
 }
 

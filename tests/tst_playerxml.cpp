@@ -278,15 +278,20 @@ void TestPlayerXml::abortWritesNoXml() {
 
 void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson_data() {
     QTest::addColumn<bool>("flash");
-    QTest::newRow("Flash") << true;
-    QTest::newRow("jQuery") << false;
+    QTest::addColumn<bool>("newTitle"); // the player page, written first, changes and is refused
+    QTest::newRow("Flash") << true << false;
+    QTest::newRow("jQuery") << false << false;
+    QTest::newRow("Flash, player page refused") << true << true;
+    QTest::newRow("jQuery, player page refused") << false << true;
 }
 
 // The disk takes the small picture the author added beside the book and refuses the book
 // XML: nothing of the run takes the old lesson's place, and the log names the lesson.
 void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
     QFETCH(bool, flash);
-    const QString out = m_fixture.root.filePath(flash ? "fullflash" : "fulljquery");
+    QFETCH(bool, newTitle);
+    const QString out = m_fixture.root.filePath(QString(flash ? "fullflash" : "fulljquery") +
+                                                (newTitle ? "2" : ""));
     const QString lesson = flash ? m_fixture.flashLesson(out) : m_fixture.jqueryLesson(out);
     const auto exportOnce = [&](CStatusLog* log) {
         if (flash)
@@ -305,6 +310,7 @@ void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
     const BookRecord kept = gBook;
     for (PageEntry& entry : gBook.Pages)
         entry.Text.replace(QLatin1String("</P>"), QLatin1String(" changed</P>"));
+    if (newTitle) gBook.Info.Title += QStringLiteral(", second edition");
     const QString late = m_fixture.bookFolder + QStringLiteral("/late.png");
     QImage(2, 2, QImage::Format_RGB32).save(late);
     QVERIFY(QFileInfo(late).size() < 200);
@@ -330,6 +336,9 @@ void TestPlayerXml::aFailedWriteLeavesTheWholeOldLesson() {
     QVERIFY(after == before);
     QVERIFY2(text.contains(lesson), qPrintable(text));
     QCOMPARE(toldAfter, QStringList());
+    // Refused at its first file, the run takes none of its later steps.
+    if (newTitle)
+        QVERIFY2(!text.contains(LanguageOA::Text(TextKey::CopyMediaFiles)), qPrintable(text));
     QVERIFY(!red.isEmpty());
     QCOMPARE(red.last(), Strings::PrintF(LanguageOA::Text(TextKey::ExportNothingSaved), lesson));
 }

@@ -109,6 +109,18 @@ private slots:
         QCOMPARE(log.Form()->StatusProgressTopic[0]->text(), QStringLiteral("Exporting"));
     }
 
+    // A topic is text: a folder or book name with markup in it shows its characters.
+    void topicsShowMarkupAsText() {
+        CStatusLog log;
+        const QString named = QStringLiteral("<i></i><b>x</b>&amp;");
+        log.Initialize(QStringLiteral("Export to ") + named, true, false);
+        QLabel* topic = log.Form()->StatusProgressTopic[0];
+        const QFontMetrics metrics(topic->font());
+        QVERIFY2(topic->sizeHint().width() >=
+                     metrics.horizontalAdvance(QStringLiteral("Export to ") + named),
+                 qPrintable(QString::number(topic->sizeHint().width())));
+    }
+
     void logErrNumbersEachErrorInBoldRed() {
         CStatusLog log;
         log.Initialize(QStringLiteral("Task"), false, false);
