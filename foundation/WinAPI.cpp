@@ -148,6 +148,8 @@ QWidget* boxOwner(QWidget* given) {
 BoxAnswer showRealBox(const BoxRequest& request) {
     CentredMessageBox box(standardIcon(request.icon), request.title, request.text,
                           standardButtons(request.buttons), request.owner);
+    // The text names pages, books and files: their characters, never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(toStandard(request.defaultAnswer));
     box.setEscapeButton(toStandard(escapeAnswer(request.buttons)));
     return fromStandard(box.exec());

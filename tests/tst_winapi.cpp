@@ -9,6 +9,7 @@
 #include "uitext/LanguageOA.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -188,6 +189,19 @@ private slots:
     // A real box opens with its centre on its owner window's centre: the owner given, the
     // active window, or, once the active window has gone (as the splash goes after a failed
     // save), the main window the author sees.
+    // A box's text names pages, books and files: their characters show, never as markup.
+    void realBoxShowsMarkupAsText() {
+        const QString text = QStringLiteral("<b>Delete</b> the page <img src=\"x.png\">?");
+        bool asText = false;
+        TestSupport::WhenModalShows<QMessageBox>([&](QMessageBox* box) {
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text) asText = label->textFormat() == Qt::PlainText;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        WinAPI::InfoBox(text);
+        QVERIFY(asText);
+    }
+
     void realBoxIsCentredOnItsOwner_data() {
         QTest::addColumn<QString>("owner");
         QTest::newRow("given") << "given";
