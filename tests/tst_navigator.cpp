@@ -635,22 +635,26 @@ void TestNavigator::arrowKeysInTheTreeGoToPages() {
 // marked as the author sees a selected page.
 void TestNavigator::largeBookTreeFillsInSlicesAsAWholeFillWould() {
     BookRecord generated;
-    BookGenerator::Generate(generated, 3000);
+    BookGenerator::Generate(generated, 5000);
     openFixture(generated.Pages);
     QTreeWidget* tree = navigator()->PagesOutline;
     QVERIFY(TreeNodeUtils::Filling());
     QCOMPARE(TreeNodeUtils::NodeTag(tree->currentItem()), 1);
     QVERIFY(tree->currentItem()->font(0).bold());
 
+    // The turns of the event loop while the tree fills, however quick the machine: a fill in
+    // one go leaves none.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (TreeNodeUtils::Filling()) ++ticks;
+    });
+    ticker.start(0);
     // The page last by name: its node in the list of all pages comes last.
     const int last = BookManager::PagesSortedByName(gBook).last();
     A_Utils::GotoPage(gBook.Page(last).Name, false);
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(0);
     QTRY_VERIFY_WITH_TIMEOUT(!TreeNodeUtils::Filling(), 20000);
-    QVERIFY2(ticks > 3, "the tree was filled in one go");
+    QVERIFY2(ticks > 0, "the tree was filled in one go");
 
     QCOMPARE(captionsOf(tree), expectedTreeCaptions());
     const QStringList rows = treeRows(tree);
