@@ -324,7 +324,7 @@ WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QSt
                                const QList<QStringView>& pieces, bool makeReadOnly, bool logIt) {
     const QString path = folderPath(folder) + fileName;
     // A run the disk has refused is dropped whole: nothing more is written or told.
-    if (RunRefused()) return WriteResult::Failed;
+    if (AtomicFile::Batch::OpenFailed()) return WriteResult::Failed;
     if (unchanged(path, pieces)) return WriteResult::Unchanged;
     QString error;
     const WriteResult result =
@@ -357,7 +357,7 @@ void WriteGeneratedFileAhead(GeneratedFile& file, bool makeReadOnly) {
 WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeReadOnly,
                                bool logIt) {
     if (!file.writtenAhead) {
-        if (RunRefused()) return WriteResult::Failed; // see WriteFileIfChanged
+        if (AtomicFile::Batch::OpenFailed()) return WriteResult::Failed; // see WriteFileIfChanged
         WriteGeneratedFileAhead(file, makeReadOnly);
     }
     return logGenerated(log, file.path, logIt, file.result, file.error);
@@ -546,11 +546,6 @@ bool CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folde
         log->LogErr(Strings::PrintF(LanguageOA::Text(TextKey::WaitSavingFile), path) + kCrLf +
                     reason);
     return false;
-}
-
-bool RunRefused() {
-    const AtomicFile::Batch* batch = AtomicFile::Batch::Open();
-    return batch && batch->writeFailed();
 }
 
 MediaCopier::MediaCopier(CStatusLog* log, const QString& folder)

@@ -81,7 +81,7 @@ enum class WriteResult { Unchanged, Written, Failed };
 // keeps its time and its read-only mark. A written file is read-only with makeReadOnly,
 // else writable. A failed write leaves the old file whole and logs one red line; with
 // logIt a written file logs one purple line. Within a run the disk has refused already
-// (RunRefused) nothing is written or logged: the answer is Failed.
+// (AtomicFile::Batch::OpenFailed) nothing is written or logged: the answer is Failed.
 WriteResult WriteFileIfChanged(CStatusLog* log, const QString& folder, const QString& fileName,
                                const QString& text, bool makeReadOnly, bool logIt);
 // The same for the text that is the pieces one after the other, which are encoded and
@@ -110,13 +110,8 @@ WriteResult WriteGeneratedFile(CStatusLog* log, GeneratedFile& file, bool makeRe
 
 // Puts the files of an export's batch in place; each that could not be is one red line.
 // After a failed write of the run none is: two red lines name the export's folder and say
-// that nothing of the run was saved.
-// True when every file of the batch was put in place.
+// that nothing of the run was saved. True when every file of the batch was put in place.
 bool CommitFiles(CStatusLog* log, AtomicFile::Batch& batch, const QString& folder);
-
-// Whether the disk has refused a file of the export's batch (open on this thread): the run is
-// then dropped whole, so its later steps are not taken.
-bool RunRefused();
 
 // Whether writing a lesson's start page made from templateFile at startPage would replace
 // a page this kind of export did not write: another export's start page, or a page of any

@@ -248,7 +248,7 @@ void LessonWriter::run(bool exportPages) {
     gExport.LessonId = Strings::BaseNameOf(gBook.Path).toUpper();
     // Once the disk has refused a file (a shared one, copied before) the run is dropped
     // whole: the steps after it are not taken, and nothing more is told as written.
-    if (RunRefused() || !writeOutline()) return;
+    if (AtomicFile::Batch::OpenFailed() || !writeOutline()) return;
     const std::initializer_list<std::function<void()>> steps = {
         [this] { writeLessonPage(); },
         [this] { writeExitPage(); },
@@ -260,7 +260,7 @@ void LessonWriter::run(bool exportPages) {
         },
         [this] { copyUsedMedia(); }};
     for (const std::function<void()>& step : steps) {
-        if (RunRefused()) return;
+        if (AtomicFile::Batch::OpenFailed()) return;
         step();
     }
 }

@@ -671,12 +671,12 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     BookManagerExportHTML::MediaCopier media(log, folder);
     // Once the disk has refused a file the run is dropped whole: the steps after it are not
     // taken.
-    using BookManagerExportHTML::RunRefused;
+    const auto refused = &AtomicFile::Batch::OpenFailed;
     WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName, TitlePlace::TitleTags);
-    if (copyShared && !RunRefused()) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
-    if (!RunRefused()) CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
-    if (!RunRefused()) checkFlashMedia(log);
-    if (RunRefused()) {
+    if (copyShared && !refused()) CopyFlashShared(log, folder + QStringLiteral("../"), kind);
+    if (!refused()) CopyFolderMedia(log, media, QStringLiteral("*.gif|*.png|*.swf|*.jpg"));
+    if (!refused()) checkFlashMedia(log);
+    if (refused()) {
         BookManagerExportHTML::CommitFiles(log, batch, folder);
         log->PopTopic();
         return;
@@ -687,8 +687,8 @@ void ExportFlash(CStatusLog* log, bool copyShared, const QString& destination,
     const QString lessonId = Strings::BaseNameOf(gBook.Path).toUpper();
     BookXMLPieces(log, lessonId, contact, info, book, QStringLiteral("bookdata.xml"), FlashPlayer);
     RewriteLessonLinks(book, inPlace, true);
-    if (!RunRefused()) CopyNamedMedia(media);
-    if (!log->Abort && !RunRefused()) {
+    if (!refused()) CopyNamedMedia(media);
+    if (!log->Abort && !refused()) {
         // A book information that failed its check leaves the last good file in place.
         if (!info.isEmpty())
             WriteFileIfChanged(log, folder, QStringLiteral("bookinfo.xml"), info + kCrLf, false,

@@ -72,16 +72,16 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
     BookManagerExportHTML::MediaCopier media(log, folder);
     // Once the disk has refused a file the run is dropped whole: the steps after it are not
     // taken.
-    using BookManagerExportHTML::RunRefused;
+    const auto refused = &AtomicFile::Batch::OpenFailed;
     if (!dataOnly) {
         FlashMX_Export::WritePlayerPage(log, PlayerPageTemplate(), folder, playerPageName,
                                         FlashMX_Export::TitlePlace::ViewerName);
-        if (copyShared && !RunRefused()) CopyPlayerShared(log, folder + QStringLiteral("../"));
-        if (!RunRefused())
+        if (copyShared && !refused()) CopyPlayerShared(log, folder + QStringLiteral("../"));
+        if (!refused())
             FlashMX_Export::CopyFolderMedia(log, media,
                                             QStringLiteral("*.gif|*.png|*.mp3|*.swf|*.jpg"));
     }
-    if (RunRefused()) {
+    if (refused()) {
         BookManagerExportHTML::CommitFiles(log, batch, folder);
         log->PopTopic();
         return;
@@ -94,8 +94,8 @@ void ExportJQuery(CStatusLog* log, bool copyShared, const QString& destination,
                                       info, book, QStringLiteral("jqBookData.xml"),
                                       FlashMX_Export::JQueryPlayer);
     }
-    if (!dataOnly && !RunRefused()) FlashMX_Export::CopyNamedMedia(media);
-    if (!log->Abort && !RunRefused()) {
+    if (!dataOnly && !refused()) FlashMX_Export::CopyNamedMedia(media);
+    if (!log->Abort && !refused()) {
         FlashMX_Export::RewriteLessonLinks(book, inPlace, true);
         QList<QStringView> data{u"<?xml version=\"1.0\" ?>\r\n"};
         data.append(QList<QStringView>(book.cbegin(), book.cend()));

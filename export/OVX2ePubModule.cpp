@@ -1217,8 +1217,7 @@ void finishPage(PendingPage& page) {
                       holdsBytes(page.path, bytes);
     // Once the disk has refused a file of the build, no more are written: the build is
     // dropped whole.
-    const AtomicFile::Batch* batch = AtomicFile::Batch::Open();
-    if (!same && !(batch && batch->writeFailed()))
+    if (!same && !AtomicFile::Batch::OpenFailed())
         AtomicFile::Write(page.path, bytes, &page.writeError);
 }
 

@@ -308,6 +308,10 @@ bool Batch::writeFailed() const {
     return !batch->m_failures.isEmpty();
 }
 
+bool Batch::OpenFailed() {
+    return openBatch && openBatch->writeFailed();
+}
+
 qint64 Batch::reservePlaces(qint64 count) {
     Batch* batch = m_owner;
     const std::lock_guard<std::mutex> locked(batch->m_lock);

@@ -100,6 +100,9 @@ public:
     // files in place; a task that must be whole or leave what was there drops the batch.
     // (A batch that joined an open one answers for that one.)
     bool writeFailed() const;
+    // Whether a write of the batch open on this thread failed (false when none is open): a
+    // task that is whole or nothing then writes, copies and tells nothing more.
+    static bool OpenFailed();
 
     // Count places in the batch's order, for files other threads are to write: answers the
     // first. A file written afterwards outside a Place comes after them.

@@ -312,8 +312,7 @@ bool CStatusLog::FileCopyLow(const QString& srcFilePath, const QDateTime& srcFil
     // The tasks that write in a batch keep all of it or none: once the disk has refused one of
     // its files, a copy would only be dropped with the rest, and its line tell of a file that
     // never arrives.
-    if (const AtomicFile::Batch* batch = AtomicFile::Batch::Open(); batch && batch->writeFailed())
-        return false;
+    if (AtomicFile::Batch::OpenFailed()) return false;
 
     // On a file system that minds case, the target may exist under another spelling.
     QString target = FileNameModule::ToSlashes(dstFilePath);

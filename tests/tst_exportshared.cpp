@@ -227,14 +227,14 @@ void TestExportShared::aRefusedRunWritesAndTellsNothingMore() {
                                         false, true),
                      WriteResult::Failed);
         }
-        QVERIFY(RunRefused());
+        QVERIFY(AtomicFile::Batch::OpenFailed());
         QCOMPARE(WriteFileIfChanged(log.get(), dir.path(), "small.htm", "s", false, true),
                  WriteResult::Failed);
         GeneratedFile later = PrepareGeneratedFile(dir.path(), "later.htm", "later");
         QCOMPARE(WriteGeneratedFile(log.get(), later, false, true), WriteResult::Failed);
         CommitFiles(log.get(), batch, dir.path());
     }
-    QVERIFY(!RunRefused());
+    QVERIFY(!AtomicFile::Batch::OpenFailed());
     QCOMPARE(log->LogErrCnt, 2); // the refused file, then the folder at the commit
     QCOMPARE(linesIn(*log, CStatusLog::ColorPurple), QStringList());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
